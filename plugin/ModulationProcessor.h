@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/Moteur.h"
+#include "engine/Transport.h"
+#include "plugin/ReglagesHote.h"
+
+#include <array>
+#include <atomic>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ModulationProcessor : public juce::AudioProcessor
+{
+public:
+    ModulationProcessor();
+    ~ModulationProcessor() override;
+
+    const juce::String getName() const override { return "Ondeval"; }
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override { moteur.remettreAZero(); }
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
+
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Engine pieces of at most one 10 ms measurement period, then the output measurements.
+    void traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux, const modulation::Reglages& reglages,
+                       const modulation::Transport& transport);
+
+    int canauxTraites() const;
+
+    juce::AudioProcessorValueTreeState parametres;
+    modulation::Moteur moteur;
+
+    // Written by the audio thread only; read by the editor, Auto and the measurement thread.
+    std::atomic<double> tempoHote{120.0};
+    std::atomic<double> tempsParMesure{4.0};
+    std::atomic<bool> tempoRecu{false};
+    std::atomic<double> dernierSignal{0.0};
+    std::atomic<float> creteEntree{0.0f};
+    std::atomic<float> creteSortie{0.0f};
+    std::atomic<float> correlation{1.0f};
+    std::atomic<float> perteMono{0.0f};
+    std::atomic<float> largeurMesuree{0.0f};
+    std::atomic<float> niveauSortie{-150.0f};
+    static constexpr int TAILLE_HISTO = 1024;
+    static constexpr int TAILLE_STEREO = 2048;
+    std::array<std::array<std::atomic<float>, TAILLE_HISTO>, 4> histoVoix{};
+    std::array<std::atomic<int>, TAILLE_HISTO> histoMode{};
+    std::atomic<int> posHisto{0};
+    std::array<std::atomic<float>, TAILLE_STEREO> stereoGauche{};
+    std::array<std::atomic<float>, TAILLE_STEREO> stereoDroite{};
+    std::atomic<int> posStereo{0};
+
+    ValeursBrutes valeursBrutes{};
+
+private:
+    modulation::Transport lireTransport();
+
+    int tailleBloc = 480;
+    int posBloc = 0;
+    bool pairImpaire = false; // every second finite pair goes to the stereo rings
+    double puissanceGauche = 0.0;
+    double puissanceDroite = 0.0;
+    double produitCroise = 0.0;
+    double lissage = 0.1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationProcessor)
+};

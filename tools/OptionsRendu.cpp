@@ -1,0 +1,110 @@
+#include "tools/OptionsRendu.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+[[noreturn]] void erreur(const juce::String& texte) { throw std::runtime_error(texte.toStdString()); }
+
+double nombre(const juce::String& texte, const juce::String& option)
+{
+    const auto t = texte.trim();
+    if (t.isEmpty() || !t.containsOnly("0123456789.-+eE")) erreur(option + ": not a number: '" + texte + "'");
+    const double v = t.getDoubleValue();
+    if (!std::isfinite(v)) erreur(option + ": not a finite number: '" + texte + "'");
+    return v;
+}
+
+OptionsRendu::Reglage reglage(const juce::String& texte, const juce::String& option)
+{
+    const int egal = texte.indexOfChar('=');
+    if (egal <= 0 || egal == texte.length() - 1) erreur(option + ": expected ID=VALUE, got '" + texte + "'");
+    return {texte.substring(0, egal).trim(), texte.substring(egal + 1).trim()};
+}
+} // namespace
+
+const char* OptionsRendu::usage()
+{
+    return "usage: ondeval-render [options] IN OUT\n"
+           "  --set ID=VALUE          plain value, or the choice name for mode and note (repeatable)\n"
+           "  --block N               host block size (default 512)\n"
+           "  --tempo BPM             host tempo (no play head without it)\n"
+           "  --signature N/D         host time signature (default 4/4)\n"
+           "  --play                  the host transport is playing\n"
+           "  --bypass                render through the host's bypass path\n"
+           "  --tail SECONDS          extra output after the input ends (default: the plug-in's tail)\n"
+           "  --list-params           print the parameters and exit\n"
+           "  --realtime              pace the blocks at real time\n"
+           "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n";
+}
+
+OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
+{
+    OptionsRendu o;
+    juce::StringArray positionnels;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto suivant = [&]() -> juce::String {
+            if (i + 1 >= args.size()) erreur(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--set")
+            o.reglages.push_back(reglage(suivant(), a));
+        else if (a == "--block")
+        {
+            const double n = nombre(suivant(), a);
+            if (n < 1 || n > 65536 || n != std::floor(n)) erreur("--block: expected a whole number from 1 to 65536");
+            o.bloc = static_cast<int>(n);
+        }
+        else if (a == "--tempo")
+        {
+            const double t = nombre(suivant(), a);
+            if (t <= 1.0 || t > 999.0) erreur("--tempo: expected a tempo above 1 and up to 999 BPM");
+            o.tempo = t;
+        }
+        else if (a == "--signature")
+        {
+            const auto s = suivant();
+            const auto num = s.upToFirstOccurrenceOf("/", false, false);
+            const auto den = s.fromFirstOccurrenceOf("/", false, false);
+            if (!s.containsChar('/') || !num.containsOnly("0123456789") || !den.containsOnly("0123456789") ||
+                num.isEmpty() || den.isEmpty() || num.getIntValue() < 1 || den.getIntValue() < 1 ||
+                num.length() > 3 || den.length() > 3)
+                erreur("--signature: expected N/D with whole numbers from 1 to 999, got '" + s + "'");
+            o.numerateur = num.getIntValue();
+            o.denominateur = den.getIntValue();
+        }
+        else if (a == "--play")
+            o.lecture = true;
+        else if (a == "--bypass")
+            o.contourne = true;
+        else if (a == "--tail")
+        {
+            const double q = nombre(suivant(), a);
+            if (q < 0.0 || q > 3600.0) erreur("--tail: expected seconds from 0 to 3600");
+            o.queue = q;
+        }
+        else if (a == "--list-params")
+            o.listerParametres = true;
+        else if (a == "--realtime")
+            o.tempsReel = true;
+        else if (a == "--at")
+        {
+            const auto temps = suivant();
+            const double t = nombre(temps, "--at");
+            if (t < 0.0) erreur("--at: the time must not be negative, got '" + temps + "'");
+            o.automations.push_back({t, reglage(suivant(), a)});
+        }
+        else if (a.startsWith("--"))
+            erreur("unknown option " + a);
+        else
+            positionnels.add(a);
+    }
+    if (o.listerParametres) return o;
+    if (positionnels.size() != 2) erreur("expected IN and OUT files");
+    o.entree = positionnels[0];
+    o.sortie = positionnels[1];
+    return o;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+#include <vector>
+
+// The renderer's command line, checked for form only; parameter names and ranges are checked
+// against the processor itself (see Rendu).
+struct OptionsRendu
+{
+    struct Reglage
+    {
+        juce::String id;
+        juce::String valeur;
+    };
+    struct Automation
+    {
+        double temps = 0.0;
+        Reglage reglage;
+    };
+
+    juce::String entree, sortie;
+    std::vector<Reglage> reglages;
+    std::vector<Automation> automations;
+    int bloc = 512;
+    std::optional<double> tempo;
+    int numerateur = 4, denominateur = 4;
+    bool lecture = false;
+    bool contourne = false;
+    std::optional<double> queue;
+    bool listerParametres = false;
+    bool tempsReel = false;
+
+    // Throws std::runtime_error with a one-line message on malformed input.
+    static OptionsRendu analyser(const juce::StringArray& arguments);
+    static const char* usage();
+};

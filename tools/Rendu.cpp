@@ -1,0 +1,226 @@
+#include "tools/Rendu.h"
+
+#include "plugin/ModulationProcessor.h"
+#include "tools/TeteLecture.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+[[noreturn]] void erreur(const juce::String& texte) { throw std::runtime_error(texte.toStdString()); }
+
+double enDecibels(double lineaire) { return lineaire > 0.0 ? 20.0 * std::log10(lineaire) : -150.0; }
+
+void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
+{
+    auto& param = parametreParId(p, r.id);
+    param.setValueNotifyingHost(param.convertTo0to1(valeurParametre(p, r.id, r.valeur)));
+}
+
+class Progression
+{
+public:
+    explicit Progression(juce::int64 total) : total(std::max<juce::int64>(1, total)), visible(isatty(2) != 0) {}
+    void montrer(juce::int64 fait)
+    {
+        if (!visible) return;
+        const int pourcent = static_cast<int>(100 * fait / total);
+        if (pourcent == dernier) return;
+        dernier = pourcent;
+        std::fprintf(stderr, "\r[%-40.*s] %3d%%", pourcent * 40 / 100,
+                     "########################################", pourcent);
+        std::fflush(stderr);
+    }
+    ~Progression()
+    {
+        if (visible && dernier >= 0) std::fprintf(stderr, "\n");
+    }
+
+private:
+    juce::int64 total;
+    bool visible;
+    int dernier = -1;
+};
+} // namespace
+
+juce::RangedAudioParameter& parametreParId(juce::AudioProcessor& processeur, const juce::String& id)
+{
+    juce::StringArray ids;
+    for (auto* p : processeur.getParameters())
+        if (auto* r = dynamic_cast<juce::RangedAudioParameter*>(p))
+        {
+            if (r->getParameterID() == id) return *r;
+            ids.add(r->getParameterID());
+        }
+    erreur("unknown parameter '" + id + "' (valid: " + ids.joinIntoString(", ") + ")");
+}
+
+float valeurParametre(juce::AudioProcessor& processeur, const juce::String& id, const juce::String& valeur)
+{
+    auto& param = parametreParId(processeur, id);
+    if (auto* choix = dynamic_cast<juce::AudioParameterChoice*>(&param))
+    {
+        const int index = choix->choices.indexOf(valeur, true);
+        if (index >= 0) return static_cast<float>(index);
+        if (!valeur.containsOnly("0123456789") || valeur.isEmpty() ||
+            valeur.getIntValue() >= choix->choices.size())
+            erreur("bad value '" + valeur + "' for " + id + " (valid: " + choix->choices.joinIntoString(", ") +
+                   ")");
+        return static_cast<float>(valeur.getIntValue());
+    }
+    if (dynamic_cast<juce::AudioParameterBool*>(&param) != nullptr)
+    {
+        if (valeur == "1" || valeur.equalsIgnoreCase("on") || valeur.equalsIgnoreCase("true")) return 1.0f;
+        if (valeur == "0" || valeur.equalsIgnoreCase("off") || valeur.equalsIgnoreCase("false")) return 0.0f;
+        erreur("bad value '" + valeur + "' for " + id + " (valid: on, off)");
+    }
+    const auto plage = param.getNormalisableRange();
+    const auto t = valeur.trim();
+    const double v = t.getDoubleValue();
+    if (t.isEmpty() || !t.containsOnly("0123456789.-+eE") || !std::isfinite(v) || v < plage.start ||
+        v > plage.end)
+        erreur("bad value '" + valeur + "' for " + id + " (range " + juce::String(plage.start) + " to " +
+               juce::String(plage.end) + ")");
+    return static_cast<float>(v);
+}
+
+Rendu::Rendu(OptionsRendu o) : options(std::move(o)), processeur(std::make_unique<ModulationProcessor>()) {}
+
+Rendu::~Rendu() = default;
+
+void Rendu::listerParametres(ModulationProcessor& processeur)
+{
+    std::printf("%-13s %-14s %-16s %-9s %-9s %s\n", "ID", "NAME", "RANGE", "DEFAULT", "VALUE", "TEXT");
+    for (auto* p : processeur.getParameters())
+        if (auto* r = dynamic_cast<juce::RangedAudioParameter*>(p))
+        {
+            const auto plage = r->getNormalisableRange();
+            const auto texte = (r->getCurrentValueAsText() + " " + r->getLabel()).trim();
+            std::printf("%-13s %-14s %-16s %-9s %-9s %s\n", r->getParameterID().toRawUTF8(),
+                        r->getName(40).toRawUTF8(),
+                        (juce::String(plage.start) + ".." + juce::String(plage.end)).toRawUTF8(),
+                        juce::String(plage.convertFrom0to1(r->getDefaultValue())).toRawUTF8(),
+                        juce::String(plage.convertFrom0to1(r->getValue())).toRawUTF8(), texte.toRawUTF8());
+        }
+}
+
+void Rendu::executer()
+{
+    auto& p = *processeur;
+    // Every parameter is checked before any file is touched.
+    for (const auto& r : options.reglages) poser(p, r);
+    for (const auto& a : options.automations) valeurParametre(p, a.reglage.id, a.reglage.valeur);
+
+    if (options.listerParametres)
+    {
+        listerParametres(p);
+        return;
+    }
+
+    const juce::File fichierEntree = juce::File::getCurrentWorkingDirectory().getChildFile(options.entree);
+    const juce::File fichierSortie = juce::File::getCurrentWorkingDirectory().getChildFile(options.sortie);
+    if (!fichierEntree.existsAsFile()) erreur("cannot read '" + options.entree + "': no such file");
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> lecteur(formats.createReaderFor(fichierEntree));
+    if (lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
+    const int canaux = static_cast<int>(lecteur->numChannels);
+    if (canaux < 1 || canaux > 2)
+        erreur("'" + options.entree + "' has " + juce::String(canaux) + " channels: only mono and stereo are supported");
+    const double frequence = lecteur->sampleRate;
+    if (!(frequence > 0.0)) erreur("cannot read '" + options.entree + "': bad sample rate");
+
+    if (!fichierSortie.getParentDirectory().isDirectory())
+        erreur("cannot write '" + options.sortie + "': no such directory");
+    juce::TemporaryFile temporaire(fichierSortie);
+    std::unique_ptr<juce::AudioFormatWriter> ecrivain;
+    {
+        auto flux = temporaire.getFile().createOutputStream();
+        if (flux == nullptr) erreur("cannot write '" + options.sortie + "'");
+        juce::WavAudioFormat wav;
+        ecrivain.reset(wav.createWriterFor(flux.get(), frequence, static_cast<unsigned>(canaux), 32, {}, 0));
+        if (ecrivain == nullptr) erreur("cannot write '" + options.sortie + "'");
+        flux.release(); // now owned by the writer
+    }
+
+    const auto ensemble = canaux == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
+    juce::AudioProcessor::BusesLayout disposition;
+    disposition.inputBuses.add(ensemble);
+    disposition.outputBuses.add(ensemble);
+    if (!p.setBusesLayout(disposition)) erreur("the plug-in refused a " + juce::String(canaux) + "-channel layout");
+
+    std::unique_ptr<TeteLecture> tete;
+    if (options.tempo)
+    {
+        tete = std::make_unique<TeteLecture>(*options.tempo, options.numerateur, options.denominateur,
+                                             options.lecture, frequence);
+        p.setPlayHead(tete.get());
+    }
+
+    const int bloc = options.bloc;
+    p.setRateAndBufferSizeDetails(frequence, bloc);
+    p.prepareToPlay(frequence, bloc);
+
+    const double queue = options.queue ? *options.queue : p.getTailLengthSeconds();
+    const juce::int64 longueurEntree = lecteur->lengthInSamples;
+    const juce::int64 total = longueurEntree + static_cast<juce::int64>(std::ceil(queue * frequence));
+
+    auto automations = options.automations;
+    std::stable_sort(automations.begin(), automations.end(),
+                     [](const auto& a, const auto& b) { return a.temps < b.temps; });
+    size_t prochaine = 0;
+
+    juce::AudioBuffer<float> tampon(canaux, bloc);
+    juce::MidiBuffer midi;
+    Progression progression(total);
+    double crete = 0.0, somme = 0.0;
+    const auto debut = std::chrono::steady_clock::now();
+
+    for (juce::int64 pos = 0; pos < total; pos += bloc)
+    {
+        const int n = static_cast<int>(std::min<juce::int64>(bloc, total - pos));
+        tampon.setSize(canaux, n, false, false, true);
+        tampon.clear();
+        if (pos < longueurEntree)
+            lecteur->read(&tampon, 0, static_cast<int>(std::min<juce::int64>(n, longueurEntree - pos)), pos, true,
+                          true);
+
+        while (prochaine < automations.size() &&
+               static_cast<double>(pos) >= automations[prochaine].temps * frequence)
+            poser(p, automations[prochaine++].reglage);
+
+        if (tete) tete->placer(pos);
+        if (options.contourne)
+            p.processBlockBypassed(tampon, midi);
+        else
+            p.processBlock(tampon, midi);
+
+        for (int c = 0; c < canaux; ++c)
+            for (int i = 0; i < n; ++i)
+            {
+                const double v = tampon.getSample(c, i);
+                crete = std::max(crete, std::abs(v));
+                somme += v * v;
+            }
+        if (!ecrivain->writeFromAudioSampleBuffer(tampon, 0, n)) erreur("cannot write '" + options.sortie + "'");
+        progression.montrer(pos + n);
+
+        if (options.tempsReel)
+            std::this_thread::sleep_until(debut + std::chrono::duration<double>(static_cast<double>(pos + n) / frequence));
+    }
+    p.releaseResources();
+    p.setPlayHead(nullptr);
+
+    ecrivain.reset();
+    if (!temporaire.overwriteTargetFileWithTemporary()) erreur("cannot write '" + options.sortie + "'");
+
+    const double rms = total > 0 ? std::sqrt(somme / static_cast<double>(total * canaux)) : 0.0;
+    std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", fichierSortie.getFileName().toRawUTF8(),
+                static_cast<double>(total) / frequence, enDecibels(crete), enDecibels(rms));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/OptionsRendu.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class ModulationProcessor;
+
+// Hosts the real processor over a file the way a host does: one processBlock per host block,
+// a play head of its own, parameter changes at block starts.
+class Rendu
+{
+public:
+    explicit Rendu(OptionsRendu options);
+    ~Rendu();
+
+    // Runs on a worker thread while the message thread dispatches. Throws std::runtime_error
+    // (exit status 2) for bad input; leaves no output file behind on failure.
+    void executer();
+
+    static void listerParametres(ModulationProcessor& processeur);
+
+private:
+    OptionsRendu options;
+    std::unique_ptr<ModulationProcessor> processeur;
+};
+
+// The plain value that VALUE stands for, or an error naming what would be valid.
+float valeurParametre(juce::AudioProcessor& processeur, const juce::String& id, const juce::String& valeur);
+juce::RangedAudioParameter& parametreParId(juce::AudioProcessor& processeur, const juce::String& id);

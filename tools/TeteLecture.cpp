@@ -1,0 +1,19 @@
+#include "tools/TeteLecture.h"
+
+TeteLecture::TeteLecture(double tempoHote, int num, int den, bool lecture, double frequenceEchantillonnage)
+    : tempo(tempoHote), numerateur(num), denominateur(den), enLecture(lecture),
+      frequence(frequenceEchantillonnage)
+{
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> TeteLecture::getPosition() const
+{
+    PositionInfo info;
+    info.setBpm(tempo);
+    info.setTimeSignature(TimeSignature{numerateur, denominateur});
+    info.setTimeInSamples(position);
+    info.setTimeInSeconds(static_cast<double>(position) / frequence);
+    info.setPpqPosition(static_cast<double>(position) * tempo / 60.0 / frequence);
+    info.setIsPlaying(enLecture);
+    return info;
+}
