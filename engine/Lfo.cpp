@@ -1,0 +1,72 @@
+#include "engine/Moteur.h"
+
+#include "engine/Tables.h"
+
+#include <cmath>
+
+namespace modulation
+{
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+}
+
+// Locks the LFO to the host's musical position while the host plays in sync: cycles start on
+// multiples of the note's length counted from position 0.
+void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, int n)
+{
+    correctionPhase = 0.0;
+    if (transport == nullptr || !reglages.sync || !transport->positionValide || !transport->enLecture ||
+        !std::isfinite(transport->ppq))
+        return;
+
+    const double cycles = transport->ppq / longueurCycle(reglages.note, longueurMesure);
+    const double entiers = std::floor(cycles);
+    const double p = cycles - entiers;
+
+    if (premier)
+    {
+        phase = p;
+        double parite = std::fmod(entiers, 2.0);
+        if (parite < 0.0) parite += 2.0;
+        phaseDouble = p + parite;
+        return;
+    }
+    if (recalage) return;
+
+    double e = p - phase;
+    e -= std::floor(e + 0.5);
+    if (std::fabs(e) > 0.01)
+    {
+        // A jump of the host position: realign along a 150 ms raised cosine rather than click.
+        recalage = true;
+        ecartRecalage = e;
+        faitRecalage = 0.0;
+        compteurRecalage = 0;
+        dureeRecalage = static_cast<int>(std::max(1L, std::lround(0.15 * echantillonnage)));
+    }
+    else
+    {
+        correctionPhase = e / n;
+    }
+}
+
+void Moteur::avancerLfo()
+{
+    double v = actuels.frequence / echantillonnage + correctionPhase;
+    if (recalage)
+    {
+        compteurRecalage += 1;
+        const double r = (0.5 - 0.5 * std::cos(pi * compteurRecalage / dureeRecalage)) * ecartRecalage;
+        v += r - faitRecalage;
+        faitRecalage = r;
+        if (compteurRecalage >= dureeRecalage) recalage = false;
+    }
+    const double p = phase + v;
+    phase = p - std::floor(p);
+    const double q = phaseDouble + v;
+    phaseDouble = q - 2.0 * std::floor(q / 2.0);
+}
+
+} // namespace modulation

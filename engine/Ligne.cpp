@@ -1,0 +1,17 @@
+#include "engine/Ligne.h"
+
+#include <algorithm>
+
+namespace modulation
+{
+
+void Ligne::preparer(int tailleLigne, int nombreCanaux)
+{
+    taille = tailleLigne;
+    canaux = nombreCanaux;
+    valeurs.assign(static_cast<std::size_t>((taille + TRAINE) * canaux), 0.0f);
+}
+
+void Ligne::effacer() { std::fill(valeurs.begin(), valeurs.end(), 0.0f); }
+
+} // namespace modulation

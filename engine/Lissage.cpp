@@ -1,0 +1,195 @@
+#include "engine/Moteur.h"
+
+#include "engine/Tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace modulation
+{
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+// Two one-pole stages: the first stage towards the target, the current value towards the first stage.
+inline void deuxEtages(double cible, double& etage, double& actuel, double c)
+{
+    etage += (cible - etage) * c;
+    if (std::fabs(cible - etage) < 1e-7) etage = cible;
+    actuel += (etage - actuel) * c;
+    if (etage == cible && std::fabs(cible - actuel) < 1e-7) actuel = cible;
+}
+
+bool egaux(const double* a, const double* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!(a[i] == b[i])) return false;
+    return true;
+}
+} // namespace
+
+bool Moteur::memes(const Lisses& a, const Lisses& b)
+{
+    return a.frequence == b.frequence && a.profondeur == b.profondeur && a.retour == b.retour &&
+           a.desaccord == b.desaccord && a.retardChorus == b.retardChorus && a.retardDoubler == b.retardDoubler &&
+           a.largeur == b.largeur && a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas &&
+           a.melange == b.melange && a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
+           egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
+}
+
+bool Moteur::avancer()
+{
+    const double c = coefLissage;
+    deuxEtages(cibles.frequence, etages.frequence, actuels.frequence, c);
+    deuxEtages(cibles.profondeur, etages.profondeur, actuels.profondeur, coefProfondeur);
+    deuxEtages(cibles.retour, etages.retour, actuels.retour, c);
+    deuxEtages(cibles.desaccord, etages.desaccord, actuels.desaccord, c);
+    deuxEtages(cibles.largeur, etages.largeur, actuels.largeur, c);
+    deuxEtages(cibles.log2CoupeHaut, etages.log2CoupeHaut, actuels.log2CoupeHaut, c);
+    deuxEtages(cibles.log2CoupeBas, etages.log2CoupeBas, actuels.log2CoupeBas, c);
+    deuxEtages(cibles.melange, etages.melange, actuels.melange, c);
+    deuxEtages(cibles.gainSortie, etages.gainSortie, actuels.gainSortie, c);
+    for (int i = 0; i < 4; ++i)
+    {
+        deuxEtages(cibles.gainVoix[i], etages.gainVoix[i], actuels.gainVoix[i], c);
+        deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
+    }
+
+    // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
+    const bool limite = tempsLissage > 0.0;
+    auto retard = [&](double cible, double& etage, double& actuel) {
+        double pas = cible - etage;
+        if (limite) pas = std::clamp(pas, -0.03, 0.03);
+        etage += pas;
+        if (std::fabs(cible - etage) < 1e-9) etage = cible;
+        actuel += (etage - actuel) * coefRetard;
+        if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
+    };
+    retard(cibles.retardChorus, etages.retardChorus, actuels.retardChorus);
+    retard(cibles.retardDoubler, etages.retardDoubler, actuels.retardDoubler);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const double cible = cibles.poidsMode[k];
+        double& p = actuels.poidsMode[k];
+        p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
+        etages.poidsMode[k] = p;
+        if (cible <= 0.0 && p <= 0.0) modeActif[k] = false;
+    }
+
+    majDerives();
+    return memes(actuels, cibles) && memes(etages, cibles);
+}
+
+void Moteur::majDerives()
+{
+    const double fs = echantillonnage;
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+
+    if (a.log2CoupeHaut != de.log2CoupeHaut)
+    {
+        static const double log2Max = std::log2(20000.0);
+        const double f = std::exp2(a.log2CoupeHaut);
+        const double lim = std::min(0.45 * fs, 16000.0);
+        double g;
+        if (f <= lim)
+            g = std::tan(pi * std::max(f, 1.0) / fs);
+        else if (f >= 20000.0 || a.log2CoupeHaut >= log2Max)
+            g = std::numeric_limits<double>::infinity();
+        else
+        {
+            // Between the last real cut and the off position the cut glides to infinity.
+            const double log2Lim = std::log2(lim);
+            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (log2Max - log2Lim), 0.0, 1.0);
+            g = std::tan(pi * lim / fs) / ((1.0 - u) * (1.0 - u));
+        }
+        filtreHaut = coefsSvf(g);
+        de.log2CoupeHaut = a.log2CoupeHaut;
+    }
+
+    if (a.log2CoupeBas != de.log2CoupeBas)
+    {
+        const double f = std::exp2(a.log2CoupeBas);
+        filtreBas = coefsSvf(std::tan(pi * std::min(std::max(f, 1.0), 0.45 * fs) / fs));
+        de.log2CoupeBas = a.log2CoupeBas;
+    }
+
+    const bool largeurBouge = a.largeur != de.largeur;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
+        const double u = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
+        lectureGauche[i] = (1.0 - u) / 2.0;
+        lectureDroite[i] = (1.0 + u) / 2.0;
+        const double theta = pi / 4.0 * (1.0 + u);
+        panGauche[i] = std::cos(theta);
+        panDroite[i] = std::sin(theta);
+        de.posVoix[i] = a.posVoix[i];
+    }
+    de.largeur = a.largeur;
+
+    if (!egaux(a.gainVoix, de.gainVoix, 4))
+    {
+        double somme = 0.0;
+        for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
+        normeVoix = somme <= 1e-12 ? 0.0 : std::sqrt(2.0 / somme);
+        std::copy(std::begin(a.gainVoix), std::end(a.gainVoix), de.gainVoix);
+    }
+
+    if (a.melange != de.melange)
+    {
+        // Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest notches.
+        const double x = a.melange;
+        const double secVoix = x >= 1.0 ? 0.0 : std::cos(pi / 2.0 * x);
+        const double effetVoix = x <= 0.0 ? 0.0 : std::sin(pi / 2.0 * x);
+        sec[0] = sec[3] = secVoix;
+        effet[0] = effet[3] = effetVoix;
+        sec[1] = sec[2] = 1.0 - x;
+        effet[1] = effet[2] = x;
+        de.melange = x;
+    }
+
+    if (!egaux(a.poidsMode, de.poidsMode, 4))
+    {
+        double s[4];
+        double somme = 0.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            const double p = a.poidsMode[k];
+            s[k] = p * p * (3.0 - 2.0 * p);
+            somme += s[k];
+        }
+        for (int k = 0; k < 4; ++k) poids[k] = somme > 0.0 ? s[k] / somme : (k == 0 ? 1.0 : 0.0);
+        std::copy(std::begin(a.poidsMode), std::end(a.poidsMode), de.poidsMode);
+    }
+
+    if (a.desaccord != de.desaccord || a.retardDoubler != de.retardDoubler)
+    {
+        vitesseDerive = a.desaccord / 1731.234;
+        const double amplitude = fs * (2.0 + 0.12 * a.desaccord) / 1000.0;
+        const double m = 0.35 * a.retardDoubler;
+        for (int i = 0; i < 4; ++i) amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
+        de.desaccord = a.desaccord;
+        de.retardDoubler = a.retardDoubler;
+    }
+
+    if (a.retardChorus != de.retardChorus || a.profondeur != de.profondeur)
+    {
+        // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples.
+        const double e = a.profondeur * 5.0 * fs / 1000.0;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double c = a.retardChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+            const double h = 0.85 * std::max(c - 17.0, 0.0);
+            centreChorus[i] = c;
+            amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::pow(std::pow(e, 8.0) + std::pow(h, 8.0), 1.0 / 8.0) : 0.0;
+        }
+        de.retardChorus = a.retardChorus;
+        de.profondeur = a.profondeur;
+    }
+}
+
+} // namespace modulation

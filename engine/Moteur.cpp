@@ -1,0 +1,296 @@
+#include "engine/Moteur.h"
+
+#include "engine/Interpolation.h"
+#include "engine/Tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace modulation
+{
+
+namespace
+{
+double propre(float v, double defaut, double bas, double haut)
+{
+    const double x = std::isfinite(v) ? static_cast<double>(v) : defaut;
+    return std::clamp(x, bas, haut);
+}
+
+double sain(double x) { return std::isfinite(x) ? x : 0.0; }
+
+// Soft limit of the wet signal: linear up to 0.9, then bending towards 0.988553 (-0.1 dBFS).
+double limiter(double w)
+{
+    const double a = std::fabs(w);
+    if (a <= 0.9) return w;
+    const double v = 0.9 + 0.088553 * std::tanh((a - 0.9) / 0.088553);
+    return w < 0.0 ? -v : v;
+}
+
+double unMoinsExp(double temps, double fs) { return 1.0 - std::exp(-1.0 / (temps * fs)); }
+} // namespace
+
+Moteur::Moteur()
+{
+    for (auto& a : affichage) a.store(0.0f, std::memory_order_relaxed);
+    semerDerives();
+}
+
+void Moteur::preparer(double sampleRate, int, int)
+{
+    const double fs = (sampleRate > 0.0 && std::isfinite(sampleRate)) ? sampleRate : 48000.0;
+    echantillonnage = fs;
+
+    tailleLigne = 1;
+    while (tailleLigne < fs * 0.08 + 128.0) tailleLigne *= 2;
+    masque = tailleLigne - 1;
+    anneau.preparer(tailleLigne, 2);
+    ligneGauche.preparer(tailleLigne, 1);
+    ligneDroite.preparer(tailleLigne, 1);
+
+    if (noyau.empty()) construireNoyau(noyau);
+
+    coefAttaqueBoucle = unMoinsExp(0.0005, fs);
+    coefAttaqueEntree = unMoinsExp(0.002, fs);
+    coefRelacheEntree = unMoinsExp(0.4, fs);
+    coefRelacheBoucle = unMoinsExp(0.05, fs);
+    coefBaisseGain = unMoinsExp(0.002, fs);
+    coefHausseGain = unMoinsExp(0.15, fs);
+
+    tempsLissage = std::max(tempsLissage, 0.0);
+    if (tempsLissage > 0.0)
+    {
+        coefLissage = 1.0 - std::exp(-2.0 / (tempsLissage * fs));
+        coefRetard = 1.0 - std::exp(-1.0 / (0.02 * fs));
+        coefProfondeur = 1.0 - std::exp(-2.0 / (0.1 * fs));
+        pasModes = 1.0 / (0.04 * fs);
+    }
+    else
+    {
+        coefLissage = coefRetard = coefProfondeur = pasModes = 1.0;
+    }
+
+    // Every derived quantity depends on fs: make the next majDerives recompute all of them.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    derivesDe = Lisses{};
+    derivesDe.log2CoupeHaut = derivesDe.log2CoupeBas = derivesDe.largeur = derivesDe.melange = nan;
+    derivesDe.desaccord = derivesDe.retardChorus = nan;
+    for (int i = 0; i < 4; ++i) derivesDe.gainVoix[i] = derivesDe.posVoix[i] = derivesDe.poidsMode[i] = nan;
+
+    pret = true;
+    remettreAZero();
+}
+
+void Moteur::remettreAZero()
+{
+    anneau.effacer();
+    ligneGauche.effacer();
+    ligneDroite.effacer();
+    ecriture = 0;
+
+    for (int m = 0; m < 2; ++m) coupeBasVoix[m] = coupeHautVoix[m] = EtatSvf{};
+    std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), 0.0);
+    sortiePhaser[0] = sortiePhaser[1] = 0.0;
+    entreeBoucle[0] = entreeBoucle[1] = 0.0;
+    analyseEntree.effacer();
+    for (int k = 0; k < 4; ++k)
+    {
+        analyseBoucle[k].effacer();
+        enveloppeEntree[k] = 0.0;
+        enveloppeBoucle[k] = 0.0;
+        gainBoucle[k] = 1.0;
+    }
+
+    phase = 0.0;
+    phaseDouble = 0.0;
+    correctionPhase = 0.0;
+    recalage = false;
+
+    semerDerives();
+
+    enMouvement = false;
+    premier = true;
+}
+
+void Moteur::cibler(const Reglages& r, bool stereo)
+{
+    const double fs = echantillonnage;
+    Lisses& c = cibles;
+
+    if (r.sync)
+        c.frequence = frequenceTempo(r.tempo, r.note, longueurMesure);
+    else
+        c.frequence = propre(r.rate, 0.8, 0.02, 10.0);
+    c.profondeur = propre(r.depth, 50.0, 0.0, 100.0) / 100.0;
+    c.retour = propre(r.feedback, 50.0, -95.0, 95.0) / 100.0;
+    c.desaccord = propre(r.detune, 12.0, 0.0, 50.0);
+    c.retardChorus = propre(r.delaiChorus, 10.0, 3.0, 30.0) * fs / 1000.0;
+    c.retardDoubler = propre(r.delaiDoubler, 22.0, 10.0, 40.0) * fs / 1000.0;
+    c.largeur = stereo ? propre(r.largeur, 100.0, 0.0, 100.0) / 100.0 : 0.0;
+    c.log2CoupeHaut = std::log2(propre(r.coupeHaut, 12000.0, 1000.0, 20000.0));
+    c.log2CoupeBas = std::log2(propre(r.coupeBas, 80.0, 20.0, 1000.0));
+    c.melange = propre(r.mix, 50.0, 0.0, 100.0) / 100.0;
+    if (!std::isfinite(r.sortie))
+        c.gainSortie = 1.0;
+    else
+    {
+        const double s = std::clamp(static_cast<double>(r.sortie), -12.0, 12.0);
+        c.gainSortie = s == 0.0 ? 1.0 : std::pow(10.0, s / 20.0);
+    }
+
+    // Voices: a voice whose level goes to 0 fades out where it is; a silent one starts at its place.
+    const int v = std::clamp(r.voix, 1, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool sonne = i < v;
+        c.gainVoix[i] = sonne ? 1.0 : 0.0;
+        c.posVoix[i] = sonne ? positionVoix(v, i) : actuels.posVoix[i];
+        if (actuels.gainVoix[i] <= 0.0 && etages.gainVoix[i] <= 0.0)
+            actuels.posVoix[i] = etages.posVoix[i] = c.posVoix[i];
+    }
+
+    const int choisi = r.mode <= 0 ? 0 : (r.mode == 1 ? 1 : (r.mode == 2 ? 2 : 3));
+    for (int k = 0; k < 4; ++k) c.poidsMode[k] = k == choisi ? 1.0 : 0.0;
+    if (!modeActif[choisi])
+    {
+        modeActif[choisi] = true;
+        amorcer(choisi);
+    }
+    if (premier)
+        for (int k = 0; k < 4; ++k) modeActif[k] = k == choisi;
+}
+
+// A mode that starts again begins from a clean loop; the Flanger and Phaser take over what their
+// input side already knows about the signal's level.
+void Moteur::amorcer(int mode)
+{
+    if (mode == 0 || mode == 3)
+    {
+        const int f = mode == 0 ? 0 : 1;
+        coupeBasVoix[f] = coupeHautVoix[f] = EtatSvf{};
+        enveloppeEntree[mode] = 0.0;
+        enveloppeBoucle[mode] = 0.0;
+    }
+    else
+    {
+        analyseBoucle[mode] = analyseEntree;
+        enveloppeBoucle[mode] = enveloppeEntree[mode];
+        if (mode == 2)
+        {
+            std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), 0.0);
+            sortiePhaser[0] = sortiePhaser[1] = 0.0;
+        }
+    }
+    gainBoucle[mode] = 1.0;
+}
+
+void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages, const Transport* transport)
+{
+    if (n < 1 || !pret || canaux == nullptr || canaux[0] == nullptr) return;
+    const bool stereo = nCanaux >= 2 && canaux[1] != nullptr;
+
+    const bool mesureValide =
+        transport != nullptr && std::isfinite(transport->tempsParMesure) && transport->tempsParMesure > 0.25;
+    longueurMesure = mesureValide ? transport->tempsParMesure : 4.0;
+
+    cibler(reglages, stereo);
+    if (premier)
+    {
+        etages = cibles;
+        actuels = cibles;
+    }
+    enMouvement = !(memes(actuels, cibles) && memes(etages, cibles));
+    if (premier) majDerives();
+    verrouiller(reglages, transport, n);
+    premier = false;
+
+    float* gauche = canaux[0];
+    float* droite = stereo ? canaux[1] : nullptr;
+
+    for (int s = 0; s < n; ++s)
+    {
+        if (enMouvement) enMouvement = !avancer();
+
+        const double xG = gauche[s];
+        const double xD = stereo ? static_cast<double>(droite[s]) : 0.0;
+        const double pG = sain(xG);
+        const double pD = sain(xD);
+
+        // Flanger and Phaser follow the input level whether they sound or not.
+        suivreEntree(pG, pD, stereo);
+
+        const int actifs = modeActif[0] + modeActif[1] + modeActif[2] + modeActif[3];
+        double sortieG = 0.0;
+        double sortieD = 0.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            if (!modeActif[k])
+            {
+                if (k == 1) rechaufferFlanger(pG, pD, stereo);
+                continue;
+            }
+            double wG = 0.0;
+            double wD = 0.0;
+            switch (k)
+            {
+            case 0:
+                if (stereo)
+                    voix<2>(false, wG, wD);
+                else
+                    voix<1>(false, wG, wD);
+                break;
+            case 1:
+                flanger(pG, pD, stereo, wG, wD);
+                break;
+            case 2:
+                phaser(pG, pD, stereo, wG, wD);
+                break;
+            default:
+                if (stereo)
+                    voix<2>(true, wG, wD);
+                else
+                    voix<1>(true, wG, wD);
+                for (int t = 0; t < 4; ++t) avancerHasard(t);
+                break;
+            }
+            const double yG = sec[k] * xG + (effet[k] > 0.0 ? effet[k] * limiter(wG) : 0.0);
+            const double yD = sec[k] * xD + (effet[k] > 0.0 ? effet[k] * limiter(wD) : 0.0);
+            if (actifs >= 2)
+            {
+                sortieG += poids[k] * yG;
+                sortieD += poids[k] * yD;
+            }
+            else
+            {
+                sortieG = yG;
+                sortieD = yD;
+            }
+        }
+
+        anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
+        ecriture = (ecriture + 1) & masque;
+
+        avancerLfo();
+
+        if (actuels.gainSortie != 1.0)
+        {
+            sortieG *= actuels.gainSortie;
+            sortieD *= actuels.gainSortie;
+        }
+        gauche[s] = static_cast<float>(sortieG);
+        if (stereo) droite[s] = static_cast<float>(sortieD);
+    }
+
+    phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
+    frequencePubliee.store(actuels.frequence, std::memory_order_relaxed);
+    const int m = std::clamp(reglages.mode, 0, 3);
+    for (int i = 0; i < 4; ++i)
+    {
+        const double valeur = m == 2 ? retards[i] : retards[i] * 1000.0 / echantillonnage;
+        affichage[i].store(static_cast<float>(valeur), std::memory_order_relaxed);
+    }
+}
+
+} // namespace modulation

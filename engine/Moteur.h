@@ -1,0 +1,172 @@
+#pragma once
+
+#include "engine/Analytique.h"
+#include "engine/Filtre.h"
+#include "engine/Ligne.h"
+#include "engine/Paire.h"
+#include "engine/Reglages.h"
+#include "engine/Transport.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace modulation
+{
+
+// The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
+// locks or waits; everything it needs is sized by `preparer`.
+class Moteur
+{
+public:
+    Moteur();
+
+    void preparer(double sampleRate, int maxBlock, int channels);
+    void remettreAZero();
+
+    // Processes n samples in place: canaux[0] is the left channel, canaux[1] the right or null.
+    void traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages, const Transport* transport);
+
+    // Written once at the end of every call; readers on other threads use relaxed loads.
+    std::atomic<double> phaseDoublePubliee{0.0};
+    std::atomic<double> frequencePubliee{0.8};
+    std::atomic<float> affichage[4];
+
+private:
+    // Every smoothed quantity; three instances: targets, first stage, current values.
+    struct Lisses
+    {
+        double frequence = 0.8;
+        double profondeur = 0.5;
+        double retour = 0.5;
+        double desaccord = 12.0;
+        double retardChorus = 0.0;
+        double retardDoubler = 0.0;
+        double largeur = 1.0;
+        double log2CoupeHaut = 0.0;
+        double log2CoupeBas = 0.0;
+        double melange = 0.5;
+        double gainSortie = 1.0;
+        double gainVoix[4] = {1.0, 1.0, 0.0, 0.0};
+        double posVoix[4] = {-1.0, 1.0, 0.0, 0.0};
+        double poidsMode[4] = {1.0, 0.0, 0.0, 0.0};
+    };
+
+    struct Derive
+    {
+        double depart = 0.0;
+        double arrivee = 0.0;
+        double avancee = 0.0;
+        std::uint32_t etat = 1;
+    };
+
+    static bool memes(const Lisses& a, const Lisses& b);
+    bool avancer();
+    void majDerives();
+
+    // Frame (Moteur.cpp).
+    void cibler(const Reglages& reglages, bool stereo);
+    void amorcer(int mode);
+
+    // LFO (Lfo.cpp).
+    void verrouiller(const Reglages& reglages, const Transport* transport, int n);
+    void avancerLfo();
+
+    // Random drift (Derive.cpp).
+    void semerDerives();
+    double valeurDerive(int take) const;
+    void avancerHasard(int take);
+
+    // Chorus and Doubler (Voix.cpp); C is the channel count.
+    template <int C>
+    void voix(bool doubler, double& gauche, double& droite);
+
+    // Flanger, Phaser and their level control (Boucles.cpp).
+    void flanger(double xG, double xD, bool stereo, double& gauche, double& droite);
+    void phaser(double xG, double xD, bool stereo, double& gauche, double& droite);
+    void suivreEntree(double xG, double xD, bool stereo);
+    void reglerBoucle(int mode, bool stereo);
+    void rechaufferFlanger(double xG, double xD, bool stereo);
+
+    // Configuration.
+    double echantillonnage = 48000.0;
+    double tempsLissage = 0.03;
+    bool pret = false;
+
+    double coefLissage = 1.0;
+    double coefRetard = 1.0;
+    double coefProfondeur = 1.0;
+    double pasModes = 1.0;
+    double coefAttaqueBoucle = 1.0;
+    double coefAttaqueEntree = 1.0;
+    double coefRelacheEntree = 1.0;
+    double coefRelacheBoucle = 1.0;
+    double coefBaisseGain = 1.0;
+    double coefHausseGain = 1.0;
+
+    Lisses actuels;
+    Lisses etages;
+    Lisses cibles;
+
+    bool enMouvement = false;
+    bool premier = true;
+    bool modeActif[4] = {true, false, false, false};
+
+    // Delay memory: interleaved left/right input for Chorus and Doubler, one line per side for the Flanger.
+    Ligne anneau;
+    Ligne ligneGauche;
+    Ligne ligneDroite;
+    int tailleLigne = 0;
+    int masque = 0;
+    int ecriture = 0;
+
+    std::vector<double> noyau;
+
+    // Derived quantities, recomputed from `actuels` only while something moves.
+    Svf filtreHaut;
+    Svf filtreBas;
+    double lectureGauche[4] = {};
+    double lectureDroite[4] = {};
+    double panGauche[4] = {};
+    double panDroite[4] = {};
+    double normeVoix = 0.0;
+    double sec[4] = {};
+    double effet[4] = {};
+    double poids[4] = {1.0, 0.0, 0.0, 0.0};
+    double amplitudeDerive[4] = {};
+    double vitesseDerive = 0.0;
+    double centreChorus[4] = {};
+    double amplitudeChorus[4] = {};
+    Lisses derivesDe; // the values majDerives last worked from
+
+    // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
+    EtatSvf coupeBasVoix[2];
+    EtatSvf coupeHautVoix[2];
+    double etatsPhaser[12] = {};
+    double sortiePhaser[2] = {};
+    double entreeBoucle[2] = {};
+    // Flanger and Phaser feed their input side the same samples from the same reset, so one
+    // input-side filter serves both.
+    Analytique analyseEntree;
+    Analytique analyseBoucle[4];
+    double enveloppeEntree[4] = {};
+    double enveloppeBoucle[4] = {};
+    double gainBoucle[4] = {1.0, 1.0, 1.0, 1.0};
+    double retards[4] = {};
+
+    // LFO and host lock.
+    double phase = 0.0;
+    double phaseDouble = 0.0;
+    double longueurMesure = 4.0;
+    double correctionPhase = 0.0;
+    bool recalage = false;
+    double ecartRecalage = 0.0;
+    double faitRecalage = 0.0;
+    int compteurRecalage = 0;
+    int dureeRecalage = 1;
+
+    Derive derives[4];
+    static constexpr std::uint32_t graine = 0x2545F491u;
+};
+
+} // namespace modulation

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace modulation
+{
+
+// A left/right pair of doubles processed together; both sides share one SIMD register on every
+// target (SSE2, NEON) without changing the arithmetic of either side.
+using Paire = double __attribute__((vector_size(16)));
+using MasquePaire = long long __attribute__((vector_size(16)));
+
+// Values smaller than `seuil` in magnitude become exact zeros, so recursive states never go subnormal.
+inline Paire effacerInfimes(Paire v, double seuil)
+{
+    const Paire s = {seuil, seuil};
+    const MasquePaire petit = (v < s) & (v > -s);
+    return reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & ~petit);
+}
+
+inline double effacerInfime(double v, double seuil) { return (v < seuil && v > -seuil) ? 0.0 : v; }
+
+} // namespace modulation

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+
+namespace modulation
+{
+
+inline constexpr std::array<const char*, 4> NOMS_MODES{"Chorus", "Flanger", "Phaser", "Doubler"};
+
+inline constexpr std::array<const char*, 11> NOMS_NOTES{"1/16", "1/8T", "1/8",   "1/8D",   "1/4T",  "1/4",
+                                                        "1/4D", "1/2",  "1 bar", "2 bars", "4 bars"};
+
+// Cycle length of each note value: quarter notes for 0..7, bars for 8..10.
+inline constexpr std::array<double, 11> NOIRES_NOTES{0.25, 1.0 / 3.0, 0.5, 0.75, 2.0 / 3.0, 1.0, 1.5, 2.0, 0.0, 0.0, 0.0};
+inline constexpr std::array<int, 11> MESURES_NOTES{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4};
+
+// Chorus voice i: relative offset of its centre delay and LFO phase offset in cycles.
+inline constexpr std::array<double, 4> ECARTS_CHORUS{0.0, 0.07, -0.14, 0.19};
+inline constexpr std::array<double, 4> PHASES_CHORUS{0.0, 0.5, 0.25, 0.75};
+
+// Doubler take i: its share of the doubler delay.
+inline constexpr std::array<double, 4> PARTS_DOUBLER{0.62, 1.0, 0.81, 0.71};
+
+// Stereo position (-1 left .. +1 right) of voice i when `voix` voices sound; one voice sits in the centre.
+double positionVoix(int voix, int i);
+
+// Flanger wave: a triangle with rounded tips, 0 at x = 0.75 and 1 at x = 0.25.
+double lfoTriangle(double x);
+
+// Phaser wave: 0 at x = 0, 1 at x = 0.5.
+double cosinusSouleve(double x);
+
+// Length of one LFO cycle in quarter notes for a note index and a bar length in quarter notes.
+double longueurCycle(int note, double longueurMesure);
+
+// LFO frequency in Hz when the rate follows the tempo (quarter notes per minute).
+double frequenceTempo(double tempo, int note, double longueurMesure);
+
+} // namespace modulation
