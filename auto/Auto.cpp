@@ -1,0 +1,219 @@
+#include "auto/Auto.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kerbane::autoreglage
+{
+
+namespace
+{
+constexpr int PERIODE_MS = 100;
+constexpr double LIMITE_ECOUTE_S = 25.0;
+constexpr float SEUIL_AUDIBLE = 0.001f; // -60 dBFS
+
+juce::String utf8(const char* texte) { return juce::String::fromUTF8(texte); }
+} // namespace
+
+Auto::~Auto()
+{
+    stopTimer();
+    if (fil.joinable()) fil.join();
+}
+
+void Auto::ecouter(const juce::AudioBuffer<float>& entree) noexcept
+{
+    if (!enEcoute.load()) return;
+    const int canaux = entree.getNumChannels();
+    const int n = entree.getNumSamples();
+    const int deja = ecrits.load();
+    const int libre = capture.getNumSamples() - deja;
+    if (canaux < 1 || n < 1 || libre < 1 || entree.hasBeenCleared()) return;
+
+    float crete = 0.0f;
+    for (int c = 0; c < canaux; ++c)
+    {
+        const auto plage = juce::FloatVectorOperations::findMinAndMax(entree.getReadPointer(c), n);
+        crete = std::max({crete, -plage.getStart(), plage.getEnd()});
+    }
+    if (crete < SEUIL_AUDIBLE) return; // silence does not count towards the six seconds
+
+    const int k = std::min(libre, n);
+    for (int i = 0; i < capture.getNumChannels(); ++i)
+        capture.copyFrom(i, deja, entree.getReadPointer(std::min(i, canaux - 1)), k); // also marks it not clear
+    ecrits.store(deja + k);
+    if (deja + k >= capture.getNumSamples()) enEcoute.exchange(false);
+}
+
+void Auto::preparerCapture(double sampleRate, int canaux)
+{
+    const std::lock_guard<std::mutex> verrou(verrouMessage);
+    const double duree = 6.0 * sampleRate;
+    const int longueur = std::isfinite(duree) && duree > 0.0 ? static_cast<int>(std::min(std::ceil(duree), 1.0e9)) : 0;
+    const int nombre = canaux >= 2 ? 2 : 1;
+    const bool tailleChangee = nombre != capture.getNumChannels() || longueur != capture.getNumSamples();
+    if (!(std::abs(sampleRate - frequence) > 0.5) && !tailleChangee) return;
+
+    enEcoute = false;
+    if (tailleChangee) capture.setSize(nombre, longueur);
+    frequence = sampleRate;
+    ecrits = 0;
+}
+
+void Auto::cliquer()
+{
+    switch (etat.load())
+    {
+    case attente:
+    case echec: demarrer(); break;
+    case ecoute: arreter(); break;
+    case applique: remettre(); break;
+    default: break; // computing: a click changes nothing
+    }
+}
+
+void Auto::demarrer()
+{
+    if (etat != attente && etat != echec) return;
+    if (capture.getNumSamples() == 0 || !fonctionCalcul)
+    {
+        echouer(utf8("le plugin n'est pas encore prêt : relance la lecture"));
+        return;
+    }
+    ecrits = 0;
+    ecrireMessage({});
+    debut = juce::Time::getMillisecondCounterHiRes();
+    etat = ecoute;
+    enEcoute = true;
+    startTimer(PERIODE_MS);
+}
+
+void Auto::arreter()
+{
+    if (etat != ecoute) return;
+    enEcoute = false;
+    etat = attente;
+    stopTimer();
+    ecrireMessage(utf8("Auto arrêté."));
+}
+
+void Auto::remettre()
+{
+    if (etat != applique) return;
+    poser(avant);
+    avant.clear();
+    etat = attente;
+    ecrireMessage(utf8("Réglages d'avant l'Auto remis."));
+}
+
+void Auto::timerCallback()
+{
+    switch (etat.load())
+    {
+    case ecoute:
+    {
+        const double secondes = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
+        if (ecrits < capture.getNumSamples() && secondes < LIMITE_ECOUTE_S) return;
+        finirEcoute();
+        return;
+    }
+    case calcul:
+    {
+        if (!resultatPret) return;
+        fil.join();
+        resultatPret = false;
+        if (resultat.erreur.isNotEmpty())
+        {
+            echouer(resultat.erreur);
+            return;
+        }
+        avant.clear();
+        if (etatParametres != nullptr)
+            for (const auto& [id, valeur] : resultat.reglages)
+                if (auto* p = etatParametres->getParameter(id)) avant.emplace_back(id, p->convertFrom0to1(p->getValue()));
+        poser(resultat.reglages);
+        ecrireMessage(resultat.resume);
+        etat = applique;
+        stopTimer();
+        return;
+    }
+    default: stopTimer(); return;
+    }
+}
+
+void Auto::finirEcoute()
+{
+    if (etat != ecoute) return;
+    enEcoute = false;
+    const int n = ecrits;
+    if (n < static_cast<int>(frequence * 2.0))
+        echouer(utf8("je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
+    else
+        lancerCalcul(n);
+}
+
+void Auto::echouer(const juce::String& raison)
+{
+    enEcoute = false;
+    ecrireMessage("Auto : " + raison + ".");
+    etat = echec;
+    stopTimer();
+}
+
+void Auto::poser(const Valeurs& valeurs)
+{
+    if (etatParametres == nullptr) return;
+    for (const auto& [id, valeur] : valeurs)
+        if (auto* p = etatParametres->getParameter(id))
+        {
+            const auto& plage = p->getNormalisableRange();
+            // One gesture per parameter: the host records one automation touch each.
+            p->beginChangeGesture();
+            p->setValueNotifyingHost(p->convertTo0to1(std::clamp(valeur, plage.start, plage.end)));
+            p->endChangeGesture();
+        }
+}
+
+void Auto::lancerCalcul(int n)
+{
+    etat = calcul;
+    try
+    {
+        // Only one worker at a time: `copie` is rewritten only once the previous one is joined.
+        if (fil.joinable()) fil.join();
+        copie.setSize(capture.getNumChannels(), n, false, false, true);
+        for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
+        fil = std::thread([this] {
+            Resultat r;
+            try
+            {
+                r = fonctionCalcul(copie, frequence);
+            }
+            catch (...)
+            {
+                r = Resultat{};
+                r.erreur = utf8("le calcul a échoué");
+            }
+            resultat = std::move(r);
+            resultatPret = true;
+        });
+    }
+    catch (...) // no memory or no thread: the attempt fails like a failed computation
+    {
+        echouer(utf8("le calcul a échoué"));
+    }
+}
+
+juce::String Auto::messageActuel()
+{
+    const std::lock_guard<std::mutex> verrou(verrouMessage);
+    return message;
+}
+
+void Auto::ecrireMessage(const juce::String& texte)
+{
+    const std::lock_guard<std::mutex> verrou(verrouMessage);
+    message = texte;
+}
+
+} // namespace kerbane::autoreglage

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "auto/Resultat.h"
+
+#include <atomic>
+#include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kerbane::autoreglage
+{
+
+// The one-click setting assistant: records the input on the audio thread until it holds six
+// seconds of sound, computes on a worker thread, then writes the result into the host parameters
+// on the message thread; a second click puts the previous values back.
+class Auto : public juce::Timer
+{
+public:
+    // Values of `etat`, shared with the Auto button and the editor.
+    enum Etat : int
+    {
+        attente,  // idle, nothing to undo
+        ecoute,   // listening
+        calcul,   // the worker is computing
+        applique, // the result is applied; a click reverts it
+        echec     // the last attempt failed; `message` says why
+    };
+    using Valeurs = std::vector<std::pair<juce::String, float>>;
+    using FonctionCalcul = std::function<Resultat(const juce::AudioBuffer<float>&, double)>;
+
+    Auto() = default;
+    ~Auto() override;
+
+    // Audio thread: copies audible blocks into the capture while listening. No lock, no allocation.
+    void ecouter(const juce::AudioBuffer<float>& entree) noexcept;
+
+    // prepareToPlay: sizes the capture for six seconds; a changed rate or size disarms it.
+    void preparerCapture(double sampleRate, int canaux);
+
+    // Message thread. `cliquer` is the Auto button's click: start, stop, nothing or revert by state.
+    void cliquer();
+    void demarrer();
+    void arreter();
+    void remettre();
+    void timerCallback() override;
+    // Ends the listening now with what was captured, exactly as the 25-second limit does.
+    void finirEcoute();
+    void echouer(const juce::String& raison);
+    void poser(const Valeurs& valeurs);
+    void lancerCalcul(int n);
+
+    int longueurCapture() const noexcept { return capture.getNumSamples(); }
+    juce::String messageActuel();
+
+    FonctionCalcul fonctionCalcul;
+    std::mutex verrouMessage;         // guards `message` and the capture's preparation
+    juce::AudioBuffer<float> capture; // 1 or 2 channels of six seconds
+    juce::AudioBuffer<float> copie;   // the recording handed to the worker
+    double frequence = 0.0;
+    double debut = 0.0; // start of the listening, high-resolution ms
+    std::atomic<int> ecrits{0};
+    std::atomic<bool> enEcoute{false};
+    std::atomic<bool> resultatPret{false};
+    std::atomic<int> etat{attente};
+    juce::AudioProcessorValueTreeState* etatParametres = nullptr;
+    std::thread fil;
+    Resultat resultat;
+    Valeurs avant; // what the last application replaced
+    juce::String message;
+
+private:
+    void ecrireMessage(const juce::String& texte);
+};
+
+} // namespace kerbane::autoreglage
