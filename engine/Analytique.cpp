@@ -6,7 +6,8 @@ namespace modulation
 namespace
 {
 // Squared all-pass coefficients of the eighth-order polyphase 90-degree network.
-constexpr double CHAINE_A[4] = {0.16175849836770106, 0.7330289323414905, 0.9453497003291133, 0.9905991566845292};
+constexpr double CHAINE_A[4] = {0.16175849836770106, 0.7330289323414905, 0.9453497003291133,
+                                0.9905991566845292};
 constexpr double CHAINE_B[4] = {0.47940086558884, 0.8762184935393101, 0.9765975895081993, 0.9974992559355491};
 constexpr double SEUIL = 1e-30;
 
@@ -25,7 +26,10 @@ inline Paire chaine(const double (&c)[4], Paire (&sorties)[4], Paire x, Paire x2
 }
 } // namespace
 
-void Analytique::effacer() { *this = Analytique{}; }
+void Analytique::effacer()
+{
+    *this = Analytique{};
+}
 
 void Analytique::pas(Paire x, Paire& a, Paire& b)
 {

@@ -25,7 +25,10 @@ inline double suivre(double e, double m, double attaque, double relache)
     return effacerInfime(e + (m - e) * (m > e ? attaque : relache), SEUIL);
 }
 
-inline double borner01(double v) { return v < 0.0 ? 0.0 : std::min(v, 1.0); }
+inline double borner01(double v)
+{
+    return v < 0.0 ? 0.0 : std::min(v, 1.0);
+}
 } // namespace
 
 // Input side of the loop level control, shared by the Flanger (1) and the Phaser (2).

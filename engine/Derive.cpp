@@ -20,7 +20,10 @@ inline std::uint32_t xorshift(std::uint32_t s)
 }
 
 // Uniform in [-1, 1) from the top 24 bits.
-inline double tirage(std::uint32_t s) { return (s >> 8) * (1.0 / 8388608.0) - 1.0; }
+inline double tirage(std::uint32_t s)
+{
+    return (s >> 8) * (1.0 / 8388608.0) - 1.0;
+}
 } // namespace
 
 // The drift starts the same way after every reset.
@@ -54,7 +57,8 @@ void Moteur::avancerHasard(int take)
     if (vitesseDerive <= 0.0 || amplitudeDerive[take] <= 1e-9) return;
     Derive& d = derives[take];
     // The steepest slope of a segment is then vitesseDerive samples per sample: at most `detune` cents.
-    d.avancee += 2.0 * (vitesseDerive / amplitudeDerive[take]) / (pi * std::max(std::fabs(d.arrivee - d.depart), 0.05));
+    d.avancee += 2.0 * (vitesseDerive / amplitudeDerive[take]) /
+                 (pi * std::max(std::fabs(d.arrivee - d.depart), 0.05));
     if (d.avancee < 1.0) return;
 
     d.avancee = std::min(0.999, d.avancee - 1.0);

@@ -25,7 +25,10 @@ double besselI0(double x)
     return somme;
 }
 
-double sinc(double t) { return std::fabs(t) < 1e-12 ? 1.0 : std::sin(pi * t) / (pi * t); }
+double sinc(double t)
+{
+    return std::fabs(t) < 1e-12 ? 1.0 : std::sin(pi * t) / (pi * t);
+}
 
 double kaiser(double t)
 {

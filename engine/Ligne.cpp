@@ -12,6 +12,9 @@ void Ligne::preparer(int tailleLigne, int nombreCanaux)
     valeurs.assign(static_cast<std::size_t>((taille + TRAINE) * canaux), 0.0f);
 }
 
-void Ligne::effacer() { std::fill(valeurs.begin(), valeurs.end(), 0.0f); }
+void Ligne::effacer()
+{
+    std::fill(valeurs.begin(), valeurs.end(), 0.0f);
+}
 
 } // namespace modulation

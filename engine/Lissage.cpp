@@ -33,9 +33,10 @@ bool egaux(const double* a, const double* b, int n)
 bool Moteur::memes(const Lisses& a, const Lisses& b)
 {
     return a.frequence == b.frequence && a.profondeur == b.profondeur && a.retour == b.retour &&
-           a.desaccord == b.desaccord && a.retardChorus == b.retardChorus && a.retardDoubler == b.retardDoubler &&
-           a.largeur == b.largeur && a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas &&
-           a.melange == b.melange && a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
+           a.desaccord == b.desaccord && a.retardChorus == b.retardChorus &&
+           a.retardDoubler == b.retardDoubler && a.largeur == b.largeur &&
+           a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas && a.melange == b.melange &&
+           a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
@@ -59,7 +60,8 @@ bool Moteur::avancer()
 
     // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
     const bool limite = tempsLissage > 0.0;
-    auto retard = [&](double cible, double& etage, double& actuel) {
+    auto retard = [&](double cible, double& etage, double& actuel)
+    {
         double pas = cible - etage;
         if (limite) pas = std::clamp(pas, -0.03, 0.03);
         etage += pas;
@@ -171,7 +173,8 @@ void Moteur::majDerives()
         vitesseDerive = a.desaccord / 1731.234;
         const double amplitude = fs * (2.0 + 0.12 * a.desaccord) / 1000.0;
         const double m = 0.35 * a.retardDoubler;
-        for (int i = 0; i < 4; ++i) amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
+        for (int i = 0; i < 4; ++i)
+            amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
         de.desaccord = a.desaccord;
         de.retardDoubler = a.retardDoubler;
     }
@@ -185,7 +188,8 @@ void Moteur::majDerives()
             const double c = a.retardChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
             const double h = 0.85 * std::max(c - 17.0, 0.0);
             centreChorus[i] = c;
-            amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::pow(std::pow(e, 8.0) + std::pow(h, 8.0), 1.0 / 8.0) : 0.0;
+            amplitudeChorus[i] =
+                (e > 0.0 && h > 0.0) ? e * h / std::pow(std::pow(e, 8.0) + std::pow(h, 8.0), 1.0 / 8.0) : 0.0;
         }
         de.retardChorus = a.retardChorus;
         de.profondeur = a.profondeur;

@@ -18,7 +18,10 @@ double propre(float v, double defaut, double bas, double haut)
     return std::clamp(x, bas, haut);
 }
 
-double sain(double x) { return std::isfinite(x) ? x : 0.0; }
+double sain(double x)
+{
+    return std::isfinite(x) ? x : 0.0;
+}
 
 // Soft limit of the wet signal: linear up to 0.9, then bending towards 0.988553 (-0.1 dBFS).
 double limiter(double w)
@@ -29,7 +32,10 @@ double limiter(double w)
     return w < 0.0 ? -v : v;
 }
 
-double unMoinsExp(double temps, double fs) { return 1.0 - std::exp(-1.0 / (temps * fs)); }
+double unMoinsExp(double temps, double fs)
+{
+    return 1.0 - std::exp(-1.0 / (temps * fs));
+}
 } // namespace
 
 Moteur::Moteur()
@@ -186,7 +192,8 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
-void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages, const Transport* transport)
+void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
+                     const Transport* transport)
 {
     if (n < 1 || !pret || canaux == nullptr || canaux[0] == nullptr) return;
     const bool stereo = nCanaux >= 2 && canaux[1] != nullptr;

@@ -25,7 +25,8 @@ public:
     void remettreAZero();
 
     // Processes n samples in place: canaux[0] is the left channel, canaux[1] the right or null.
-    void traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages, const Transport* transport);
+    void traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
+                 const Transport* transport);
 
     // Written once at the end of every call; readers on other threads use relaxed loads.
     std::atomic<double> phaseDoublePubliee{0.0};

@@ -16,6 +16,9 @@ inline Paire effacerInfimes(Paire v, double seuil)
     return reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & ~petit);
 }
 
-inline double effacerInfime(double v, double seuil) { return (v < seuil && v > -seuil) ? 0.0 : v; }
+inline double effacerInfime(double v, double seuil)
+{
+    return (v < seuil && v > -seuil) ? 0.0 : v;
+}
 
 } // namespace modulation

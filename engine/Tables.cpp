@@ -11,7 +11,8 @@ namespace
 constexpr double pi = 3.141592653589793;
 
 // Rows for 2, 3 and 4 voices.
-constexpr double POSITIONS[3][4] = {{-1.0, 1.0, 0.0, 0.0}, {-1.0, 1.0, 0.0, 0.0}, {-1.0, 1.0, -1.0 / 3.0, 1.0 / 3.0}};
+constexpr double POSITIONS[3][4] = {
+    {-1.0, 1.0, 0.0, 0.0}, {-1.0, 1.0, 0.0, 0.0}, {-1.0, 1.0, -1.0 / 3.0, 1.0 / 3.0}};
 } // namespace
 
 double positionVoix(int voix, int i)
@@ -27,7 +28,10 @@ double lfoTriangle(double x)
     return std::asin(0.97 * std::sin(2.0 * pi * x)) * norme + 0.5;
 }
 
-double cosinusSouleve(double x) { return 0.5 - 0.5 * std::cos(2.0 * pi * x); }
+double cosinusSouleve(double x)
+{
+    return 0.5 - 0.5 * std::cos(2.0 * pi * x);
+}
 
 double longueurCycle(int note, double longueurMesure)
 {

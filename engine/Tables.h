@@ -11,7 +11,8 @@ inline constexpr std::array<const char*, 11> NOMS_NOTES{"1/16", "1/8T", "1/8",  
                                                         "1/4D", "1/2",  "1 bar", "2 bars", "4 bars"};
 
 // Cycle length of each note value: quarter notes for 0..7, bars for 8..10.
-inline constexpr std::array<double, 11> NOIRES_NOTES{0.25, 1.0 / 3.0, 0.5, 0.75, 2.0 / 3.0, 1.0, 1.5, 2.0, 0.0, 0.0, 0.0};
+inline constexpr std::array<double, 11> NOIRES_NOTES{0.25, 1.0 / 3.0, 0.5, 0.75, 2.0 / 3.0, 1.0,
+                                                     1.5,  2.0,       0.0, 0.0,  0.0};
 inline constexpr std::array<int, 11> MESURES_NOTES{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4};
 
 // Chorus voice i: relative offset of its centre delay and LFO phase offset in cycles.

@@ -1,0 +1,303 @@
+#include "tests/engine/Outils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+
+using namespace essai;
+using modulation::Moteur;
+using modulation::Reglages;
+
+namespace
+{
+constexpr double FS = 48000.0;
+constexpr int FLANGER = 1;
+constexpr int PHASER = 2;
+
+std::unique_ptr<Moteur> nouveau(double fs = FS)
+{
+    auto m = std::make_unique<Moteur>();
+    m->preparer(fs, 512, 2);
+    return m;
+}
+
+Reglages boucle(int mode, float depth, float feedback, float mix)
+{
+    Reglages r;
+    r.mode = mode;
+    r.depth = depth;
+    r.feedback = feedback;
+    r.mix = mix;
+    r.rate = 1.0f;
+    return r;
+}
+
+Stereo bruit(int n, double niveau, unsigned graine = 7)
+{
+    std::mt19937 gen(graine);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    Stereo s = silence(n);
+    for (int i = 0; i < n; ++i)
+    {
+        s.g[static_cast<std::size_t>(i)] = static_cast<float>(niveau) * u(gen);
+        s.d[static_cast<std::size_t>(i)] = static_cast<float>(niveau) * u(gen);
+    }
+    return s;
+}
+
+double db(double v)
+{
+    return 20.0 * std::log10(v);
+}
+
+// Extremes of the published display value over one LFO cycle at 1 Hz.
+std::pair<double, double> balayage(double fs, int mode, std::size_t cote = 0)
+{
+    auto m = nouveau(fs);
+    const auto traces = tracerAffichage(*m, boucle(mode, 100.0f, 0.0f, 50.0f), static_cast<int>(fs));
+    const auto [bas, haut] = std::minmax_element(traces[cote].begin(), traces[cote].end());
+    return {*bas, *haut};
+}
+} // namespace
+
+TEST(Flanger, ProfondeurNulleEstUnPeigneFixe)
+{
+    // Delay 1.9027 ms on both sides; mixed half and half with the dry signal the notches fall at
+    // odd multiples of 1 / (2 * 1.9027 ms) and the peaks at multiples of 1 / 1.9027 ms.
+    auto m = nouveau();
+    const double tau = 1.9027e-3;
+    struct Cas
+    {
+        double frequence, attenduDb;
+    };
+    for (const Cas& c :
+         {Cas{0.5 / tau, -200.0}, Cas{1.5 / tau, -200.0}, Cas{1.0 / tau, 0.0}, Cas{2.0 / tau, 0.0}})
+    {
+        auto e = nouveau();
+        Stereo s = sinus(c.frequence, 0.5, 48000, FS, c.frequence);
+        passer(*e, s, boucle(FLANGER, 0.0f, 0.0f, 50.0f));
+        for (const auto* cote : {&s.g, &s.d})
+        {
+            const double niveau = db(amplitude(*cote, 24000, 48000, c.frequence, FS) / 0.5);
+            if (c.attenduDb < -100.0)
+                EXPECT_LT(niveau, -40.0) << c.frequence;
+            else
+                EXPECT_NEAR(niveau, c.attenduDb, 0.1) << c.frequence;
+        }
+        EXPECT_NEAR(e->affichage[0].load(), 1.9027f, 1e-5);
+        EXPECT_NEAR(e->affichage[1].load(), 1.9027f, 1e-5);
+    }
+}
+
+TEST(Flanger, BalayageEtPlancher)
+{
+    struct Cas
+    {
+        double fs, minimumMs, maximumMs;
+    };
+    // At 22.05 kHz 0.4 ms would be 8.8 samples: the 17-sample floor holds it at 0.771 ms.
+    for (const Cas& c : {Cas{48000.0, 0.400, 9.050}, Cas{44100.0, 0.400, 9.050}, Cas{192000.0, 0.400, 9.050},
+                         Cas{22050.0, 17000.0 / 22050.0, 9.050}})
+    {
+        const auto [bas, haut] = balayage(c.fs, FLANGER);
+        EXPECT_NEAR(bas, c.minimumMs, 0.0005) << c.fs;
+        EXPECT_NEAR(haut, c.maximumMs, 0.001) << c.fs;
+        EXPECT_GE(bas * c.fs / 1000.0, 17.0 - 1e-3) << c.fs;
+    }
+    // At full width the right side sweeps in opposition.
+    const auto [basD, hautD] = balayage(48000.0, FLANGER, 1);
+    EXPECT_NEAR(basD, 0.400, 0.0005);
+    EXPECT_NEAR(hautD, 9.050, 0.001);
+}
+
+TEST(Phaser, BalayageDuCentre)
+{
+    for (double fs : {48000.0, 22050.0})
+    {
+        const auto [bas, haut] = balayage(fs, PHASER);
+        EXPECT_NEAR(bas, 87.5, 0.01) << fs;
+        EXPECT_NEAR(haut, 5600.0, 0.5) << fs;
+    }
+}
+
+TEST(Phaser, EncocheAuCentre)
+{
+    // Six first-order all-passes give -540 degrees at their centre: mixed 50/50 with the dry signal
+    // that is a notch at 700 Hz when the sweep stands still; 400 Hz is not one.
+    for (double f : {700.0, 400.0})
+    {
+        auto m = nouveau();
+        Stereo s = sinus(f, 0.5, 48000, FS);
+        passer(*m, s, boucle(PHASER, 0.0f, 0.0f, 50.0f));
+        const double niveau = db(amplitude(s.g, 24000, 48000, f, FS) / 0.5);
+        if (f == 700.0)
+            EXPECT_LT(niveau, -40.0);
+        else
+            EXPECT_GT(niveau, -10.0);
+    }
+}
+
+TEST(Boucles, RetourExtremeBorneAUnDecibel)
+{
+    // Sines on the loop's resonances at +-95 % feedback: the level control holds the wet output
+    // within about 1 dB above the input, and it gets there within tens of milliseconds.
+    struct Cas
+    {
+        int mode;
+        float feedback;
+        double frequence;
+    };
+    const double tau = 1.9027e-3;
+    const Cas cas[] = {
+        {FLANGER, 95.0f, 1.0 / tau},  {FLANGER, 95.0f, 3.0 / tau}, {FLANGER, -95.0f, 0.5 / tau},
+        {FLANGER, -95.0f, 2.5 / tau}, {PHASER, 95.0f, 404.1},      {PHASER, 95.0f, 1212.4},
+        {PHASER, -95.0f, 700.0},      {PHASER, -95.0f, 187.6},     {PHASER, -95.0f, 2612.4},
+    };
+    for (const Cas& c : cas)
+    {
+        auto m = nouveau();
+        Stereo s = sinus(c.frequence, 0.25, 96000, FS);
+        passer(*m, s, boucle(c.mode, 0.0f, c.feedback, 100.0f));
+        // The input envelope's 400 ms release carries the analysis' start-up transient of an abrupt
+        // sine, hence a little more than 1 dB at first.
+        EXPECT_LT(db(creteAbs(s.g, 0, 96000) / 0.25), 8.0)
+            << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(db(creteAbs(s.g, 2400, 96000) / 0.25), 1.5)
+            << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(db(creteAbs(s.g, 24000, 96000) / 0.25), 1.1)
+            << c.mode << " " << c.feedback << " " << c.frequence;
+        // The effect is still there, not muted.
+        EXPECT_GT(db(amplitude(s.g, 48000, 96000, c.frequence, FS) / 0.25), -3.0)
+            << c.mode << " " << c.frequence;
+    }
+}
+
+TEST(Boucles, BoucleEmballeeRepartDuSilence)
+{
+    for (int mode : {FLANGER, PHASER})
+    {
+        auto m = nouveau();
+        Stereo s = sinus(300.0, 0.3, 48000, FS);
+        for (int i = 12000; i < 12100; ++i)
+            s.g[static_cast<std::size_t>(i)] = s.d[static_cast<std::size_t>(i)] = 3e7f;
+        passer(*m, s, boucle(mode, 50.0f, 95.0f, 100.0f));
+        for (float v : s.g) ASSERT_TRUE(std::isfinite(v));
+        // A second later it plays the sine again, at its usual level.
+        EXPECT_GT(db(amplitude(s.g, 36000, 48000, 300.0, FS) / 0.3), -20.0) << mode;
+        EXPECT_LT(creteAbs(s.g, 36000, 48000), 0.99) << mode;
+    }
+}
+
+TEST(Boucles, UnNaNEntrantLaisseLaLigneIntacte)
+{
+    // The NaN sample itself comes out (dry term); what the Flanger line receives for it is 0, so the
+    // echoes 1.9 ms later and the feedback stay finite.
+    auto m = nouveau();
+    Stereo s = sinus(300.0, 0.3, 9600, FS);
+    s.g[4000] = std::numeric_limits<float>::quiet_NaN();
+    passer(*m, s, boucle(FLANGER, 0.0f, 90.0f, 50.0f));
+    EXPECT_TRUE(std::isnan(s.g[4000]));
+    for (int i = 4001; i < s.taille(); ++i) ASSERT_TRUE(std::isfinite(s.g[static_cast<std::size_t>(i)])) << i;
+}
+
+TEST(Boucles, FonduChorusVersFlangerEnQuaranteMs)
+{
+    // Without feedback a warm Flanger is a Flanger that had been running all along (up to its level
+    // control's own history): after a switch the output is the smoothstep blend of the two, and the
+    // new mode alone after 40 ms.
+    const Reglages chorus = boucle(0, 50.0f, 0.0f, 100.0f);
+    const Reglages flanger = boucle(FLANGER, 50.0f, 0.0f, 100.0f);
+    const int n = 96000, bascule = 72000;
+    const Stereo entree = sinus(440.0, 0.3, n, FS, 550.0);
+    auto mc = nouveau();
+    auto mf = nouveau();
+    auto ms = nouveau();
+    Stereo c = entree, f = entree, s = entree;
+    passer(*mc, c, chorus);
+    passer(*mf, f, flanger);
+    for (int debut = 0; debut < n; debut += 480)
+    {
+        float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
+        ms->traiter(canaux, 2, 480, debut < bascule ? chorus : flanger, nullptr);
+    }
+    for (int i = 0; i < bascule; ++i)
+        ASSERT_EQ(s.g[static_cast<std::size_t>(i)], c.g[static_cast<std::size_t>(i)]);
+    const int fondu = 1920; // 40 ms
+    int verifies = 0;
+    for (int i = bascule; i < bascule + fondu; ++i)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        const double ecart = double(c.g[k]) - f.g[k];
+        if (std::fabs(ecart) < 0.05) continue;
+        const double p = 1.0 - (i - bascule + 1) / double(fondu); // Chorus weight before smoothstep
+        const double poids = p * p * (3.0 - 2.0 * p);
+        EXPECT_NEAR((double(s.g[k]) - f.g[k]) / ecart, poids, 2e-3) << i - bascule;
+        ++verifies;
+    }
+    EXPECT_GT(verifies, 500);
+    for (int i = bascule + fondu + 1; i < n; ++i)
+        ASSERT_NEAR(s.g[static_cast<std::size_t>(i)], f.g[static_cast<std::size_t>(i)], 2e-5) << i - bascule;
+}
+
+TEST(Boucles, EnchainementDesModesSansTrouNiSursaut)
+{
+    // Chorus -> Flanger -> Phaser -> Doubler with feedback while a signal plays. Across each switch the
+    // output stays within what the two modes give on their own at that moment (engines that ran only
+    // that mode): no burst, no step, no gap.
+    const int seconde = 48000;
+    Reglages r = boucle(0, 60.0f, 70.0f, 60.0f);
+    const Stereo entree = sinus(330.0, 0.4, 4 * seconde, FS, 415.0);
+    Stereo s = entree;
+    auto m = nouveau();
+    for (int debut = 0; debut < s.taille(); debut += 480)
+    {
+        r.mode = debut / seconde;
+        float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
+        m->traiter(canaux, 2, 480, r, nullptr);
+    }
+    std::vector<Stereo> seuls;
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        Stereo seul = entree;
+        auto e = nouveau();
+        r.mode = mode;
+        passer(*e, seul, r);
+        seuls.push_back(seul);
+    }
+    for (int mode = 1; mode < 4; ++mode)
+    {
+        const int debut = mode * seconde, fin = debut + 4800;
+        const Stereo& a = seuls[static_cast<std::size_t>(mode - 1)];
+        const Stereo& b = seuls[static_cast<std::size_t>(mode)];
+        for (const auto cote : {&Stereo::g, &Stereo::d})
+        {
+            const double creteA = creteAbs(a.*cote, debut, fin), creteB = creteAbs(b.*cote, debut, fin);
+            const double pas = std::max(pasMax(a.*cote, debut, fin), pasMax(b.*cote, debut, fin));
+            EXPECT_LT(creteAbs(s.*cote, debut, fin), 1.1 * std::max(creteA, creteB)) << mode;
+            EXPECT_GT(creteAbs(s.*cote, debut, fin), 0.5 * std::min(creteA, creteB)) << mode;
+            EXPECT_LT(pasMax(s.*cote, debut, fin), 1.2 * pas) << mode;
+        }
+    }
+}
+
+TEST(Boucles, QueueDecroitJusquAuxZerosExacts)
+{
+    for (int mode : {0, FLANGER, PHASER, 3})
+    {
+        auto m = nouveau();
+        Reglages r = boucle(mode, 100.0f, 95.0f, 100.0f);
+        Stereo fort = bruit(48000, 0.9);
+        passer(*m, fort, r);
+        Stereo s = silence(30 * 48000);
+        passer(*m, s, r);
+        for (const auto* cote : {&s.g, &s.d})
+        {
+            for (float v : *cote) ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << "mode " << mode;
+            const int fin = static_cast<int>(cote->size());
+            EXPECT_EQ(creteAbs(*cote, fin - 48000, fin), 0.0) << "mode " << mode;
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/Moteur.h"
+#include "engine/Reglages.h"
+#include "engine/Transport.h"
+
+#include <vector>
+
+namespace essai
+{
+
+constexpr double pi = 3.141592653589793;
+
+struct Stereo
+{
+    std::vector<float> g;
+    std::vector<float> d;
+    int taille() const { return static_cast<int>(g.size()); }
+};
+
+Stereo sinus(double frequence, double amplitude, int n, double fs, double frequenceDroite = 0.0);
+Stereo silence(int n);
+// Height 0.5, below the soft limit of the wet signal.
+Stereo impulsion(int n, int position = 0);
+
+// Runs the engine in place over the signal in blocks; mono when `stereo` is false (right left untouched).
+void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& r, int bloc = 480,
+            bool stereo = true, const modulation::Transport* transport = nullptr);
+
+// Amplitude and phase (radians) of the component at `frequence` over [debut, fin), by least squares.
+double amplitude(const std::vector<float>& x, int debut, int fin, double frequence, double fs);
+double phaseA(const std::vector<float>& x, int debut, int fin, double frequence, double fs);
+
+double pasMax(const std::vector<float>& x, int debut, int fin);
+double creteAbs(const std::vector<float>& x, int debut, int fin);
+
+// Engine delays published per sample (display values), one call of one sample at a time.
+std::vector<std::vector<float>> tracerAffichage(modulation::Moteur& moteur, const modulation::Reglages& r,
+                                                int n, bool stereo = true);
+
+} // namespace essai
