@@ -1,0 +1,3 @@
+#include "tests/auto/BoucleMessages.h"
+
+int main(int argc, char** argv) { return essai::executerAvecBoucle(argc, argv); }
