@@ -3,7 +3,6 @@
 #include "engine/Tables.h"
 
 #include <cstdio>
-#include <iterator>
 
 const std::array<const char*, NOMBRE_PARAMETRES> IDS_PARAMETRES = {
     "mode", "sync",         "rate",    "note",      "depth",     "feedback", "voix", "detune",
@@ -13,7 +12,7 @@ namespace
 {
 using Flottant = juce::AudioParameterFloat;
 using Attributs = juce::AudioParameterFloatAttributes;
-using Texte = std::function<juce::String(float, int)>;
+using Texte = juce::String (*)(float);
 
 juce::String entier(float v) { return juce::String(juce::roundToInt(v)); }
 
@@ -45,14 +44,15 @@ std::unique_ptr<Flottant> flottant(const char* id, const char* nom, juce::Normal
     return std::make_unique<Flottant>(
         juce::ParameterID{id, 1}, nom, plage, defaut,
         Attributs().withLabel(etiquette).withStringFromValueFunction(
-            [texte = std::move(texte)](float v, int) { return texte(v); }));
+            [texte](float v, int) { return texte(v); }));
 }
 
-juce::StringArray tableau(const char* const* debut, const char* const* fin)
+template <typename Noms>
+juce::StringArray tableau(const Noms& noms)
 {
-    juce::StringArray noms;
-    for (auto p = debut; p != fin; ++p) noms.add(*p);
-    return noms;
+    juce::StringArray liste;
+    for (const char* nom : noms) liste.add(nom);
+    return liste;
 }
 } // namespace
 
@@ -67,12 +67,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout reglages()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(std::make_unique<juce::AudioParameterChoice>(
         juce::ParameterID{"mode", 1}, "Mode",
-        tableau(std::begin(modulation::NOMS_MODES), std::end(modulation::NOMS_MODES)), 0));
+        tableau(modulation::NOMS_MODES), 0));
     layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"sync", 1}, "Sync", false));
     layout.add(flottant("rate", "Rate", Plage(0.02f, 10.0f, 0.01f, biaisRate), 0.8f, "Hz", texteRate));
     layout.add(std::make_unique<juce::AudioParameterChoice>(
         juce::ParameterID{"note", 1}, "Sync Rate",
-        tableau(std::begin(modulation::NOMS_NOTES), std::end(modulation::NOMS_NOTES)), 7));
+        tableau(modulation::NOMS_NOTES), 7));
     layout.add(flottant("depth", "Depth", Plage(0.0f, 100.0f, 1.0f), 50.0f, "%", entier));
     layout.add(flottant("feedback", "Feedback", Plage(-95.0f, 95.0f, 1.0f), 50.0f, "%", entierSigne));
     layout.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"voix", 1}, "Voices", 1, 4, 2));

@@ -3,6 +3,8 @@
 #include "plugin/ModulationProcessor.h"
 #include "tools/TeteLecture.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +27,7 @@ void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
 class Progression
 {
 public:
-    explicit Progression(juce::int64 total) : total(std::max<juce::int64>(1, total)), visible(isatty(2) != 0) {}
+    explicit Progression(juce::int64 longueur) : total(std::max<juce::int64>(1, longueur)), visible(isatty(2) != 0) {}
     void montrer(juce::int64 fait)
     {
         if (!visible) return;

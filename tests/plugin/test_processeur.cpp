@@ -1,0 +1,356 @@
+#include "plugin/ModulationProcessor.h"
+#include "plugin/StatistiquesStereo.h"
+#include "tests/commun/CompteurAllocations.h"
+#include "tests/plugin/TeteFactice.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace
+{
+constexpr double FS = 48000.0;
+
+void regler(ModulationProcessor& p, const char* id, float plain)
+{
+    auto* r = p.parametres.getParameter(id);
+    r->setValueNotifyingHost(r->convertTo0to1(plain));
+}
+
+void preparer(ModulationProcessor& p, int canaux, int bloc = 512)
+{
+    const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout d;
+    d.inputBuses.add(ensemble);
+    d.outputBuses.add(ensemble);
+    ASSERT_TRUE(p.setBusesLayout(d));
+    p.setRateAndBufferSizeDetails(FS, bloc);
+    p.prepareToPlay(FS, bloc);
+}
+
+// Deterministic stereo material with some width.
+void remplir(juce::AudioBuffer<float>& b, juce::int64 debut)
+{
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double t = static_cast<double>(debut + i) / FS;
+        b.setSample(0, i, static_cast<float>(0.4 * std::sin(2 * M_PI * 220 * t)));
+        if (b.getNumChannels() > 1) b.setSample(1, i, static_cast<float>(0.3 * std::sin(2 * M_PI * 331 * t)));
+    }
+}
+
+void traiter(ModulationProcessor& p, juce::AudioBuffer<float>& b, bool contourne = false)
+{
+    juce::MidiBuffer midi;
+    if (contourne)
+        p.processBlockBypassed(b, midi);
+    else
+        p.processBlock(b, midi);
+}
+} // namespace
+
+TEST(Processeur, BusLayouts)
+{
+    using S = juce::AudioChannelSet;
+    struct Cas
+    {
+        S entree, sortie;
+        bool accepte;
+    };
+    const Cas cas[] = {{S::mono(), S::mono(), true},          {S::stereo(), S::stereo(), true},
+                       {S::mono(), S::stereo(), false},       {S::stereo(), S::mono(), false},
+                       {S::disabled(), S::disabled(), false}, {S::create5point1(), S::create5point1(), false},
+                       {S::quadraphonic(), S::quadraphonic(), false}};
+    ModulationProcessor p;
+    for (const auto& c : cas)
+    {
+        juce::AudioProcessor::BusesLayout d;
+        d.inputBuses.add(c.entree);
+        d.outputBuses.add(c.sortie);
+        EXPECT_EQ(p.checkBusesLayoutSupported(d), c.accepte)
+            << c.entree.getDescription() << " -> " << c.sortie.getDescription();
+    }
+    EXPECT_EQ(p.getBus(true, 0)->getName(), "Entree");
+    EXPECT_EQ(p.getBus(false, 0)->getName(), "Sortie");
+    EXPECT_EQ(p.getLatencySamples(), 0);
+    EXPECT_FALSE(p.acceptsMidi());
+    EXPECT_EQ(p.getNumPrograms(), 1);
+}
+
+TEST(Processeur, TailLengths)
+{
+    struct Cas
+    {
+        int mode;
+        float retour;
+        double queue;
+    };
+    const Cas cas[] = {{1, 50, 0.151}, {2, -95, 3.435}, {1, 95, 1.2885}, {1, 1, 0.1},
+                       {2, -1, 0.1},   {0, 95, 0.1},    {3, 95, 0.1},    {2, 0, 0.1}};
+    ModulationProcessor p;
+    for (const auto& c : cas)
+    {
+        regler(p, "mode", static_cast<float>(c.mode));
+        regler(p, "feedback", c.retour);
+        EXPECT_NEAR(p.getTailLengthSeconds(), c.queue, 1e-9) << c.mode << " " << c.retour;
+    }
+}
+
+// Periods end at 480, 960 of a 1000-sample block; the next period ends 440 samples later.
+TEST(Processeur, MeasurementPeriodsCarryAcrossBlocks)
+{
+    ModulationProcessor p;
+    preparer(p, 2, 1000);
+    juce::AudioBuffer<float> b(2, 1000);
+    remplir(b, 0);
+    traiter(p, b);
+    EXPECT_EQ(p.posHisto.load(), 2);
+    b.setSize(2, 439);
+    remplir(b, 1000);
+    traiter(p, b);
+    EXPECT_EQ(p.posHisto.load(), 2);
+    b.setSize(2, 1);
+    traiter(p, b);
+    EXPECT_EQ(p.posHisto.load(), 3);
+}
+
+TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
+{
+    for (const bool contourne : {false, true})
+        for (const int bloc : {1, 7, 64, 480, 512, 1000, 4096})
+        {
+            ModulationProcessor p;
+            regler(p, "mix", contourne ? 100.0f : 0.0f);
+            regler(p, "mode", 1);
+            preparer(p, 2, bloc);
+            juce::AudioBuffer<float> b(2, bloc), entree(2, bloc);
+            for (juce::int64 pos = 0; pos < 9600; pos += bloc)
+            {
+                remplir(b, pos);
+                entree.makeCopyOf(b);
+                traiter(p, b, contourne);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < bloc; ++i)
+                        ASSERT_EQ(b.getSample(c, i), entree.getSample(c, i))
+                            << "bypass " << contourne << " block " << bloc << " sample " << pos + i;
+            }
+        }
+}
+
+TEST(Processeur, ProcessBlockAllocatesNothing)
+{
+    for (const int canaux : {1, 2})
+    {
+        ModulationProcessor p;
+        TeteFactice tete;
+        tete.position = TeteFactice::enLecture(120.0, 3.0);
+        p.setPlayHead(&tete);
+        preparer(p, canaux, 256);
+        juce::AudioBuffer<float> b(canaux, 256);
+        juce::MidiBuffer midi;
+        std::size_t allocations = 0;
+        for (int bloc = 0; bloc < 200; ++bloc)
+        {
+            remplir(b, bloc * 256);
+            if (bloc == 50) regler(p, "mode", 2); // a mode switch and a glide on the way
+            if (bloc == 100) regler(p, "voix", 4);
+            if (bloc == 120) regler(p, "mode", 3);
+            Surveillance s;
+            p.processBlock(b, midi);
+            p.processBlockBypassed(b, midi);
+            allocations += s.allocations();
+        }
+        EXPECT_EQ(allocations, 0u) << canaux << " channel(s)";
+        p.setPlayHead(nullptr);
+    }
+}
+
+TEST(Processeur, ExtraChannelsAreCleared)
+{
+    ModulationProcessor p;
+    preparer(p, 2, 256);
+    juce::AudioBuffer<float> b(4, 256);
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 256; ++i) b.setSample(c, i, 0.5f);
+    traiter(p, b);
+    EXPECT_EQ(b.getMagnitude(2, 0, 256), 0.0f);
+    EXPECT_EQ(b.getMagnitude(3, 0, 256), 0.0f);
+    EXPECT_GT(b.getMagnitude(0, 0, 256), 0.0f);
+}
+
+TEST(Processeur, HostTempoAndBarLength)
+{
+    struct Cas
+    {
+        double bpm;
+        int num, den;
+        double tempoAttendu, mesureAttendue;
+    };
+    // Starting from 100 BPM in 4/4, each case is one block.
+    const Cas cas[] = {{100.0, 6, 8, 100.0, 3.0},
+                       {0.0, 1, 32, 100.0, 0.5},
+                       {1.0, 64, 4, 100.0, 32.0},
+                       {std::numeric_limits<double>::infinity(), 0, 4, 100.0, 32.0},
+                       {std::numeric_limits<double>::quiet_NaN(), 3, -4, 100.0, 32.0},
+                       {140.0, 3, 4, 140.0, 3.0}};
+    ModulationProcessor p;
+    TeteFactice tete;
+    p.setPlayHead(&tete);
+    preparer(p, 2, 128);
+    EXPECT_FALSE(p.tempoRecu.load());
+    juce::AudioBuffer<float> b(2, 128);
+    for (const auto& c : cas)
+    {
+        tete.position = TeteFactice::enLecture(c.bpm, 0.0, c.num, c.den);
+        traiter(p, b);
+        EXPECT_EQ(p.tempoHote.load(), c.tempoAttendu) << c.bpm;
+        EXPECT_EQ(p.tempsParMesure.load(), c.mesureAttendue) << c.num << "/" << c.den;
+        EXPECT_TRUE(p.tempoRecu.load());
+    }
+    p.setPlayHead(nullptr);
+}
+
+// While the host plays in sync, the LFO starts at the host's phase and each sub-block gets its
+// own ppq: at 120 BPM a 1/16 cycle is 0.25 quarter, and a second sub-block at ppq 8.02 must
+// find the LFO exactly where it already is.
+TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
+{
+    ModulationProcessor p;
+    regler(p, "sync", 1);
+    regler(p, "note", 0);
+    TeteFactice tete;
+    tete.position = TeteFactice::enLecture(120.0, 8.05);
+    p.setPlayHead(&tete);
+    preparer(p, 2, 960);
+    juce::AudioBuffer<float> b(2, 960);
+    remplir(b, 0);
+    traiter(p, b);
+    // 8.05 / 0.25 = 32.2 cycles: phase 0.2 on an even cycle, then 960 samples at 8 Hz = 0.16 cycle.
+    EXPECT_NEAR(p.moteur.phaseDoublePubliee.load(), 0.36, 1e-9);
+    EXPECT_NEAR(p.moteur.frequencePubliee.load(), 8.0, 1e-12);
+    p.setPlayHead(nullptr);
+}
+
+TEST(Processeur, NaNInputStaysOutOfEngineAndMeasurements)
+{
+    ModulationProcessor p;
+    regler(p, "mix", 100);
+    preparer(p, 2, 480);
+    juce::AudioBuffer<float> b(2, 480);
+    for (int bloc = 0; bloc < 20; ++bloc)
+    {
+        remplir(b, bloc * 480);
+        if (bloc == 5)
+        {
+            b.setSample(0, 100, std::numeric_limits<float>::quiet_NaN());
+            b.setSample(1, 200, std::numeric_limits<float>::infinity());
+        }
+        traiter(p, b);
+        if (bloc <= 5) continue;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 480; ++i)
+            {
+                ASSERT_TRUE(std::isfinite(b.getSample(c, i))) << bloc << " " << i;
+            }
+    }
+    EXPECT_TRUE(std::isfinite(p.creteSortie.load()));
+    EXPECT_TRUE(std::isfinite(p.correlation.load()));
+    EXPECT_TRUE(std::isfinite(p.niveauSortie.load()));
+    EXPECT_TRUE(std::isfinite(p.perteMono.load()));
+    for (int i = 0; i < ModulationProcessor::TAILLE_STEREO; ++i)
+        ASSERT_TRUE(std::isfinite(p.stereoGauche[static_cast<size_t>(i)].load()) &&
+                    std::isfinite(p.stereoDroite[static_cast<size_t>(i)].load()));
+}
+
+// A NaN the dry path passes to the output is not measured.
+TEST(Processeur, NaNOutputIsNotMeasured)
+{
+    ModulationProcessor p;
+    regler(p, "mix", 0);
+    preparer(p, 2, 480);
+    juce::AudioBuffer<float> b(2, 480);
+    b.clear();
+    for (int i = 0; i < 480; ++i) b.setSample(0, i, std::numeric_limits<float>::quiet_NaN());
+    for (int i = 0; i < 480; ++i) b.setSample(1, i, 0.25f);
+    traiter(p, b);
+    EXPECT_EQ(p.creteSortie.load(), 0.0f);
+    EXPECT_EQ(p.posStereo.load(), 0);
+    EXPECT_EQ(p.correlation.load(), 1.0f);
+    EXPECT_EQ(p.niveauSortie.load(), -150.0f);
+    EXPECT_EQ(p.posHisto.load(), 1);
+}
+
+TEST(Processeur, StereoRingsAndMonoInstance)
+{
+    ModulationProcessor p;
+    regler(p, "mix", 0);
+    preparer(p, 1, 512);
+    juce::AudioBuffer<float> b(1, 512);
+    for (int bloc = 0; bloc < 8; ++bloc) // 4096 samples: every second one is stored
+    {
+        for (int i = 0; i < 512; ++i) b.setSample(0, i, static_cast<float>(bloc * 512 + i) / 8192.0f);
+        traiter(p, b);
+    }
+    EXPECT_EQ(p.posStereo.load(), 2048);
+    // The newest pair is the last odd sample, 4095, and the oldest kept is sample 1.
+    EXPECT_EQ(p.stereoGauche[2047].load(), 4095.0f / 8192.0f);
+    EXPECT_EQ(p.stereoDroite[2047].load(), 4095.0f / 8192.0f);
+    EXPECT_EQ(p.stereoGauche[0].load(), 1.0f / 8192.0f);
+    EXPECT_EQ(p.correlation.load(), 1.0f);
+    EXPECT_EQ(p.perteMono.load(), 0.0f);
+    EXPECT_EQ(p.largeurMesuree.load(), 0.0f);
+    EXPECT_GT(p.niveauSortie.load(), -20.0f);
+}
+
+TEST(StatistiquesStereo, KnownSignals)
+{
+    struct Cas
+    {
+        const char* nom;
+        double A, B, C;
+        int canaux;
+        float correlation, perteMono, largeur, niveau;
+    };
+    const double a = 0.25; // power of a 0.5-amplitude square
+    const Cas cas[] = {
+        {"identical", a, a, a, 2, 1.0f, 0.0f, 0.0f, -6.0206f},
+        {"opposite", a, a, -a, 2, -1.0f, -60.0f, 9.99f, -6.0206f},
+        {"one silent", a, 0.0, 0.0, 2, 0.0f, -3.0103f, 1.0f, -9.0309f},
+        {"mono", a, a, a, 1, 1.0f, 0.0f, 0.0f, -6.0206f},
+        {"silence", 0.0, 0.0, 0.0, 2, 1.0f, 0.0f, 0.0f, -150.0f},
+    };
+    for (const auto& c : cas)
+    {
+        const auto s = StatistiquesStereo::depuisPuissances(c.A, c.B, c.C, c.canaux);
+        EXPECT_NEAR(s.correlation, c.correlation, 1e-4) << c.nom;
+        EXPECT_NEAR(s.perteMono, c.perteMono, 1e-3) << c.nom;
+        EXPECT_NEAR(s.largeurMesuree, c.largeur, 1e-4) << c.nom;
+        EXPECT_NEAR(s.niveauSortie, c.niveau, 1e-3) << c.nom;
+    }
+}
+
+// The same statistics through the whole callback, once the smoothing has settled.
+TEST(Processeur, StereoStatisticsThroughTheCallback)
+{
+    struct Cas
+    {
+        float droiteParGauche;
+        float correlation, perteMono;
+    };
+    const Cas cas[] = {{1.0f, 1.0f, 0.0f}, {-1.0f, -1.0f, -60.0f}, {0.0f, 0.0f, -3.0103f}};
+    for (const auto& c : cas)
+    {
+        ModulationProcessor p;
+        regler(p, "mix", 0);
+        preparer(p, 2, 480);
+        juce::AudioBuffer<float> b(2, 480);
+        for (int bloc = 0; bloc < 1000; ++bloc) // 10 s: the 10 ms smoothing has settled
+        {
+            remplir(b, bloc * 480);
+            for (int i = 0; i < 480; ++i) b.setSample(1, i, c.droiteParGauche * b.getSample(0, i));
+            traiter(p, b);
+        }
+        EXPECT_NEAR(p.correlation.load(), c.correlation, 1e-3) << c.droiteParGauche;
+        EXPECT_NEAR(p.perteMono.load(), c.perteMono, 1e-2) << c.droiteParGauche;
+    }
+}
