@@ -79,7 +79,7 @@ void Moteur::flanger(double xG, double xD, bool stereo, double& gauche, double& 
         retards[c] = d;
 
         Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(ligne.donnees(), 1, masque, ecriture, noyau.data(), d);
+        y[c] = lireUnCanal(ligne.donnees(), 1, masque, ecriture, noyau.data(), ecartsNoyau.data(), d);
         double u = (c == 0 ? xG : xD) + fb * y[c];
         // A loop that runs away restarts from silence.
         if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;

@@ -11,11 +11,15 @@ namespace modulation
 inline constexpr int PRISES = 32;
 inline constexpr int RANGEES = 512;
 
-void construireNoyau(std::vector<double>& noyau);
+// Also fills `ecarts` with the differences between consecutive rows, the slope of the interpolation
+// between them (computed exactly as the reads would, once instead of per tap).
+void construireNoyau(std::vector<double>& noyau, std::vector<double>& ecarts);
 
 // Reads at delay d (>= 17 samples) behind `ecriture` from a line whose first 32 slots are mirrored
 // past its end (see Ligne). An integer delay reads one sample exactly.
-Paire lireDeuxCanaux(const float* ligne, int masque, int ecriture, const double* noyau, double d);
-double lireUnCanal(const float* ligne, int pas, int masque, int ecriture, const double* noyau, double d);
+Paire lireDeuxCanaux(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
+                     double d);
+double lireUnCanal(const double* ligne, int pas, int masque, int ecriture, const double* noyau,
+                   const double* ecarts, double d);
 
 } // namespace modulation

@@ -9,12 +9,12 @@ void Ligne::preparer(int tailleLigne, int nombreCanaux)
 {
     taille = tailleLigne;
     canaux = nombreCanaux;
-    valeurs.assign(static_cast<std::size_t>((taille + TRAINE) * canaux), 0.0f);
+    valeurs.assign(static_cast<std::size_t>((taille + TRAINE) * canaux), 0.0);
 }
 
 void Ligne::effacer()
 {
-    std::fill(valeurs.begin(), valeurs.end(), 0.0f);
+    std::fill(valeurs.begin(), valeurs.end(), 0.0);
 }
 
 } // namespace modulation

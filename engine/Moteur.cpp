@@ -56,7 +56,7 @@ void Moteur::preparer(double sampleRate, int, int)
     ligneGauche.preparer(tailleLigne, 1);
     ligneDroite.preparer(tailleLigne, 1);
 
-    if (noyau.empty()) construireNoyau(noyau);
+    if (noyau.empty()) construireNoyau(noyau, ecartsNoyau);
 
     coefAttaqueBoucle = unMoinsExp(0.0005, fs);
     coefAttaqueEntree = unMoinsExp(0.002, fs);

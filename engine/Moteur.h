@@ -122,6 +122,7 @@ private:
     int ecriture = 0;
 
     std::vector<double> noyau;
+    std::vector<double> ecartsNoyau;
 
     // Derived quantities, recomputed from `actuels` only while something moves.
     Svf filtreHaut;

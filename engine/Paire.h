@@ -11,9 +11,11 @@ using MasquePaire = long long __attribute__((vector_size(16)));
 // Values smaller than `seuil` in magnitude become exact zeros, so recursive states never go subnormal.
 inline Paire effacerInfimes(Paire v, double seuil)
 {
+    const MasquePaire bits = reinterpret_cast<MasquePaire>(v);
+    const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
     const Paire s = {seuil, seuil};
-    const MasquePaire petit = (v < s) & (v > -s);
-    return reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & ~petit);
+    const MasquePaire petit = reinterpret_cast<Paire>(bits & sansSigne) < s;
+    return reinterpret_cast<Paire>(bits & ~petit);
 }
 
 inline double effacerInfime(double v, double seuil)

@@ -19,13 +19,15 @@ constexpr double pi = 3.141592653589793;
 template <int C>
 void Moteur::voix(bool doubler, double& gauche, double& droite)
 {
-    const float* donnees = anneau.donnees();
+    const double* donnees = anneau.donnees();
     const double plafond = static_cast<double>(masque - 64);
-    Paire somme = {0.0, 0.0};
+
+    // All delays first: the sines (or drift cosines) of the voices then run back to back instead of
+    // each waiting behind the previous voice's read.
+    double delais[4];
     for (int i = 0; i < 4; ++i)
     {
-        const double gain = actuels.gainVoix[i];
-        if (!(gain > 0.0)) continue;
+        if (!(actuels.gainVoix[i] > 0.0)) continue;
         const auto u = static_cast<std::size_t>(i);
         double d;
         if (doubler)
@@ -34,16 +36,25 @@ void Moteur::voix(bool doubler, double& gauche, double& droite)
             d = centreChorus[i] + amplitudeChorus[i] * std::sin(2.0 * pi * (phase + PHASES_CHORUS[u]));
         d = d < 17.0 ? 17.0 : std::min(d, plafond);
         retards[i] = d;
+        delais[i] = d;
+    }
 
+    Paire somme = {0.0, 0.0};
+    for (int i = 0; i < 4; ++i)
+    {
+        const double gain = actuels.gainVoix[i];
+        if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p = lireDeuxCanaux(donnees, masque, ecriture, noyau.data(), d);
+            const Paire p =
+                lireDeuxCanaux(donnees, masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[i]);
             const double s = lectureGauche[i] * p[0] + lectureDroite[i] * p[1];
             somme += s * Paire{panGauche[i], panDroite[i]} * gain;
         }
         else
         {
-            const double s = lireUnCanal(donnees, 2, masque, ecriture, noyau.data(), d);
+            const double s =
+                lireUnCanal(donnees, 2, masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[i]);
             somme[0] += s * panGauche[i] * gain;
         }
     }
