@@ -62,29 +62,37 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
 
+// Each side's LFO value and delay (or coefficient) is computed before either side's signal path, so
+// the two sides' transcendental functions overlap instead of queueing behind each other's reads.
 void Moteur::flanger(double xG, double xD, bool stereo, double& gauche, double& droite)
 {
     const double fs = echantillonnage;
     const double fb = actuels.retour * actuels.poidsMode[1];
     const double profondeur = borner01(actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
-    double y[2] = {0.0, 0.0};
     const int cotes = stereo ? 2 : 1;
+    double d[2] = {0.0, 0.0};
     for (int c = 0; c < cotes; ++c)
     {
         const double p = borner01(lfoTriangle(c == 0 ? phase : phase + 0.5 * actuels.largeur));
         const double z = (p - 0.5) * 4.5 * profondeur;
-        double d = 1.9027 * std::exp2(z) * fs / 1000.0;
-        d = d < 17.0 ? 17.0 : std::min(d, plafond);
-        retards[c] = d;
-
+        d[c] = 1.9027 * std::exp2(z) * fs / 1000.0;
+        d[c] = d[c] < 17.0 ? 17.0 : std::min(d[c], plafond);
+        retards[c] = d[c];
+    }
+    double y[2] = {0.0, 0.0};
+    for (int c = 0; c < cotes; ++c)
+    {
         Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(ligne.donnees(), 1, masque, ecriture, noyau.data(), ecartsNoyau.data(), d);
+        y[c] = lireUnCanal(ligne.donnees(), 1, masque, ecriture, noyau.data(), ecartsNoyau.data(), d[c]);
+    }
+    for (int c = 0; c < cotes; ++c)
+    {
         double u = (c == 0 ? xG : xD) + fb * y[c];
         // A loop that runs away restarts from silence.
         if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
         entreeBoucle[c] = u;
-        ligne.ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
+        (c == 0 ? ligneGauche : ligneDroite).ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
     }
     reglerBoucle(1, stereo);
     gauche = y[0] * gainBoucle[1];
@@ -96,8 +104,8 @@ void Moteur::phaser(double xG, double xD, bool stereo, double& gauche, double& d
     const double fs = echantillonnage;
     const double fb = actuels.retour * actuels.poidsMode[2];
     const double profondeur = borner01(actuels.profondeur);
-    double y[2] = {0.0, 0.0};
     const int cotes = stereo ? 2 : 1;
+    double coef[2] = {0.0, 0.0};
     for (int c = 0; c < cotes; ++c)
     {
         const double r = borner01(cosinusSouleve(c == 0 ? phase : phase + 0.5 * actuels.largeur));
@@ -105,26 +113,32 @@ void Moteur::phaser(double xG, double xD, bool stereo, double& gauche, double& d
         double f = 700.0 * std::exp2(z);
         f = std::max(std::min(f, 0.45 * fs), 10.0);
         retards[c] = f;
-
         const double t = std::tan(pi * f / fs);
-        const double coef = (t - 1.0) / (t + 1.0);
-        const double u = (c == 0 ? xG : xD) + fb * sortiePhaser[c];
-        entreeBoucle[c] = u;
+        coef[c] = (t - 1.0) / (t + 1.0);
+    }
 
-        double* etats = etatsPhaser + 6 * c;
-        double v = u;
-        for (int k = 0; k < 6; ++k)
+    // Both sides run the six stages together, one side per lane (the right lane idles in mono).
+    const Paire u = {xG + fb * sortiePhaser[0], stereo ? xD + fb * sortiePhaser[1] : 0.0};
+    entreeBoucle[0] = u[0];
+    if (stereo) entreeBoucle[1] = u[1];
+    const Paire C = {coef[0], coef[1]};
+    Paire v = u;
+    for (int k = 0; k < 6; ++k)
+    {
+        const Paire sortie = C * v + etatsPhaser[k];
+        etatsPhaser[k] = effacerInfimes(v - C * sortie, SEUIL);
+        v = sortie;
+    }
+    double y[2] = {0.0, 0.0};
+    for (int c = 0; c < cotes; ++c)
+    {
+        double w = v[c];
+        if (!std::isfinite(w) || std::fabs(w) > 1e6)
         {
-            const double sortie = coef * v + etats[k];
-            etats[k] = effacerInfime(v - coef * sortie, SEUIL);
-            v = sortie;
+            for (auto& etat : etatsPhaser) etat[c] = 0.0;
+            w = 0.0;
         }
-        if (!std::isfinite(v) || std::fabs(v) > 1e6)
-        {
-            std::fill(etats, etats + 6, 0.0);
-            v = 0.0;
-        }
-        sortiePhaser[c] = effacerInfime(v, SEUIL);
+        sortiePhaser[c] = effacerInfime(w, SEUIL);
         y[c] = sortiePhaser[c];
     }
     reglerBoucle(2, stereo);

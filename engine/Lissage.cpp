@@ -12,6 +12,7 @@ namespace modulation
 namespace
 {
 constexpr double pi = 3.141592653589793;
+const double LOG2_MAX = std::log2(20000.0); // the high cut's off position
 
 // Two one-pole stages: the first stage towards the target, the current value towards the first stage.
 inline void deuxEtages(double cible, double& etage, double& actuel, double c)
@@ -93,19 +94,18 @@ void Moteur::majDerives()
 
     if (a.log2CoupeHaut != de.log2CoupeHaut)
     {
-        static const double log2Max = std::log2(20000.0);
         const double f = std::exp2(a.log2CoupeHaut);
         const double lim = std::min(0.45 * fs, 16000.0);
         double g;
         if (f <= lim)
             g = std::tan(pi * std::max(f, 1.0) / fs);
-        else if (f >= 20000.0 || a.log2CoupeHaut >= log2Max)
+        else if (f >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
             g = std::numeric_limits<double>::infinity();
         else
         {
             // Between the last real cut and the off position the cut glides to infinity.
             const double log2Lim = std::log2(lim);
-            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (log2Max - log2Lim), 0.0, 1.0);
+            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
             g = std::tan(pi * lim / fs) / ((1.0 - u) * (1.0 - u));
         }
         filtreHaut = coefsSvf(g);
@@ -119,9 +119,15 @@ void Moteur::majDerives()
         de.log2CoupeBas = a.log2CoupeBas;
     }
 
+    // Silent voices are not placed; a voice is placed again in the call that gives it a level.
     const bool largeurBouge = a.largeur != de.largeur;
     for (int i = 0; i < 4; ++i)
     {
+        if (!(a.gainVoix[i] > 0.0))
+        {
+            de.posVoix[i] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
         if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
         const double u = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
         lectureGauche[i] = (1.0 - u) / 2.0;
@@ -181,15 +187,17 @@ void Moteur::majDerives()
 
     if (a.retardChorus != de.retardChorus || a.profondeur != de.profondeur)
     {
-        // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples.
+        // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
+        // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
         const double e = a.profondeur * 5.0 * fs / 1000.0;
+        const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
         for (int i = 0; i < 4; ++i)
         {
             const double c = a.retardChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
             const double h = 0.85 * std::max(c - 17.0, 0.0);
+            const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
             centreChorus[i] = c;
-            amplitudeChorus[i] =
-                (e > 0.0 && h > 0.0) ? e * h / std::pow(std::pow(e, 8.0) + std::pow(h, 8.0), 1.0 / 8.0) : 0.0;
+            amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
         }
         de.retardChorus = a.retardChorus;
         de.profondeur = a.profondeur;

@@ -57,6 +57,7 @@ void Moteur::preparer(double sampleRate, int, int)
     ligneDroite.preparer(tailleLigne, 1);
 
     if (noyau.empty()) construireNoyau(noyau, ecartsNoyau);
+    lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
     coefAttaqueBoucle = unMoinsExp(0.0005, fs);
     coefAttaqueEntree = unMoinsExp(0.002, fs);
@@ -97,7 +98,7 @@ void Moteur::remettreAZero()
     ecriture = 0;
 
     for (int m = 0; m < 2; ++m) coupeBasVoix[m] = coupeHautVoix[m] = EtatSvf{};
-    std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), 0.0);
+    std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), Paire{});
     sortiePhaser[0] = sortiePhaser[1] = 0.0;
     entreeBoucle[0] = entreeBoucle[1] = 0.0;
     analyseEntree.effacer();
@@ -185,7 +186,7 @@ void Moteur::amorcer(int mode)
         enveloppeBoucle[mode] = enveloppeEntree[mode];
         if (mode == 2)
         {
-            std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), 0.0);
+            std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), Paire{});
             sortiePhaser[0] = sortiePhaser[1] = 0.0;
         }
     }

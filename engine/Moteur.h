@@ -144,7 +144,7 @@ private:
     // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
     EtatSvf coupeBasVoix[2];
     EtatSvf coupeHautVoix[2];
-    double etatsPhaser[12] = {};
+    Paire etatsPhaser[6] = {}; // stage k of the left and right chains
     double sortiePhaser[2] = {};
     double entreeBoucle[2] = {};
     // Flanger and Phaser feed their input side the same samples from the same reset, so one
