@@ -11,6 +11,8 @@ JOBS=${ONDEVAL_JOBS:-$(nproc)}
 preparer() {
   ./scripts/setup.sh
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  # Paths relative to the checkout, so another clone reuses the cache.
+  export CCACHE_BASEDIR=$RACINE
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 }
 

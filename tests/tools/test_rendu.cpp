@@ -34,6 +34,7 @@ protected:
     juce::File ecrireWav(const juce::String& nom, int canaux, int longueur, double frequence = 48000.0)
     {
         const auto f = dossier.getChildFile(nom);
+        f.deleteFile();
         juce::AudioBuffer<float> b(canaux, longueur);
         for (int c = 0; c < canaux; ++c)
             for (int i = 0; i < longueur; ++i)
