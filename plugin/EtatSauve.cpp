@@ -44,10 +44,12 @@ int profondeurXml(const juce::String& texte)
 void lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille)
 {
     if (donnees == nullptr || taille <= 8 || juce::ByteOrder::littleEndianInt(donnees) != MAGIE) return;
-    const auto longueur = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(donnees, 4)));
+    const auto longueur =
+        static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(donnees, 4)));
     if (longueur <= 0) return;
 
-    const auto texte = juce::String::fromUTF8(static_cast<const char*>(donnees) + 8, std::min(longueur, taille - 8));
+    const auto texte =
+        juce::String::fromUTF8(static_cast<const char*>(donnees) + 8, std::min(longueur, taille - 8));
     if (profondeurXml(texte) > PROFONDEUR_MAX) return;
 
     const auto xml = juce::parseXML(texte);

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 const std::array<const char*, NOMBRE_PARAMETRES> IDS_PARAMETRES = {
-    "mode", "sync",         "rate",    "note",      "depth",     "feedback", "voix", "detune",
-    "delaiChorus", "delaiDoubler", "largeur", "coupeHaut", "coupeBas", "mix", "sortie"};
+    "mode",        "sync",         "rate",    "note",      "depth",    "feedback", "voix",  "detune",
+    "delaiChorus", "delaiDoubler", "largeur", "coupeHaut", "coupeBas", "mix",      "sortie"};
 
 namespace
 {
@@ -14,7 +14,10 @@ using Flottant = juce::AudioParameterFloat;
 using Attributs = juce::AudioParameterFloatAttributes;
 using Texte = juce::String (*)(float);
 
-juce::String entier(float v) { return juce::String(juce::roundToInt(v)); }
+juce::String entier(float v)
+{
+    return juce::String(juce::roundToInt(v));
+}
 
 juce::String entierSigne(float v)
 {
@@ -22,7 +25,10 @@ juce::String entierSigne(float v)
     return (n > 0 ? "+" : "") + juce::String(n);
 }
 
-juce::String texteRate(float v) { return juce::String(static_cast<double>(v), v < 1.0f ? 2 : 1); }
+juce::String texteRate(float v)
+{
+    return juce::String(static_cast<double>(v), v < 1.0f ? 2 : 1);
+}
 
 juce::String texteDetune(float v)
 {
@@ -32,19 +38,27 @@ juce::String texteDetune(float v)
     return texte;
 }
 
-juce::String texteCoupeHaut(float v) { return v >= 19999.5f ? juce::String("Off") : entier(v); }
+juce::String texteCoupeHaut(float v)
+{
+    return v >= 19999.5f ? juce::String("Off") : entier(v);
+}
 
-juce::String texteSortie(float v) { return (v > 0.04f ? "+" : "") + juce::String(static_cast<double>(v), 1); }
+juce::String texteSortie(float v)
+{
+    return (v > 0.04f ? "+" : "") + juce::String(static_cast<double>(v), 1);
+}
 
-juce::String uneDecimale(float v) { return juce::String(static_cast<double>(v), 1); }
+juce::String uneDecimale(float v)
+{
+    return juce::String(static_cast<double>(v), 1);
+}
 
 std::unique_ptr<Flottant> flottant(const char* id, const char* nom, juce::NormalisableRange<float> plage,
                                    float defaut, const char* etiquette, Texte texte)
 {
-    return std::make_unique<Flottant>(
-        juce::ParameterID{id, 1}, nom, plage, defaut,
-        Attributs().withLabel(etiquette).withStringFromValueFunction(
-            [texte](float v, int) { return texte(v); }));
+    return std::make_unique<Flottant>(juce::ParameterID{id, 1}, nom, plage, defaut,
+                                      Attributs().withLabel(etiquette).withStringFromValueFunction(
+                                          [texte](float v, int) { return texte(v); }));
 }
 
 template <typename Noms>
@@ -65,14 +79,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout reglages()
     constexpr float biaisCoupeBas = 0.3319215774536133f;
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterChoice>(
-        juce::ParameterID{"mode", 1}, "Mode",
-        tableau(modulation::NOMS_MODES), 0));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"mode", 1}, "Mode",
+                                                            tableau(modulation::NOMS_MODES), 0));
     layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{"sync", 1}, "Sync", false));
     layout.add(flottant("rate", "Rate", Plage(0.02f, 10.0f, 0.01f, biaisRate), 0.8f, "Hz", texteRate));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(
-        juce::ParameterID{"note", 1}, "Sync Rate",
-        tableau(modulation::NOMS_NOTES), 7));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{"note", 1}, "Sync Rate",
+                                                            tableau(modulation::NOMS_NOTES), 7));
     layout.add(flottant("depth", "Depth", Plage(0.0f, 100.0f, 1.0f), 50.0f, "%", entier));
     layout.add(flottant("feedback", "Feedback", Plage(-95.0f, 95.0f, 1.0f), 50.0f, "%", entierSigne));
     layout.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID{"voix", 1}, "Voices", 1, 4, 2));

@@ -6,10 +6,19 @@
 namespace
 {
 // Ties to even, as the framework's roundToInt.
-int auPlusPres(float v) { return std::isfinite(v) ? static_cast<int>(std::nearbyint(std::clamp(v, -1.0e6f, 1.0e6f))) : 0; }
+int auPlusPres(float v)
+{
+    return std::isfinite(v) ? static_cast<int>(std::nearbyint(std::clamp(v, -1.0e6f, 1.0e6f))) : 0;
+}
 // Ties away from zero.
-float arrondi(float v) { return std::round(v); }
-float auPas(float v, float pas) { return std::round(v / pas) * pas; }
+float arrondi(float v)
+{
+    return std::round(v);
+}
+float auPas(float v, float pas)
+{
+    return std::round(v / pas) * pas;
+}
 } // namespace
 
 modulation::Reglages reglagesDepuis(const std::array<float, NOMBRE_PARAMETRES>& b, double tempo)

@@ -13,10 +13,14 @@ constexpr double FS = 48000.0;
 constexpr double DUREE = 8.0;
 constexpr double PI = 3.14159265358979323846;
 
-double hertz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double hertz(int midi)
+{
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 // Karplus-Strong string, panned.
-void pincer(std::vector<double>& g, std::vector<double>& d, double debut, int note, double pan, std::mt19937& alea)
+void pincer(std::vector<double>& g, std::vector<double>& d, double debut, int note, double pan,
+            std::mt19937& alea)
 {
     const auto periode = static_cast<size_t>(FS / hertz(note));
     std::uniform_real_distribution<double> bruit(-1.0, 1.0);

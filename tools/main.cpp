@@ -18,7 +18,8 @@ int main(int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI initialisation;
     int statut = 0;
-    auto echec = [&statut](const std::exception& e) {
+    auto echec = [&statut](const std::exception& e)
+    {
         std::fprintf(stderr, "ondeval-render: %s\n", e.what());
         statut = 2;
     };
@@ -37,17 +38,19 @@ int main(int argc, char* argv[])
     // The host's side runs on a worker while this thread is the message thread, as in a host:
     // the plug-in's timers and link callbacks need a running message loop.
     auto* messages = juce::MessageManager::getInstance();
-    std::thread travail([&] {
-        try
+    std::thread travail(
+        [&]
         {
-            rendu->executer();
-        }
-        catch (const std::exception& e)
-        {
-            echec(e);
-        }
-        messages->stopDispatchLoop();
-    });
+            try
+            {
+                rendu->executer();
+            }
+            catch (const std::exception& e)
+            {
+                echec(e);
+            }
+            messages->stopDispatchLoop();
+        });
     messages->runDispatchLoop();
     travail.join();
     rendu.reset();

@@ -29,18 +29,60 @@ Surveillance::Surveillance()
     compte = 0;
     actif = true;
 }
-Surveillance::~Surveillance() { actif = false; }
-std::size_t Surveillance::allocations() const { return compte; }
+Surveillance::~Surveillance()
+{
+    actif = false;
+}
+std::size_t Surveillance::allocations() const
+{
+    return compte;
+}
 
-void* operator new(std::size_t taille) { return allouer(taille); }
-void* operator new[](std::size_t taille) { return allouer(taille); }
-void* operator new(std::size_t taille, std::align_val_t a) { return allouerAligne(taille, a); }
-void* operator new[](std::size_t taille, std::align_val_t a) { return allouerAligne(taille, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t taille)
+{
+    return allouer(taille);
+}
+void* operator new[](std::size_t taille)
+{
+    return allouer(taille);
+}
+void* operator new(std::size_t taille, std::align_val_t a)
+{
+    return allouerAligne(taille, a);
+}
+void* operator new[](std::size_t taille, std::align_val_t a)
+{
+    return allouerAligne(taille, a);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}

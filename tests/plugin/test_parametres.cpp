@@ -32,9 +32,9 @@ TEST(Parametres, FifteenInTableOrderWithVersionHintOne)
     ModulationProcessor p;
     const auto& params = p.getParameters();
     ASSERT_EQ(params.size(), 15);
-    const char* noms[] = {"Mode",         "Sync",          "Rate",  "Sync Rate", "Depth",    "Feedback",
-                          "Voices",       "Detune",        "Chorus Delay",        "Doubler Delay", "Width",
-                          "High Cut",     "Low Cut",       "Mix",   "Output"};
+    const char* noms[] = {"Mode",     "Sync",     "Rate",    "Sync Rate",    "Depth",
+                          "Feedback", "Voices",   "Detune",  "Chorus Delay", "Doubler Delay",
+                          "Width",    "High Cut", "Low Cut", "Mix",          "Output"};
     for (int i = 0; i < 15; ++i)
     {
         auto* r = dynamic_cast<juce::RangedAudioParameter*>(params[i]);
@@ -54,13 +54,20 @@ TEST(Parametres, DefaultsRangesAndLabels)
         float debut, fin, defaut;
         const char* etiquette;
     };
-    const Cas cas[] = {{"mode", 0, 3, 0, ""},           {"sync", 0, 1, 0, ""},
-                       {"rate", 0.02f, 10, 0.8f, "Hz"}, {"note", 0, 10, 7, ""},
-                       {"depth", 0, 100, 50, "%"},      {"feedback", -95, 95, 50, "%"},
-                       {"voix", 1, 4, 2, ""},           {"detune", 0, 50, 12, "cent"},
-                       {"delaiChorus", 3, 30, 10, "ms"}, {"delaiDoubler", 10, 40, 22, "ms"},
-                       {"largeur", 0, 100, 100, "%"},   {"coupeHaut", 1000, 20000, 12000, "Hz"},
-                       {"coupeBas", 20, 1000, 80, "Hz"}, {"mix", 0, 100, 50, "%"},
+    const Cas cas[] = {{"mode", 0, 3, 0, ""},
+                       {"sync", 0, 1, 0, ""},
+                       {"rate", 0.02f, 10, 0.8f, "Hz"},
+                       {"note", 0, 10, 7, ""},
+                       {"depth", 0, 100, 50, "%"},
+                       {"feedback", -95, 95, 50, "%"},
+                       {"voix", 1, 4, 2, ""},
+                       {"detune", 0, 50, 12, "cent"},
+                       {"delaiChorus", 3, 30, 10, "ms"},
+                       {"delaiDoubler", 10, 40, 22, "ms"},
+                       {"largeur", 0, 100, 100, "%"},
+                       {"coupeHaut", 1000, 20000, 12000, "Hz"},
+                       {"coupeBas", 20, 1000, 80, "Hz"},
+                       {"mix", 0, 100, 50, "%"},
                        {"sortie", -12, 12, 0, "dB"}};
     ModulationProcessor p;
     for (const auto& c : cas)
@@ -83,13 +90,13 @@ TEST(Parametres, HostTexts)
         const char* texte;
     };
     const Cas cas[] = {
-        {"rate", 0.8f, "0.80"},     {"rate", 1.5f, "1.5"},        {"rate", 10.0f, "10.0"},
-        {"feedback", 50, "+50"},    {"feedback", 0, "0"},         {"feedback", -30, "-30"},
-        {"detune", 12, "12"},       {"detune", 9.5f, "9.5"},      {"detune", 12.5f, "12.5"},
+        {"rate", 0.8f, "0.80"},        {"rate", 1.5f, "1.5"},       {"rate", 10.0f, "10.0"},
+        {"feedback", 50, "+50"},       {"feedback", 0, "0"},        {"feedback", -30, "-30"},
+        {"detune", 12, "12"},          {"detune", 9.5f, "9.5"},     {"detune", 12.5f, "12.5"},
         {"coupeHaut", 12000, "12000"}, {"coupeHaut", 20000, "Off"}, {"coupeBas", 80, "80"},
-        {"sortie", 0, "0.0"},       {"sortie", 0.1f, "+0.1"},     {"sortie", -3, "-3.0"},
-        {"sortie", 1.5f, "+1.5"},   {"delaiChorus", 10, "10.0"},  {"mix", 50, "50"},
-        {"mode", 3, "Doubler"},     {"note", 7, "1/2"},           {"note", 10, "4 bars"},
+        {"sortie", 0, "0.0"},          {"sortie", 0.1f, "+0.1"},    {"sortie", -3, "-3.0"},
+        {"sortie", 1.5f, "+1.5"},      {"delaiChorus", 10, "10.0"}, {"mix", 50, "50"},
+        {"mode", 3, "Doubler"},        {"note", 7, "1/2"},          {"note", 10, "4 bars"},
     };
     ModulationProcessor p;
     for (const auto& c : cas) EXPECT_EQ(texteHote(p, c.id, c.valeur), c.texte) << c.id << " " << c.valeur;
@@ -140,7 +147,7 @@ TEST(ReglagesHote, RoundingTiesToEvenVersusAwayFromZero)
     EXPECT_NEAR(r.sortie, -0.1f, 1e-6);
     EXPECT_EQ(r.tempo, 97.0);
 
-    b[0] = 7.0f;   // clamped
+    b[0] = 7.0f; // clamped
     b[6] = 0.0f;
     b[3] = -3.0f;
     b[1] = 0.6f;

@@ -57,9 +57,12 @@ TEST(Processeur, BusLayouts)
         S entree, sortie;
         bool accepte;
     };
-    const Cas cas[] = {{S::mono(), S::mono(), true},          {S::stereo(), S::stereo(), true},
-                       {S::mono(), S::stereo(), false},       {S::stereo(), S::mono(), false},
-                       {S::disabled(), S::disabled(), false}, {S::create5point1(), S::create5point1(), false},
+    const Cas cas[] = {{S::mono(), S::mono(), true},
+                       {S::stereo(), S::stereo(), true},
+                       {S::mono(), S::stereo(), false},
+                       {S::stereo(), S::mono(), false},
+                       {S::disabled(), S::disabled(), false},
+                       {S::create5point1(), S::create5point1(), false},
                        {S::quadraphonic(), S::quadraphonic(), false}};
     ModulationProcessor p;
     for (const auto& c : cas)

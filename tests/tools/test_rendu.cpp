@@ -17,7 +17,8 @@ Resultat lancer(const juce::StringArray& arguments)
     juce::StringArray commande{ONDEVAL_RENDER};
     commande.addArray(arguments);
     juce::ChildProcess processus;
-    if (!processus.start(commande, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)) return {-1, {}};
+    if (!processus.start(commande, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {-1, {}};
     const auto texte = processus.readAllProcessOutput();
     processus.waitForProcessToFinish(60000);
     return {static_cast<int>(processus.getExitCode()), texte};
@@ -127,8 +128,8 @@ TEST_F(Rendu, DefaultTailFollowsTheSettings)
     const auto entree = ecrireWav("in.wav", 2, 4800);
     const auto sortie = dossier.getChildFile("out.wav");
     // Phaser at -95 % feedback rings for 3.435 s.
-    const auto r = lancer({"--set", "mode=Phaser", "--set", "feedback=-95", "--bypass", entree.getFullPathName(),
-                           sortie.getFullPathName()});
+    const auto r = lancer({"--set", "mode=Phaser", "--set", "feedback=-95", "--bypass",
+                           entree.getFullPathName(), sortie.getFullPathName()});
     ASSERT_EQ(r.statut, 0) << r.sortie;
     EXPECT_NEAR(lire(sortie).getNumSamples(), 4800 + 3.435 * 48000, 1.0);
 }
