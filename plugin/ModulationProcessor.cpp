@@ -1,7 +1,10 @@
 #include "plugin/ModulationProcessor.h"
 
 #include "plugin/EtatSauve.h"
+#include "plugin/FilMesures.h"
 #include "plugin/StatistiquesStereo.h"
+#include "services/Brancher.h"
+#include "services/Protocole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +29,24 @@ ModulationProcessor::ModulationProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Entree", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Sortie", juce::AudioChannelSet::stereo(), true)),
-      parametres(*this, nullptr, "ONDEVAL", reglages())
+      parametres(*this, nullptr, "ONDEVAL", reglages()),
+      membre("Reseau Kerbane", "Ondeval", "plugin", "1.0.0", true)
 {
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         valeursBrutes[i] = parametres.getRawParameterValue(IDS_PARAMETRES[i]);
+
+    filMesures = std::make_unique<FilMesures>(*this);
+    filMesures->startThread(juce::Thread::Priority::low);
+    membre.logiciel = juce::PluginHostType().getHostDescription();
+    kerbane::reseau::brancher(membre, parametres);
+    membre.startThread(juce::Thread::Priority::low);
 }
 
-ModulationProcessor::~ModulationProcessor() = default;
+ModulationProcessor::~ModulationProcessor()
+{
+    // First, so that no message is sent while the members it reads go away.
+    filMesures->stopThread(2000);
+}
 
 int ModulationProcessor::canauxTraites() const
 {
@@ -209,6 +223,13 @@ void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)
 void ModulationProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     EtatSauve::lire(parametres, data, sizeInBytes);
+}
+
+void ModulationProcessor::updateTrackProperties(const TrackProperties& proprietes)
+{
+    // This framework reports an unknown name as an empty one, which then leaves the stored name.
+    if (proprietes.name.isEmpty() || !membre.changerPiste(proprietes.name)) return;
+    membre.envoyer(kerbane::reseau::objet({{"type", "piste"}, {"piste", proprietes.name}}));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ModulationProcessor(); }

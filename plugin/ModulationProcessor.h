@@ -3,14 +3,18 @@
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
 #include "plugin/ReglagesHote.h"
+#include "services/Membre.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ModulationProcessor : public juce::AudioProcessor
 {
 public:
+    class FilMesures;
+
     ModulationProcessor();
     ~ModulationProcessor() override;
 
@@ -42,6 +46,7 @@ public:
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    void updateTrackProperties(const TrackProperties& proprietes) override;
 
     // Engine pieces of at most one 10 ms measurement period, then the output measurements.
     void traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux, const modulation::Reglages& reglages,
@@ -51,6 +56,7 @@ public:
 
     juce::AudioProcessorValueTreeState parametres;
     modulation::Moteur moteur;
+    kerbane::reseau::Membre membre;
 
     // Written by the audio thread only; read by the editor, Auto and the measurement thread.
     std::atomic<double> tempoHote{120.0};
@@ -73,6 +79,7 @@ public:
     std::atomic<int> posStereo{0};
 
     ValeursBrutes valeursBrutes{};
+    std::unique_ptr<FilMesures> filMesures;
 
 private:
     modulation::Transport lireTransport();

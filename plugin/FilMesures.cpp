@@ -1,0 +1,55 @@
+#include "plugin/FilMesures.h"
+
+#include "engine/Tables.h"
+#include "services/Protocole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float enDecibels(float crete)
+{
+    return crete > 0.0f ? std::max(-150.0f, 20.0f * std::log10(crete)) : -150.0f;
+}
+} // namespace
+
+ModulationProcessor::FilMesures::FilMesures(ModulationProcessor& p)
+    : juce::Thread("Ondeval mesures"), processeur(p)
+{
+}
+
+ModulationProcessor::FilMesures::~FilMesures()
+{
+    stopThread(2000);
+}
+
+juce::var ModulationProcessor::FilMesures::mesures(float creteEntree, float creteSortie) const
+{
+    const int mode = std::clamp(juce::roundToInt(processeur.valeursBrutes[0]->load()), 0, 3);
+    return kerbane::reseau::objet(
+        {{"type", "mesures"},
+         {"entree", enDecibels(creteEntree)},
+         {"sortie", enDecibels(creteSortie)},
+         {"mode", modulation::NOMS_MODES[static_cast<size_t>(mode)]},
+         {"correlation", processeur.correlation.load()},
+         {"mono", processeur.perteMono.load()},
+         {"rate", processeur.moteur.frequencePubliee.load(std::memory_order_relaxed)},
+         {"tempo", processeur.tempoHote.load()}});
+}
+
+void ModulationProcessor::FilMesures::run()
+{
+    while (!threadShouldExit())
+    {
+        wait(300);
+        if (threadShouldExit()) break;
+        const double maintenant = juce::Time::getMillisecondCounterHiRes();
+        // Taken on every round, so that peaks of a silent or unheard stretch are dropped.
+        const float entree = processeur.creteEntree.exchange(0.0f);
+        const float sortie = processeur.creteSortie.exchange(0.0f);
+        if (!processeur.membre.connecte) continue;
+        if (maintenant - processeur.dernierSignal.load() >= 1000.0) continue;
+        processeur.membre.envoyer(mesures(entree, sortie));
+    }
+}

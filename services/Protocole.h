@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+// What the link and the analyser agree on, apart from the connection itself.
+namespace kerbane::reseau
+{
+inline constexpr int NOMBRE_PORTS = 6;
+inline constexpr int PORT_DEFAUT = 47860;
+// The framework's JSON parser recurses per level; deeper payloads are ignored unparsed.
+inline constexpr int PROFONDEUR_JSON_MAX = 64;
+
+// A JSON object whose keys keep the order of the list.
+juce::var objet(std::initializer_list<std::pair<const char*, juce::var>> proprietes);
+
+// First of the six ports tried, from KERBANE_PORT_ESSAI; computed once per process.
+int premierPort();
+// The same rule for any text (nullptr when the variable is absent).
+int portDepuisTexte(const char* texte);
+
+// Deepest nesting of arrays and objects in a JSON text, counted without parsing it.
+int profondeurJson(const char* texte, size_t taille);
+} // namespace kerbane::reseau

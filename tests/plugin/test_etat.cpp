@@ -1,0 +1,200 @@
+#include "plugin/ModulationProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace
+{
+constexpr juce::uint32 MAGIE_ETAT = 0x21324356;
+
+// Plain values away from every default, one per parameter in table order.
+constexpr std::array<float, NOMBRE_PARAMETRES> VALEURS = {
+    2.0f, 1.0f, 3.5f, 9.0f, 80.0f, -40.0f, 4.0f, 25.5f, 17.3f, 31.0f, 60.0f, 8000.0f, 200.0f, 35.0f, -6.5f};
+
+void poser(ModulationProcessor& p, const char* id, float plain)
+{
+    auto* r = p.parametres.getParameter(id);
+    r->setValueNotifyingHost(r->convertTo0to1(plain));
+}
+
+float brut(ModulationProcessor& p, const char* id)
+{
+    return p.parametres.getRawParameterValue(id)->load();
+}
+
+void poserTout(ModulationProcessor& p)
+{
+    for (size_t i = 0; i < VALEURS.size(); ++i) poser(p, IDS_PARAMETRES[i], VALEURS[i]);
+}
+
+void verifierTout(ModulationProcessor& p, const std::string& contexte)
+{
+    for (size_t i = 0; i < VALEURS.size(); ++i)
+        EXPECT_NEAR(brut(p, IDS_PARAMETRES[i]), VALEURS[i], 1e-4) << IDS_PARAMETRES[i] << " " << contexte;
+}
+
+juce::MemoryBlock sauver(ModulationProcessor& p)
+{
+    juce::MemoryBlock bloc;
+    p.getStateInformation(bloc);
+    return bloc;
+}
+
+// A state block around any text, with a chosen magic and stored length.
+juce::MemoryBlock bloc(const std::string& texte, std::optional<juce::uint32> longueur = {},
+                       juce::uint32 magie = MAGIE_ETAT)
+{
+    juce::MemoryBlock b(8 + texte.size() + 1, true);
+    const juce::uint32 entete[2] = {
+        juce::ByteOrder::swapIfBigEndian(magie),
+        juce::ByteOrder::swapIfBigEndian(longueur.value_or(static_cast<juce::uint32>(texte.size())))};
+    std::memcpy(b.getData(), entete, 8);
+    std::memcpy(static_cast<char*>(b.getData()) + 8, texte.data(), texte.size());
+    return b;
+}
+
+std::string texteDe(const juce::MemoryBlock& b)
+{
+    return std::string(static_cast<const char*>(b.getData()) + 8, b.getSize() - 9);
+}
+
+void charger(ModulationProcessor& p, const juce::MemoryBlock& b)
+{
+    p.setStateInformation(b.getData(), static_cast<int>(b.getSize()));
+}
+} // namespace
+
+TEST(Etat, LeBlocEstLeXmlSurUneLigneDansLEnveloppeBinaire)
+{
+    ModulationProcessor p;
+    poserTout(p);
+    const auto b = sauver(p);
+    ASSERT_GT(b.getSize(), 9u);
+    const auto* octets = static_cast<const unsigned char*>(b.getData());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(octets), 4), "VC2!");
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(octets + 4), b.getSize() - 9);
+    EXPECT_EQ(octets[b.getSize() - 1], 0);
+
+    const auto texte = texteDe(b);
+    EXPECT_EQ(texte.find('\0'), std::string::npos);
+    EXPECT_EQ(texte.find('\n'), std::string::npos);
+    EXPECT_EQ(texte.find('\r'), std::string::npos);
+    EXPECT_EQ(texte.rfind(R"(<?xml version="1.0" encoding="UTF-8"?> <ONDEVAL><PARAM id=")", 0), 0u)
+        << texte.substr(0, 80);
+    EXPECT_EQ(texte.substr(texte.size() - 10), "</ONDEVAL>");
+
+    const auto xml = juce::parseXML(juce::String::fromUTF8(texte.data(), static_cast<int>(texte.size())));
+    ASSERT_NE(xml, nullptr);
+    // One PARAM per parameter, in the order the framework's tree keeps them.
+    ASSERT_EQ(xml->getNumChildElements(), NOMBRE_PARAMETRES);
+    for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
+    {
+        const auto* param = xml->getChildByAttribute("id", IDS_PARAMETRES[i]);
+        ASSERT_NE(param, nullptr) << IDS_PARAMETRES[i];
+        EXPECT_EQ(param->getTagName(), "PARAM");
+        EXPECT_EQ(param->getNumAttributes(), 2);
+        EXPECT_NEAR(param->getDoubleAttribute("value"), VALEURS[i], 1e-4) << IDS_PARAMETRES[i];
+    }
+}
+
+TEST(Etat, UnAllerRetourRestaureLesQuinzeValeursEtLesMemesOctets)
+{
+    ModulationProcessor source;
+    poserTout(source);
+    const auto b = sauver(source);
+
+    ModulationProcessor copie;
+    charger(copie, b);
+    verifierTout(copie, "after a round trip");
+    EXPECT_EQ(sauver(copie), b);
+}
+
+TEST(Etat, LaBaliseEstReconnueSansEgardALaCasse)
+{
+    ModulationProcessor source;
+    poserTout(source);
+    auto texte = texteDe(sauver(source));
+    for (const auto& [de, vers] :
+         {std::pair<std::string, std::string>{"<ONDEVAL>", "<ondeval>"}, {"</ONDEVAL>", "</ondeval>"}})
+        texte.replace(texte.find(de), de.size(), vers);
+
+    ModulationProcessor p;
+    charger(p, bloc(texte));
+    verifierTout(p, "from a lower-case tag");
+}
+
+TEST(Etat, UneLongueurPlusGrandeQueLeBlocEstCoupeeAuxOctetsPresents)
+{
+    ModulationProcessor source;
+    poserTout(source);
+    ModulationProcessor p;
+    for (const juce::uint32 longueur :
+         {0x7FFFFFFFu, static_cast<juce::uint32>(texteDe(sauver(source)).size() + 1000)})
+    {
+        charger(p, bloc(texteDe(sauver(source)), longueur));
+        verifierTout(p, "stored length " + std::to_string(longueur));
+    }
+}
+
+TEST(Etat, CeQuiNEstPasUnEtatDOndevalEstIgnore)
+{
+    ModulationProcessor source;
+    poserTout(source);
+    const auto valide = texteDe(sauver(source));
+    auto etranger = valide;
+    for (const auto& [de, vers] : {std::pair<std::string, std::string>{"<ONDEVAL>", "<AUTREPLUGIN>"},
+                                   {"</ONDEVAL>", "</AUTREPLUGIN>"}})
+        etranger.replace(etranger.find(de), de.size(), vers);
+    std::string imbrique = "<ONDEVAL>";
+    for (int i = 0; i < 100000; ++i) imbrique += "<a>";
+    std::string dechets(4000, '\0');
+    for (size_t i = 0; i < dechets.size(); ++i) dechets[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+
+    const struct
+    {
+        const char* nom;
+        juce::MemoryBlock donnees;
+    } cas[] = {
+        {"another plug-in's tag", bloc(etranger)},
+        {"8 bytes only", juce::MemoryBlock(bloc(valide).getData(), 8)},
+        {"empty", juce::MemoryBlock()},
+        {"wrong magic", bloc(valide, {}, 0x21324357)},
+        {"stored length 0", bloc(valide, 0u)},
+        {"negative stored length", bloc(valide, 0x80000000u)},
+        {"text cut in the middle", bloc(valide.substr(0, valide.size() / 2))},
+        {"text starting with a zero byte", bloc(std::string(1, '\0') + valide)},
+        {"garbage after the magic", bloc(dechets)},
+        {"100000 nested elements", bloc(imbrique)},
+        {"a non-XML text", bloc("ONDEVAL mix=10")},
+    };
+
+    ModulationProcessor p;
+    poserTout(p);
+    for (const auto& c : cas)
+    {
+        charger(p, c.donnees);
+        verifierTout(p, c.nom);
+    }
+}
+
+TEST(Etat, UneValeurNonFinieLaisseLeParametreASaValeurParDefaut)
+{
+    ModulationProcessor source;
+    poserTout(source);
+    const auto valide = texteDe(sauver(source));
+    for (const char* nonFinie : {"nan", "inf", "-inf", "NaN"})
+    {
+        auto texte = valide;
+        const auto debut = texte.find(R"(id="mix" value=")") + std::strlen(R"(id="mix" value=")");
+        texte.replace(debut, texte.find('"', debut) - debut, nonFinie);
+
+        ModulationProcessor p;
+        charger(p, bloc(texte));
+        EXPECT_EQ(brut(p, "mix"), 50.0f) << nonFinie;
+        EXPECT_TRUE(std::isfinite(brut(p, "mix"))) << nonFinie;
+        EXPECT_NEAR(brut(p, "rate"), 3.5f, 1e-4) << "the other values are restored (" << nonFinie << ")";
+        EXPECT_EQ(texteDe(sauver(p)).find("nan"), std::string::npos) << nonFinie;
+    }
+}

@@ -1,0 +1,255 @@
+#include "plugin/ModulationProcessor.h"
+#include "services/Protocole.h"
+#include "tests/services/Boucle.h"
+#include "tests/services/FauxAnalyseur.h"
+#include "tests/services/Fils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int DELAI = 5000;
+constexpr double FS = 48000.0;
+constexpr int BLOC = 480;
+
+double maintenant()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+std::vector<std::string> cles(const juce::var& v)
+{
+    std::vector<std::string> noms;
+    if (auto* o = v.getDynamicObject())
+        for (const auto& p : o->getProperties()) noms.push_back(p.name.toString().toStdString());
+    return noms;
+}
+
+juce::AudioProcessor::TrackProperties piste(const juce::String& nom)
+{
+    juce::AudioProcessor::TrackProperties proprietes;
+    proprietes.name = nom;
+    return proprietes;
+}
+
+class LienProcesseur : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        processeur.reset();
+        faux.reset();
+    }
+
+    void creer(int canaux = 2)
+    {
+        processeur = std::make_unique<ModulationProcessor>();
+        const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout disposition;
+        disposition.inputBuses.add(ensemble);
+        disposition.outputBuses.add(ensemble);
+        ASSERT_TRUE(processeur->setBusesLayout(disposition));
+        processeur->setRateAndBufferSizeDetails(FS, BLOC);
+        processeur->prepareToPlay(FS, BLOC);
+    }
+
+    void poser(const char* id, float plain)
+    {
+        auto* r = processeur->parametres.getParameter(id);
+        r->setValueNotifyingHost(r->convertTo0to1(plain));
+    }
+
+    bool annonces(size_t n, int delai = DELAI)
+    {
+        return essai::attendreQue([&] { return faux->nombre("bonjour") >= n; }, delai);
+    }
+
+    // Plays 10 ms blocks at about real time, an alternating signal of that peak.
+    void jouer(int millisecondes, float crete)
+    {
+        juce::AudioBuffer<float> tampon(processeur->getMainBusNumInputChannels(), BLOC);
+        juce::MidiBuffer midi;
+        const double fin = maintenant() + millisecondes;
+        while (maintenant() < fin)
+        {
+            for (int c = 0; c < tampon.getNumChannels(); ++c)
+                for (int i = 0; i < BLOC; ++i) tampon.setSample(c, i, (i % 2 == 0 ? crete : -crete));
+            processeur->processBlock(tampon, midi);
+            essai::pomper(10);
+        }
+    }
+
+    std::unique_ptr<FauxAnalyseur> faux;
+    std::unique_ptr<ModulationProcessor> processeur;
+};
+} // namespace
+
+TEST_F(LienProcesseur, LInstanceSAnnonceEtObeitARegler)
+{
+    faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+    creer();
+    ASSERT_TRUE(annonces(1));
+    const auto bonjour = faux->recus("bonjour").front().message;
+    EXPECT_EQ(bonjour["logiciel"].toString(), "Unknown") << "a test program is no known host";
+    EXPECT_EQ(bonjour["plugin"].toString(), "Ondeval");
+    EXPECT_EQ(bonjour["parametres"].size(), NOMBRE_PARAMETRES);
+
+    ASSERT_TRUE(faux->envoyer(R"({"type": "regler", "parametre": "mix", "brut": 75})"));
+    EXPECT_TRUE(essai::attendreQue([&] { return processeur->valeursBrutes[13]->load() == 75.0f; }, DELAI));
+}
+
+TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
+{
+    faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+    creer();
+    ASSERT_TRUE(annonces(1));
+
+    jouer(2000, 0.5f);
+    const auto sonores = faux->recus("mesures");
+    ASSERT_GE(sonores.size(), 4u);
+    EXPECT_EQ(cles(sonores.back().message),
+              (std::vector<std::string>{"type", "entree", "sortie", "mode", "correlation", "mono", "rate",
+                                        "tempo"}));
+    std::vector<double> ecarts;
+    for (size_t i = 0; i < sonores.size(); ++i)
+    {
+        const auto& m = sonores[i].message;
+        EXPECT_NEAR(static_cast<double>(m["entree"]), -6.0206, 0.01);
+        EXPECT_GT(static_cast<double>(m["sortie"]), -150.0);
+        EXPECT_EQ(m["mode"].toString(), "Chorus");
+        EXPECT_EQ(static_cast<double>(m["tempo"]), 120.0);
+        EXPECT_NEAR(static_cast<double>(m["rate"]), 0.8, 1e-6);
+        EXPECT_LE(std::abs(static_cast<double>(m["correlation"])), 1.0);
+        EXPECT_LE(static_cast<double>(m["mono"]), 0.0);
+        if (i > 0) ecarts.push_back(sonores[i].temps - sonores[i - 1].temps);
+    }
+    std::sort(ecarts.begin(), ecarts.end());
+    const double median = ecarts[ecarts.size() / 2];
+    EXPECT_GT(median, 200.0);
+    EXPECT_LT(median, 450.0);
+
+    // A second of silence, then none.
+    jouer(1300, 0.0f);
+    const auto apresSilence = faux->nombre("mesures");
+    jouer(1000, 0.0f);
+    EXPECT_EQ(faux->nombre("mesures"), apresSilence);
+
+    // Peaks taken in silence are dropped: the next message carries only what came after.
+    processeur->creteEntree = 0.9f;
+    jouer(700, 0.0f);
+    EXPECT_EQ(faux->nombre("mesures"), apresSilence);
+    jouer(400, 0.25f);
+    ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("mesures") > apresSilence; }, DELAI));
+    EXPECT_NEAR(static_cast<double>(faux->recus("mesures")[apresSilence].message["entree"]), -12.0412, 0.01);
+}
+
+TEST_F(LienProcesseur, LesMesuresNommentLeModeEtSuiventLesCanaux)
+{
+    const struct
+    {
+        float mode;
+        int canaux;
+        const char* nom;
+    } cas[] = {{3.0f, 2, "Doubler"}, {1.0f, 1, "Flanger"}, {2.0f, 2, "Phaser"}};
+    for (const auto& c : cas)
+    {
+        faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+        creer(c.canaux);
+        poser("mode", c.mode);
+        ASSERT_TRUE(annonces(1));
+        jouer(800, 0.5f);
+        ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("mesures") >= 1; }, DELAI)) << c.nom;
+        const auto m = faux->recus("mesures").back().message;
+        EXPECT_EQ(m["mode"].toString(), c.nom);
+        if (c.canaux == 1)
+        {
+            EXPECT_EQ(static_cast<double>(m["correlation"]), 1.0) << "a mono instance";
+            EXPECT_EQ(static_cast<double>(m["mono"]), 0.0) << "a mono instance";
+        }
+        processeur.reset();
+        faux.reset();
+    }
+}
+
+TEST_F(LienProcesseur, LeNomDePisteEstEnvoyeUneFoisParChangement)
+{
+    faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+    creer();
+    ASSERT_TRUE(annonces(1));
+
+    for (const char* nom : {"Basse", "Basse", "Guitare", "", "Guitare", "Basse"})
+        processeur->updateTrackProperties(piste(nom));
+    essai::pomper(300);
+    const auto pistes = faux->recus("piste");
+    ASSERT_EQ(pistes.size(), 3u);
+    EXPECT_EQ(pistes[0].texte, R"({"type": "piste", "piste": "Basse"})");
+    EXPECT_EQ(pistes[1].message["piste"].toString(), "Guitare");
+    EXPECT_EQ(pistes[2].message["piste"].toString(), "Basse");
+    EXPECT_EQ(processeur->membre.nomPiste(), "Basse");
+}
+
+TEST_F(LienProcesseur, UnNomDonneHorsConnexionPartAvecLaProchaineAnnonce)
+{
+    creer();
+    processeur->updateTrackProperties(piste("Voix lead"));
+    essai::pomper(300);
+    faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+    ASSERT_TRUE(annonces(1, 8000));
+    EXPECT_EQ(faux->recus("bonjour").front().message["piste"].toString(), "Voix lead");
+    essai::pomper(300);
+    EXPECT_EQ(faux->nombre("piste"), 0u);
+}
+
+TEST_F(LienProcesseur, LesDeuxFilsVontEtViennentAvecLInstance)
+{
+    const struct
+    {
+        const char* situation;
+        bool analyseur;
+        bool lectureSuspendue;
+    } cas[] = {{"connected", true, false}, {"searching", false, false}, {"analyser not reading", true, true}};
+    for (const auto& c : cas)
+    {
+        if (c.analyseur) faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+        creer();
+        EXPECT_TRUE(essai::attendreQue(
+            []
+            { return essai::nombreFils("Ondeval mesures") == 1 && essai::nombreFils("Reseau Kerbane") == 1; },
+            DELAI))
+            << c.situation << ": "
+            << []
+        {
+            std::string t;
+            for (const auto& n : essai::nomsFils()) t += n + "|";
+            return t;
+        }();
+        if (c.analyseur)
+        {
+            ASSERT_TRUE(annonces(1)) << c.situation;
+        }
+        if (c.lectureSuspendue)
+        {
+            faux->suspendreLecture(true);
+            const auto longue = juce::String::repeatedString("z", 30000);
+            for (int i = 0; i < 12; ++i)
+            {
+                const double debut = maintenant();
+                processeur->updateTrackProperties(piste(longue + juce::String(i)));
+                EXPECT_LT(maintenant() - debut, 1500.0) << "the message thread is not held";
+            }
+        }
+        jouer(400, 0.5f);
+
+        const double debut = maintenant();
+        processeur.reset();
+        EXPECT_LT(maintenant() - debut, 5000.0) << c.situation;
+        EXPECT_EQ(essai::nombreFils("Ondeval mesures"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFils("Reseau Kerbane"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFils("Kerbane lecture"), 0) << c.situation;
+        essai::pomper(50);
+        faux.reset();
+    }
+}
