@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -100,9 +101,11 @@ void voix(std::vector<double>& g, std::vector<double>& d)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2)
+    // An optional length repeats the piece, e.g. for timing the renderer on a long file.
+    const double secondes = argc == 3 ? std::atof(argv[2]) : DUREE;
+    if (argc < 2 || argc > 3 || !(secondes > 0.0 && secondes <= 3600.0))
     {
-        std::fprintf(stderr, "usage: ondeval-exemple OUT.wav\n");
+        std::fprintf(stderr, "usage: ondeval-exemple OUT.wav [SECONDS]\n");
         return 2;
     }
     const auto longueur = static_cast<size_t>(DUREE * FS);
@@ -113,12 +116,13 @@ int main(int argc, char* argv[])
     for (int k = 0; k < 16; ++k) pincer(g, d, 0.25 + 0.45 * k, melodie[k], k % 2 == 0 ? -0.6 : 0.6, alea);
     voix(g, d);
 
-    juce::AudioBuffer<float> tampon(2, static_cast<int>(longueur));
+    const auto total = static_cast<size_t>(secondes * FS);
+    juce::AudioBuffer<float> tampon(2, static_cast<int>(total));
     double crete = 0.0, somme = 0.0;
-    for (size_t i = 0; i < longueur; ++i)
+    for (size_t i = 0; i < total; ++i)
         for (int c = 0; c < 2; ++c)
         {
-            const double v = std::tanh(c == 0 ? g[i] : d[i]);
+            const double v = std::tanh(c == 0 ? g[i % longueur] : d[i % longueur]);
             tampon.setSample(c, static_cast<int>(i), static_cast<float>(v));
             crete = std::max(crete, std::abs(v));
             somme += v * v;
@@ -134,7 +138,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "ondeval-exemple: cannot write %s\n", argv[1]);
         return 2;
     }
-    std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", fichier.getFileName().toRawUTF8(), DUREE,
-                20 * std::log10(crete), 10 * std::log10(somme / (2.0 * static_cast<double>(longueur))));
+    std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", fichier.getFileName().toRawUTF8(), secondes,
+                20 * std::log10(crete), 10 * std::log10(somme / (2.0 * static_cast<double>(total))));
     return 0;
 }
