@@ -35,7 +35,10 @@ const char* OptionsRendu::usage()
            "  --bypass                render through the host's bypass path\n"
            "  --tail SECONDS          extra output after the input ends (default: the plug-in's tail)\n"
            "  --list-params           print the parameters and exit\n"
-           "  --realtime              pace the blocks at real time\n"
+           "  --realtime              pace the blocks at real time (a live instance for the analyser)\n"
+           "  --track NAME            the host's track name\n"
+           "  --state FILE            restore a saved state block before rendering (--set applies on top)\n"
+           "  --save-state FILE       write the state block after rendering\n"
            "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n";
 }
 
@@ -90,6 +93,17 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
             o.listerParametres = true;
         else if (a == "--realtime")
             o.tempsReel = true;
+        else if (a == "--track")
+        {
+            o.piste = suivant();
+            if (o.piste.isEmpty()) erreur("--track: the name must not be empty");
+        }
+        else if (a == "--state" || a == "--save-state")
+        {
+            const auto fichier = suivant();
+            if (fichier.isEmpty()) erreur(a + ": expected a file name");
+            (a == "--state" ? o.etat : o.sauverEtat) = fichier;
+        }
         else if (a == "--at")
         {
             const auto temps = suivant();

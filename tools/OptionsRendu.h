@@ -30,6 +30,9 @@ struct OptionsRendu
     std::optional<double> queue;
     bool listerParametres = false;
     bool tempsReel = false;
+    juce::String piste;      // the host's track name, empty when not given
+    juce::String etat;       // a saved state block to restore first
+    juce::String sauverEtat; // where to write the state block at the end
 
     // Throws std::runtime_error with a one-line message on malformed input.
     static OptionsRendu analyser(const juce::StringArray& arguments);

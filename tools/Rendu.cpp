@@ -18,6 +18,37 @@ namespace
 
 double enDecibels(double lineaire) { return lineaire > 0.0 ? 20.0 * std::log10(lineaire) : -150.0; }
 
+juce::File fichierDe(const juce::String& chemin)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(chemin);
+}
+
+void restaurerEtat(juce::AudioProcessor& p, const juce::String& chemin)
+{
+    const auto fichier = fichierDe(chemin);
+    if (!fichier.existsAsFile()) erreur("cannot read '" + chemin + "': no such file");
+    if (fichier.getSize() > (64 << 20)) erreur("cannot read '" + chemin + "': too large for a saved state");
+    juce::MemoryBlock bloc;
+    if (!fichier.loadFileAsData(bloc)) erreur("cannot read '" + chemin + "'");
+    // The plug-in ignores a foreign block silently; a user asking for this one wants to know.
+    if (bloc.getSize() <= 8 || juce::ByteOrder::littleEndianInt(bloc.getData()) != 0x21324356)
+        erreur("cannot read '" + chemin + "': not a saved Ondeval state");
+    p.setStateInformation(bloc.getData(), static_cast<int>(bloc.getSize()));
+}
+
+void verifierDossier(const juce::String& chemin)
+{
+    if (!fichierDe(chemin).getParentDirectory().isDirectory())
+        erreur("cannot write '" + chemin + "': no such directory");
+}
+
+void sauverEtat(juce::AudioProcessor& p, const juce::String& chemin)
+{
+    juce::MemoryBlock bloc;
+    p.getStateInformation(bloc);
+    if (!fichierDe(chemin).replaceWithData(bloc.getData(), bloc.getSize())) erreur("cannot write '" + chemin + "'");
+}
+
 void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
 {
     auto& param = parametreParId(p, r.id);
@@ -114,13 +145,23 @@ void Rendu::listerParametres(ModulationProcessor& processeur)
 void Rendu::executer()
 {
     auto& p = *processeur;
+    // The saved state first, so that --set applies on top of it.
+    if (options.etat.isNotEmpty()) restaurerEtat(p, options.etat);
+    if (options.sauverEtat.isNotEmpty()) verifierDossier(options.sauverEtat);
     // Every parameter is checked before any file is touched.
     for (const auto& r : options.reglages) poser(p, r);
     for (const auto& a : options.automations) valeurParametre(p, a.reglage.id, a.reglage.valeur);
+    if (options.piste.isNotEmpty())
+    {
+        juce::AudioProcessor::TrackProperties proprietes;
+        proprietes.name = options.piste;
+        p.updateTrackProperties(proprietes);
+    }
 
     if (options.listerParametres)
     {
         listerParametres(p);
+        if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
         return;
     }
 
@@ -221,6 +262,7 @@ void Rendu::executer()
 
     ecrivain.reset();
     if (!temporaire.overwriteTargetFileWithTemporary()) erreur("cannot write '" + options.sortie + "'");
+    if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
 
     const double rms = total > 0 ? std::sqrt(somme / static_cast<double>(total * canaux)) : 0.0;
     std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", fichierSortie.getFileName().toRawUTF8(),
