@@ -39,7 +39,6 @@ void Moteur::suivreEntree(double xG, double xD, bool stereo)
     analyseEntree.pas(Paire{xG, stereo ? xD : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     enveloppeEntree[1] = suivre(enveloppeEntree[1], m, coefAttaqueEntree, coefRelacheEntree);
-    enveloppeEntree[2] = enveloppeEntree[1];
 }
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input.
@@ -62,50 +61,28 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
 
-// Each side's LFO value and delay (or coefficient) is computed before either side's signal path, so
-// the two sides' transcendental functions overlap instead of queueing behind each other's reads.
-void Moteur::flanger(double xG, double xD, bool stereo, double& gauche, double& droite)
+// The sweep of each side that runs (the left only in mono), from the LFO: at full width the right
+// side runs half a cycle behind.
+void Moteur::balayageFlanger(int cotes, double (&delais)[2])
 {
     const double fs = echantillonnage;
-    const double fb = actuels.retour * actuels.poidsMode[1];
     const double profondeur = borner01(actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
-    const int cotes = stereo ? 2 : 1;
-    double d[2] = {0.0, 0.0};
     for (int c = 0; c < cotes; ++c)
     {
         const double p = borner01(lfoTriangle(c == 0 ? phase : phase + 0.5 * actuels.largeur));
         const double z = (p - 0.5) * 4.5 * profondeur;
-        d[c] = 1.9027 * std::exp2(z) * fs / 1000.0;
-        d[c] = d[c] < 17.0 ? 17.0 : std::min(d[c], plafond);
-        retards[c] = d[c];
+        double d = 1.9027 * std::exp2(z) * fs / 1000.0;
+        d = d < 17.0 ? 17.0 : std::min(d, plafond);
+        retards[c] = d;
+        delais[c] = d;
     }
-    double y[2] = {0.0, 0.0};
-    for (int c = 0; c < cotes; ++c)
-    {
-        Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(ligne.donnees(), 1, masque, ecriture, noyau.data(), ecartsNoyau.data(), d[c]);
-    }
-    for (int c = 0; c < cotes; ++c)
-    {
-        double u = (c == 0 ? xG : xD) + fb * y[c];
-        // A loop that runs away restarts from silence.
-        if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
-        entreeBoucle[c] = u;
-        (c == 0 ? ligneGauche : ligneDroite).ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
-    }
-    reglerBoucle(1, stereo);
-    gauche = y[0] * gainBoucle[1];
-    droite = y[1] * gainBoucle[1];
 }
 
-void Moteur::phaser(double xG, double xD, bool stereo, double& gauche, double& droite)
+void Moteur::balayagePhaser(int cotes, double (&coefs)[2])
 {
     const double fs = echantillonnage;
-    const double fb = actuels.retour * actuels.poidsMode[2];
     const double profondeur = borner01(actuels.profondeur);
-    const int cotes = stereo ? 2 : 1;
-    double coef[2] = {0.0, 0.0};
     for (int c = 0; c < cotes; ++c)
     {
         const double r = borner01(cosinusSouleve(c == 0 ? phase : phase + 0.5 * actuels.largeur));
@@ -114,14 +91,46 @@ void Moteur::phaser(double xG, double xD, bool stereo, double& gauche, double& d
         f = std::max(std::min(f, 0.45 * fs), 10.0);
         retards[c] = f;
         const double t = std::tan(pi * f / fs);
-        coef[c] = (t - 1.0) / (t + 1.0);
+        coefs[c] = (t - 1.0) / (t + 1.0);
     }
+}
+
+void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double& gauche,
+                     double& droite)
+{
+    const double fb = actuels.retour * actuels.poidsMode[1];
+    const int cotes = stereo ? 2 : 1;
+    double y[2] = {0.0, 0.0};
+    for (int c = 0; c < cotes; ++c)
+    {
+        const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
+        y[c] = lireUnCanal(ligne.donnees(), masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[c]);
+    }
+    for (int c = 0; c < cotes; ++c)
+    {
+        double u = (c == 0 ? xG : xD) + fb * y[c];
+        // A loop that runs away restarts from silence.
+        if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
+        entreeBoucle[c] = u;
+        (c == 0 ? ligneGauche : ligneDroite)
+            .ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
+    }
+    reglerBoucle(1, stereo);
+    gauche = y[0] * gainBoucle[1];
+    droite = y[1] * gainBoucle[1];
+}
+
+void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double& gauche,
+                    double& droite)
+{
+    const double fb = actuels.retour * actuels.poidsMode[2];
+    const int cotes = stereo ? 2 : 1;
 
     // Both sides run the six stages together, one side per lane (the right lane idles in mono).
     const Paire u = {xG + fb * sortiePhaser[0], stereo ? xD + fb * sortiePhaser[1] : 0.0};
     entreeBoucle[0] = u[0];
     if (stereo) entreeBoucle[1] = u[1];
-    const Paire C = {coef[0], coef[1]};
+    const Paire C = {coefs[0], coefs[1]};
     Paire v = u;
     for (int k = 0; k < 6; ++k)
     {

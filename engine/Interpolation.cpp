@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace modulation
 {
@@ -37,15 +38,36 @@ double kaiser(double t)
     return besselI0(11.0 * std::sqrt(1.0 - r * r)) / besselI0(11.0);
 }
 
-// Interpolates the kernel between the two rows around fraction f.
-inline void coefficients(const double* noyau, const double* ecarts, double f, double (&c)[PRISES])
+inline Paire charger(const double* p)
+{
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Where the kernel starts for fraction f, and the position t between that row and the next.
+inline void rangee(const double* noyau, const double* ecarts, double f, const double*& n0, const double*& e,
+                   double& t)
 {
     const double position = RANGEES * f;
     const int r = std::min(static_cast<int>(position), RANGEES - 1);
-    const double t = position - r;
-    const double* n0 = noyau + r * PRISES;
-    const double* e = ecarts + r * PRISES;
-    for (int j = 0; j < PRISES; ++j) c[j] = n0[j] + t * e[j];
+    t = position - r;
+    n0 = noyau + r * PRISES;
+    e = ecarts + r * PRISES;
+}
+
+// The 32 products are summed in four partial sums, one per tap index modulo 4, each held in one lane
+// of two registers, then added as ((s0 + s1) + (s2 + s3)): short dependency chains instead of one of
+// 32 additions. The result differs from a strictly left-to-right sum by rounding only.
+inline void accumuler(Paire& a0, Paire& a1, const Paire c0, const Paire c1, const double* p)
+{
+    a0 += c0 * charger(p);
+    a1 += c1 * charger(p + 2);
+}
+
+inline double total(Paire a0, Paire a1)
+{
+    return (a0[0] + a0[1]) + (a1[0] + a1[1]);
 }
 } // namespace
 
@@ -69,41 +91,53 @@ void construireNoyau(std::vector<double>& noyau, std::vector<double>& ecarts)
     for (std::size_t i = 0; i < ecarts.size(); ++i) ecarts[i] = noyau[i + PRISES] - noyau[i];
 }
 
-// The 32 products are summed in four interleaved partial sums, ((s0 + s1) + (s2 + s3)): four short
-// dependency chains instead of one of 32 additions, which is what lets the read run at the speed of
-// its multiplications. The result differs from a strictly left-to-right sum by rounding only.
-Paire lireDeuxCanaux(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
-                     double d)
+Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int ecriture,
+                     const double* noyau, const double* ecarts, double d)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
     if (f == 0.0)
     {
-        const double* p = ligne + 2 * ((ecriture - m) & masque);
-        return Paire{p[0], p[1]};
+        const int i = (ecriture - m) & masque;
+        return Paire{gauche[i], droite[i]};
     }
-    double c[PRISES];
-    coefficients(noyau, ecarts, f, c);
-    const double* p = ligne + 2 * ((ecriture - m - 16) & masque);
-    Paire s[4] = {};
+    const double* n0;
+    const double* e;
+    double t;
+    rangee(noyau, ecarts, f, n0, e, t);
+    const int debut = (ecriture - m - 16) & masque;
+    const double* g = gauche + debut;
+    const double* dr = droite + debut;
+    Paire g0 = {}, g1 = {}, d0 = {}, d1 = {};
     for (int j = 0; j < PRISES; j += 4)
-        for (int k = 0; k < 4; ++k) s[k] += c[j + k] * Paire{p[2 * (j + k)], p[2 * (j + k) + 1]};
-    return (s[0] + s[1]) + (s[2] + s[3]);
+    {
+        const Paire c0 = charger(n0 + j) + t * charger(e + j);
+        const Paire c1 = charger(n0 + j + 2) + t * charger(e + j + 2);
+        accumuler(g0, g1, c0, c1, g + j);
+        accumuler(d0, d1, c0, c1, dr + j);
+    }
+    return Paire{total(g0, g1), total(d0, d1)};
 }
 
-double lireUnCanal(const double* ligne, int pas, int masque, int ecriture, const double* noyau,
-                   const double* ecarts, double d)
+double lireUnCanal(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
+                   double d)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
-    if (f == 0.0) return ligne[pas * ((ecriture - m) & masque)];
-    double c[PRISES];
-    coefficients(noyau, ecarts, f, c);
-    const double* p = ligne + pas * ((ecriture - m - 16) & masque);
-    double s[4] = {};
+    if (f == 0.0) return ligne[(ecriture - m) & masque];
+    const double* n0;
+    const double* e;
+    double t;
+    rangee(noyau, ecarts, f, n0, e, t);
+    const double* p = ligne + ((ecriture - m - 16) & masque);
+    Paire a0 = {}, a1 = {};
     for (int j = 0; j < PRISES; j += 4)
-        for (int k = 0; k < 4; ++k) s[k] += c[j + k] * p[pas * (j + k)];
-    return (s[0] + s[1]) + (s[2] + s[3]);
+    {
+        const Paire c0 = charger(n0 + j) + t * charger(e + j);
+        const Paire c1 = charger(n0 + j + 2) + t * charger(e + j + 2);
+        accumuler(a0, a1, c0, c1, p + j);
+    }
+    return total(a0, a1);
 }
 
 } // namespace modulation

@@ -15,11 +15,12 @@ inline constexpr int RANGEES = 512;
 // between them (computed exactly as the reads would, once instead of per tap).
 void construireNoyau(std::vector<double>& noyau, std::vector<double>& ecarts);
 
-// Reads at delay d (>= 17 samples) behind `ecriture` from a line whose first 32 slots are mirrored
-// past its end (see Ligne). An integer delay reads one sample exactly.
-Paire lireDeuxCanaux(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
-                     double d);
-double lireUnCanal(const double* ligne, int pas, int masque, int ecriture, const double* noyau,
-                   const double* ecarts, double d);
+// Reads at delay d (>= 17 samples) behind `ecriture` from lines whose first 32 slots are mirrored
+// past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses
+// the same coefficients for both channels.
+Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int ecriture,
+                     const double* noyau, const double* ecarts, double d);
+double lireUnCanal(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
+                   double d);
 
 } // namespace modulation

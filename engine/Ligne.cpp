@@ -8,8 +8,7 @@ namespace modulation
 void Ligne::preparer(int tailleLigne, int nombreCanaux)
 {
     taille = tailleLigne;
-    canaux = nombreCanaux;
-    valeurs.assign(static_cast<std::size_t>((taille + TRAINE) * canaux), 0.0);
+    valeurs.assign(static_cast<std::size_t>((taille + TRAINE) * nombreCanaux), 0.0);
 }
 
 void Ligne::effacer()

@@ -5,9 +5,10 @@
 namespace modulation
 {
 
-// Delay line of `taille` slots (a power of two) of one or two interleaved channels. The first
-// TRAINE slots are mirrored past the end, so a read of 32 consecutive taps never wraps. Samples are
-// rounded to float as they are written and kept widened to double, so reads need no conversion.
+// Delay line of `taille` slots (a power of two) of one or two channels, each channel contiguous.
+// The first TRAINE slots are mirrored past the end, so a read of 32 consecutive taps never wraps.
+// Samples are rounded to float as they are written and kept widened to double, so reads need no
+// conversion.
 class Ligne
 {
 public:
@@ -16,31 +17,25 @@ public:
     void preparer(int tailleLigne, int nombreCanaux);
     void effacer();
 
-    void ecrire(int index, float v)
-    {
-        valeurs[static_cast<std::size_t>(index * canaux)] = static_cast<double>(v);
-        if (index < TRAINE)
-            valeurs[static_cast<std::size_t>((index + taille) * canaux)] = static_cast<double>(v);
-    }
+    void ecrire(int index, float v) { poser(valeurs.data(), index, static_cast<double>(v)); }
 
     void ecrire(int index, float g, float d)
     {
-        const auto i = static_cast<std::size_t>(index * 2);
-        valeurs[i] = static_cast<double>(g);
-        valeurs[i + 1] = static_cast<double>(d);
-        if (index < TRAINE)
-        {
-            valeurs[i + static_cast<std::size_t>(2 * taille)] = static_cast<double>(g);
-            valeurs[i + static_cast<std::size_t>(2 * taille) + 1] = static_cast<double>(d);
-        }
+        poser(valeurs.data(), index, static_cast<double>(g));
+        poser(valeurs.data() + taille + TRAINE, index, static_cast<double>(d));
     }
 
-    const double* donnees() const { return valeurs.data(); }
+    const double* donnees(int canal = 0) const { return valeurs.data() + canal * (taille + TRAINE); }
 
 private:
+    void poser(double* canal, int index, double v)
+    {
+        canal[index] = v;
+        if (index < TRAINE) canal[index + taille] = v;
+    }
+
     std::vector<double> valeurs;
     int taille = 0;
-    int canaux = 1;
 };
 
 } // namespace modulation

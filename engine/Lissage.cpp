@@ -197,7 +197,8 @@ void Moteur::majDerives()
             const double h = 0.85 * std::max(c - 17.0, 0.0);
             const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
             centreChorus[i] = c;
-            amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
+            amplitudeChorus[i] =
+                (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
         }
         de.retardChorus = a.retardChorus;
         de.profondeur = a.profondeur;

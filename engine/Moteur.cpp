@@ -1,6 +1,7 @@
 #include "engine/Moteur.h"
 
 #include "engine/Interpolation.h"
+#include "engine/Modulations.h"
 #include "engine/Tables.h"
 
 #include <algorithm>
@@ -193,6 +194,21 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
+// The modulation of one sample for every active mode, taken from the LFO phase and the drift as they
+// stand; the Doubler's takes then drift on by one sample.
+void Moteur::moduler(Modulations& m, int rang, bool stereo)
+{
+    const int cotes = stereo ? 2 : 1;
+    if (modeActif[0]) delaisVoix(false, m.chorus[rang]);
+    if (modeActif[1]) balayageFlanger(cotes, m.flanger[rang]);
+    if (modeActif[2]) balayagePhaser(cotes, m.phaser[rang]);
+    if (modeActif[3])
+    {
+        delaisVoix(true, m.doubler[rang]);
+        for (int t = 0; t < 4; ++t) avancerHasard(t);
+    }
+}
+
 void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
                      const Transport* transport)
 {
@@ -217,17 +233,41 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
     float* gauche = canaux[0];
     float* droite = stereo ? canaux[1] : nullptr;
 
+    // Two things run ahead over a short stretch, where their long chains of dependent operations
+    // overlap from sample to sample: the input level that Flanger and Phaser follow whether they sound
+    // or not (it depends on the input alone), and, once nothing glides any more, the LFO and drift and
+    // what they ask of the active mode (they depend on neither the signal nor the smoothing then).
+    double enveloppes[TRONCON];
+    Modulations modulations;
+    bool enAvance = false;
     for (int s = 0; s < n; ++s)
     {
+        const int rang = s % TRONCON;
+        if (rang == 0)
+        {
+            const int fin = std::min(n, s + TRONCON);
+            for (int i = s; i < fin; ++i)
+            {
+                suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
+                enveloppes[i - s] = enveloppeEntree[1];
+            }
+            enAvance = !enMouvement;
+            if (enAvance)
+                for (int i = 0; i < fin - s; ++i)
+                {
+                    moduler(modulations, i, stereo);
+                    avancerLfo();
+                }
+        }
+        enveloppeEntree[1] = enveloppeEntree[2] = enveloppes[rang];
+
         if (enMouvement) enMouvement = !avancer();
+        if (!enAvance) moduler(modulations, rang, stereo);
 
         const double xG = gauche[s];
         const double xD = stereo ? static_cast<double>(droite[s]) : 0.0;
         const double pG = sain(xG);
         const double pD = sain(xD);
-
-        // Flanger and Phaser follow the input level whether they sound or not.
-        suivreEntree(pG, pD, stereo);
 
         const int actifs = modeActif[0] + modeActif[1] + modeActif[2] + modeActif[3];
         double sortieG = 0.0;
@@ -245,22 +285,21 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
             {
             case 0:
                 if (stereo)
-                    voix<2>(false, wG, wD);
+                    voix<2>(false, modulations.chorus[rang], wG, wD);
                 else
-                    voix<1>(false, wG, wD);
+                    voix<1>(false, modulations.chorus[rang], wG, wD);
                 break;
             case 1:
-                flanger(pG, pD, stereo, wG, wD);
+                flanger(modulations.flanger[rang], pG, pD, stereo, wG, wD);
                 break;
             case 2:
-                phaser(pG, pD, stereo, wG, wD);
+                phaser(modulations.phaser[rang], pG, pD, stereo, wG, wD);
                 break;
             default:
                 if (stereo)
-                    voix<2>(true, wG, wD);
+                    voix<2>(true, modulations.doubler[rang], wG, wD);
                 else
-                    voix<1>(true, wG, wD);
-                for (int t = 0; t < 4; ++t) avancerHasard(t);
+                    voix<1>(true, modulations.doubler[rang], wG, wD);
                 break;
             }
             const double yG = sec[k] * xG + (effet[k] > 0.0 ? effet[k] * limiter(wG) : 0.0);
@@ -280,7 +319,7 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
 
-        avancerLfo();
+        if (!enAvance) avancerLfo();
 
         if (actuels.gainSortie != 1.0)
         {

@@ -14,6 +14,8 @@
 namespace modulation
 {
 
+struct Modulations;
+
 // The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
 // locks or waits; everything it needs is sized by `preparer`.
 class Moteur
@@ -78,13 +80,21 @@ private:
     double valeurDerive(int take) const;
     void avancerHasard(int take);
 
-    // Chorus and Doubler (Voix.cpp); C is the channel count.
+    // What the LFO and the drift ask of every active mode for one sample (Moteur.cpp).
+    void moduler(Modulations& m, int rang, bool stereo);
+
+    // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
+    // channel count.
+    void delaisVoix(bool doubler, double (&delais)[4]);
     template <int C>
-    void voix(bool doubler, double& gauche, double& droite);
+    void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 
     // Flanger, Phaser and their level control (Boucles.cpp).
-    void flanger(double xG, double xD, bool stereo, double& gauche, double& droite);
-    void phaser(double xG, double xD, bool stereo, double& gauche, double& droite);
+    void balayageFlanger(int cotes, double (&delais)[2]);
+    void balayagePhaser(int cotes, double (&coefs)[2]);
+    void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double& gauche,
+                 double& droite);
+    void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double& gauche, double& droite);
     void suivreEntree(double xG, double xD, bool stereo);
     void reglerBoucle(int mode, bool stereo);
     void rechaufferFlanger(double xG, double xD, bool stereo);
@@ -113,7 +123,7 @@ private:
     bool premier = true;
     bool modeActif[4] = {true, false, false, false};
 
-    // Delay memory: interleaved left/right input for Chorus and Doubler, one line per side for the Flanger.
+    // Delay memory: the left/right input for Chorus and Doubler, one line per side for the Flanger.
     Ligne anneau;
     Ligne ligneGauche;
     Ligne ligneDroite;

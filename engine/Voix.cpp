@@ -14,17 +14,11 @@ namespace
 constexpr double pi = 3.141592653589793;
 }
 
-// One wet sample of Chorus or Doubler: each sounding voice reads the ring at its own delay, takes its
-// share of the two inputs, is panned at constant power; the sum is normalised and tone-filtered.
-template <int C>
-void Moteur::voix(bool doubler, double& gauche, double& droite)
+// Delay of each sounding voice: around its centre with the LFO (Chorus) or at its share of the
+// doubler delay plus its drift (Doubler). Silent voices keep their last delay.
+void Moteur::delaisVoix(bool doubler, double (&delais)[4])
 {
-    const double* donnees = anneau.donnees();
     const double plafond = static_cast<double>(masque - 64);
-
-    // All delays first: the sines (or drift cosines) of the voices then run back to back instead of
-    // each waiting behind the previous voice's read.
-    double delais[4];
     for (int i = 0; i < 4; ++i)
     {
         if (!(actuels.gainVoix[i] > 0.0)) continue;
@@ -38,7 +32,15 @@ void Moteur::voix(bool doubler, double& gauche, double& droite)
         retards[i] = d;
         delais[i] = d;
     }
+}
 
+// One wet sample of Chorus or Doubler: each sounding voice reads the ring at its own delay, takes its
+// share of the two inputs, is panned at constant power; the sum is normalised and tone-filtered.
+template <int C>
+void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
+{
+    const double* gauches = anneau.donnees(0);
+    const double* droites = anneau.donnees(1);
     Paire somme = {0.0, 0.0};
     for (int i = 0; i < 4; ++i)
     {
@@ -46,15 +48,15 @@ void Moteur::voix(bool doubler, double& gauche, double& droite)
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p =
-                lireDeuxCanaux(donnees, masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[i]);
+            const Paire p = lireDeuxCanaux(gauches, droites, masque, ecriture, noyau.data(),
+                                           ecartsNoyau.data(), delais[i]);
             const double s = lectureGauche[i] * p[0] + lectureDroite[i] * p[1];
             somme += s * Paire{panGauche[i], panDroite[i]} * gain;
         }
         else
         {
             const double s =
-                lireUnCanal(donnees, 2, masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[i]);
+                lireUnCanal(gauches, masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[i]);
             somme[0] += s * panGauche[i] * gain;
         }
     }
@@ -70,7 +72,7 @@ void Moteur::voix(bool doubler, double& gauche, double& droite)
     droite = C == 2 ? lp[1] : 0.0;
 }
 
-template void Moteur::voix<1>(bool, double&, double&);
-template void Moteur::voix<2>(bool, double&, double&);
+template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);
+template void Moteur::voix<2>(bool, const double (&)[4], double&, double&);
 
 } // namespace modulation
