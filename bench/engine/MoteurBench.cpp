@@ -134,7 +134,8 @@ void Phaser(benchmark::State& etat)
 }
 BENCHMARK(Phaser)->ArgName("fixe0_balaye1_glisse2")->Arg(0)->Arg(1)->Arg(2);
 
-// Loud input with feedback, then silence: the decaying tail must not cost more than steady sound.
+// Feedback 95 %, fully wet: loud sound, then either the same sound on (queue = 0) or silence
+// (queue = 1). The decaying tail must not cost more than the sound itself.
 void Queue(benchmark::State& etat)
 {
     auto moteur = std::make_unique<Moteur>();
@@ -142,26 +143,40 @@ void Queue(benchmark::State& etat)
     Reglages r = reglages(static_cast<int>(etat.range(0)));
     r.feedback = 95.0f;
     r.mix = 100.0f;
+    const bool silence = etat.range(1) != 0;
     std::vector<float> g(BLOC), d(BLOC);
     float* canaux[2] = {g.data(), d.data()};
     const Source& s = source();
+    long bloc = 0;
+    auto sonner = [&]
+    {
+        const auto debut = static_cast<std::size_t>((bloc++ * BLOC) % LONGUEUR);
+        for (std::size_t i = 0; i < BLOC; ++i)
+        {
+            g[i] = 2.0f * s.g[debut + i];
+            d[i] = 2.0f * s.d[debut + i];
+        }
+    };
     for (int i = 0; i < 100; ++i)
     {
-        std::memcpy(g.data(), s.g.data() + i * BLOC, BLOC * sizeof(float));
-        std::memcpy(d.data(), s.d.data() + i * BLOC, BLOC * sizeof(float));
-        for (auto& v : g) v *= 3.0f;
+        sonner();
         moteur->traiter(canaux, 2, BLOC, r, nullptr);
     }
     for (auto _ : etat)
     {
-        std::memset(g.data(), 0, BLOC * sizeof(float));
-        std::memset(d.data(), 0, BLOC * sizeof(float));
+        if (silence)
+        {
+            std::memset(g.data(), 0, BLOC * sizeof(float));
+            std::memset(d.data(), 0, BLOC * sizeof(float));
+        }
+        else
+            sonner();
         moteur->traiter(canaux, 2, BLOC, r, nullptr);
         benchmark::DoNotOptimize(g.data());
     }
     compteurs(etat);
 }
-BENCHMARK(Queue)->ArgName("mode")->DenseRange(0, 3);
+BENCHMARK(Queue)->ArgNames({"mode", "queue"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 // What an inactive Flanger and Phaser cost while another mode plays: the shared input-side analysis
 // and envelope, and the Flanger's two line writes (the same calls the engine makes per sample).
