@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fstream>
+#include <unistd.h>
 
 namespace essai
 {
@@ -27,5 +28,13 @@ int nombreFils(const std::string& nom)
 {
     const auto noms = nomsFils();
     return static_cast<int>(std::count(noms.begin(), noms.end(), nom.substr(0, 15)));
+}
+
+long long octetsResidents()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, residentes = 0;
+    statm >> pages >> residentes;
+    return residentes * ::sysconf(_SC_PAGESIZE);
 }
 } // namespace essai

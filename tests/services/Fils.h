@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-// The names of this process's threads, as the system sees them (at most 15 characters).
+// What the system sees of this process: its threads' names (at most 15 characters) and its memory.
 namespace essai
 {
 std::vector<std::string> nomsFils();
 int nombreFils(const std::string& nom);
+long long octetsResidents();
 } // namespace essai

@@ -323,6 +323,7 @@ TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
          }},
     };
     size_t annoncesAttendues = 1;
+    const auto memoireAvant = essai::octetsResidents();
     for (const auto& c : cas)
     {
         processeur.poser("mix", 50.0f);
@@ -339,6 +340,7 @@ TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
         essai::pomper(100);
         EXPECT_EQ(processeur.brut("mix"), 50.0f) << c.nom;
         EXPECT_EQ(processeur.debutsGeste.load(), 0) << c.nom;
+        EXPECT_LT(essai::octetsResidents() - memoireAvant, 64ll << 20) << c.nom << ": memory stays bounded";
     }
     // The bound itself: a frame of exactly 1 MiB is read and obeyed.
     ASSERT_TRUE(faux->envoyer(reglerRembourre(1u << 20)));
