@@ -140,6 +140,31 @@ TEST(Phaser, EncocheAuCentre)
     }
 }
 
+TEST(Phaser, EncocheSuitLeBalayage)
+{
+    // At full depth the sweep starts at its bottom (87.5 Hz, the LFO at phase 0) and, at 0.02 Hz,
+    // stays near it for the first half second: the notch has moved there from 700 Hz.
+    struct Cas
+    {
+        float depth;
+        double frequence;
+        bool encoche;
+    };
+    for (const Cas& c : {Cas{100.0f, 88.0, true}, Cas{0.0f, 88.0, false}, Cas{100.0f, 700.0, false}})
+    {
+        auto m = nouveau();
+        Reglages r = boucle(PHASER, c.depth, 0.0f, 50.0f);
+        r.rate = 0.02f;
+        Stereo s = sinus(c.frequence, 0.5, 28800, FS);
+        passer(*m, s, r);
+        const double niveau = db(amplitude(s.g, 9600, 28800, c.frequence, FS) / 0.5);
+        if (c.encoche)
+            EXPECT_LT(niveau, -25.0) << c.depth << " " << c.frequence;
+        else
+            EXPECT_GT(niveau, -10.0) << c.depth << " " << c.frequence;
+    }
+}
+
 TEST(Boucles, RetourExtremeBorneAUnDecibel)
 {
     // Sines on the loop's resonances at +-95 % feedback: the level control holds the wet output
