@@ -1,0 +1,81 @@
+// The renderer's saved-state and track options, run as a user would.
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+namespace
+{
+struct Resultat
+{
+    int statut;
+    juce::String sortie;
+};
+
+Resultat lancer(const juce::StringArray& arguments)
+{
+    juce::StringArray commande{ONDEVAL_RENDER};
+    commande.addArray(arguments);
+    juce::ChildProcess processus;
+    if (!processus.start(commande, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {-1, {}};
+    const auto texte = processus.readAllProcessOutput();
+    processus.waitForProcessToFinish(60000);
+    return {static_cast<int>(processus.getExitCode()), texte};
+}
+
+juce::String ligne(const juce::String& sortie, const juce::String& id)
+{
+    for (const auto& l : juce::StringArray::fromLines(sortie))
+        if (l.startsWith(id + " ")) return l;
+    return {};
+}
+
+class RenduEtat : public ::testing::Test
+{
+protected:
+    juce::File dossier = juce::File::createTempFile("ondeval-etat");
+    void SetUp() override { ASSERT_TRUE(dossier.createDirectory()); }
+    void TearDown() override { dossier.deleteRecursively(); }
+};
+} // namespace
+
+TEST_F(RenduEtat, UnEtatSauveEstRestaureEtSetSAppliqueParDessus)
+{
+    const auto etat = dossier.getChildFile("etat.bin");
+    const auto r1 = lancer({"--set", "mix=30", "--set", "mode=Phaser", "--track", "Basse", "--save-state",
+                            etat.getFullPathName(), "--list-params"});
+    ASSERT_EQ(r1.statut, 0) << r1.sortie;
+    juce::MemoryBlock bloc;
+    ASSERT_TRUE(etat.loadFileAsData(bloc));
+    ASSERT_GT(bloc.getSize(), 9u);
+    EXPECT_EQ(juce::String(static_cast<const char*>(bloc.getData()), 4), "VC2!");
+
+    const auto r2 = lancer({"--state", etat.getFullPathName(), "--set", "depth=20", "--list-params"});
+    ASSERT_EQ(r2.statut, 0) << r2.sortie;
+    EXPECT_TRUE(ligne(r2.sortie, "mix").endsWith("30 %")) << ligne(r2.sortie, "mix");
+    EXPECT_TRUE(ligne(r2.sortie, "mode").endsWith("Phaser")) << ligne(r2.sortie, "mode");
+    EXPECT_TRUE(ligne(r2.sortie, "depth").endsWith("20 %")) << ligne(r2.sortie, "depth");
+}
+
+TEST_F(RenduEtat, UnFichierDEtatIllisibleEchoueSurUneLigne)
+{
+    const auto texte = dossier.getChildFile("texte.bin");
+    texte.replaceWithText("not a state");
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* attendu;
+    } cas[] = {
+        {{"--state", dossier.getChildFile("absent.bin").getFullPathName(), "--list-params"}, "no such file"},
+        {{"--state", texte.getFullPathName(), "--list-params"}, "not a saved Ondeval state"},
+        {{"--save-state", dossier.getChildFile("absent/etat.bin").getFullPathName(), "--list-params"},
+         "no such directory"},
+        {{"--state"}, "--state needs a value"},
+    };
+    for (const auto& c : cas)
+    {
+        const auto r = lancer(c.arguments);
+        EXPECT_EQ(r.statut, 2) << c.arguments.joinIntoString(" ");
+        EXPECT_TRUE(r.sortie.contains(c.attendu)) << r.sortie;
+        EXPECT_EQ(r.sortie.trim().indexOfChar('\n'), -1) << r.sortie;
+    }
+}
