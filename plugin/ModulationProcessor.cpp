@@ -1,5 +1,6 @@
 #include "plugin/ModulationProcessor.h"
 
+#include "auto/Calcul.h"
 #include "plugin/EtatSauve.h"
 #include "plugin/FilMesures.h"
 #include "plugin/StatistiquesStereo.h"
@@ -40,6 +41,18 @@ ModulationProcessor::ModulationProcessor()
     membre.logiciel = juce::PluginHostType().getHostDescription();
     kerbane::reseau::brancher(membre, parametres);
     membre.startThread(juce::Thread::Priority::low);
+
+    // Runs on the Auto worker: the track name under the link member's lock, the host tempo only
+    // once the host has given one.
+    autoReglage.fonctionCalcul = [this](const juce::AudioBuffer<float>& enregistrement, double frequence) {
+        juce::String piste;
+        {
+            const std::lock_guard<std::mutex> verrou(membre.verrou);
+            piste = membre.piste;
+        }
+        const double tempo = tempoRecu ? tempoHote.load() : 0.0;
+        return modulation::automod::calculer(enregistrement, frequence, piste, tempo, tempsParMesure.load());
+    };
 }
 
 ModulationProcessor::~ModulationProcessor()
@@ -61,6 +74,7 @@ void ModulationProcessor::prepareToPlay(double sampleRate, int maximumExpectedSa
     posBloc = 0;
     puissanceGauche = puissanceDroite = produitCroise = 0.0;
     lissage = 0.0327838995179941;
+    autoReglage.preparerCapture(sampleRate, canauxTraites());
 }
 
 bool ModulationProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -114,6 +128,7 @@ void ModulationProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     const int n = buffer.getNumSamples();
     for (int c = canaux; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, n);
     if (n == 0 || buffer.getNumChannels() < canaux) return;
+    autoReglage.ecouter(buffer); // the input as it arrived, before the engine
 
     float crete = 0.0f;
     if (!buffer.hasBeenCleared())
@@ -132,6 +147,7 @@ void ModulationProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
     const int n = buffer.getNumSamples();
     for (int c = canaux; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, n);
     if (n == 0 || buffer.getNumChannels() < canaux) return;
+    autoReglage.ecouter(buffer); // the input as it arrived, before the engine
 
     auto reglagesSec = reglagesDepuis(valeursBrutes, tempoHote.load());
     reglagesSec.mix = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auto/Auto.h"
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
 #include "plugin/ReglagesHote.h"
@@ -80,6 +81,9 @@ public:
 
     ValeursBrutes valeursBrutes{};
     std::unique_ptr<FilMesures> filMesures;
+    // Declared after everything its computation reads, so that its destructor, which joins a
+    // computation in progress, runs before theirs.
+    kerbane::autoreglage::Auto autoReglage;
 
 private:
     modulation::Transport lireTransport();
