@@ -42,11 +42,11 @@ void Moteur::suivreEntree(double xG, double xD, bool stereo)
 }
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input.
-void Moteur::reglerBoucle(int mode, bool stereo)
+void Moteur::reglerBoucle(int mode, const double (&boucle)[2], bool stereo)
 {
     Paire a;
     Paire b;
-    analyseBoucle[mode].pas(Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a, b);
+    analyseBoucle[mode].pas(Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     double& e = enveloppeBoucle[mode];
     e = suivre(e, m, coefAttaqueBoucle, coefRelacheBoucle);
@@ -61,46 +61,59 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
 
-// The sweep of each side that runs (the left only in mono), from the LFO: at full width the right
-// side runs half a cycle behind.
-void Moteur::balayageFlanger(int cotes, double (&delais)[2])
+// The sweep of each side that runs (the left only in mono) for `taille` LFO phases: at full width the
+// right side runs half a cycle behind. Each stage runs over all the phases before the next, so the
+// calls of one stage do not wait on each other.
+void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2])
 {
     const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
-    for (int c = 0; c < cotes; ++c)
-    {
-        const double p = borner01(lfoTriangle(c == 0 ? phase : phase + 0.5 * actuels.largeur));
-        const double z = (p - 0.5) * 4.5 * profondeur;
-        double d = 1.9027 * std::exp2(z) * fs / 1000.0;
-        d = d < 17.0 ? 17.0 : std::min(d, plafond);
-        retards[c] = d;
-        delais[c] = d;
-    }
+    const double decalage = 0.5 * actuels.largeur;
+    for (int i = 0; i < taille; ++i)
+        for (int c = 0; c < cotes; ++c)
+            delais[i][c] = borner01(lfoTriangle(phases[i] + (c == 0 ? 0.0 : decalage)));
+    for (int i = 0; i < taille; ++i)
+        for (int c = 0; c < cotes; ++c)
+        {
+            const double z = (delais[i][c] - 0.5) * 4.5 * profondeur;
+            const double d = 1.9027 * std::exp2(z) * fs / 1000.0;
+            delais[i][c] = d < 17.0 ? 17.0 : std::min(d, plafond);
+        }
+    for (int c = 0; c < cotes; ++c) retards[c] = delais[taille - 1][c];
 }
 
-void Moteur::balayagePhaser(int cotes, double (&coefs)[2])
+void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2])
 {
     const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
-    for (int c = 0; c < cotes; ++c)
-    {
-        const double r = borner01(cosinusSouleve(c == 0 ? phase : phase + 0.5 * actuels.largeur));
-        const double z = (r - 0.5) * 6.0 * profondeur;
-        double f = 700.0 * std::exp2(z);
-        f = std::max(std::min(f, 0.45 * fs), 10.0);
-        retards[c] = f;
-        const double t = std::tan(pi * f / fs);
-        coefs[c] = (t - 1.0) / (t + 1.0);
-    }
+    const double decalage = 0.5 * actuels.largeur;
+    for (int i = 0; i < taille; ++i)
+        for (int c = 0; c < cotes; ++c)
+            coefs[i][c] = borner01(cosinusSouleve(phases[i] + (c == 0 ? 0.0 : decalage)));
+    for (int i = 0; i < taille; ++i)
+        for (int c = 0; c < cotes; ++c)
+        {
+            const double z = (coefs[i][c] - 0.5) * 6.0 * profondeur;
+            const double f = std::max(std::min(700.0 * std::exp2(z), 0.45 * fs), 10.0);
+            coefs[i][c] = f;
+        }
+    for (int c = 0; c < cotes; ++c) retards[c] = coefs[taille - 1][c];
+    for (int i = 0; i < taille; ++i)
+        for (int c = 0; c < cotes; ++c)
+        {
+            const double t = std::tan(pi * coefs[i][c] / fs);
+            coefs[i][c] = (t - 1.0) / (t + 1.0);
+        }
 }
 
-void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double& gauche,
-                     double& droite)
+// The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
+void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
     const double fb = actuels.retour * actuels.poidsMode[1];
     const int cotes = stereo ? 2 : 1;
-    double y[2] = {0.0, 0.0};
+    double* y = sortie;
+    y[1] = 0.0;
     for (int c = 0; c < cotes; ++c)
     {
         const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
@@ -115,13 +128,9 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
         (c == 0 ? ligneGauche : ligneDroite)
             .ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
     }
-    reglerBoucle(1, stereo);
-    gauche = y[0] * gainBoucle[1];
-    droite = y[1] * gainBoucle[1];
 }
 
-void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double& gauche,
-                    double& droite)
+void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
     const double fb = actuels.retour * actuels.poidsMode[2];
     const int cotes = stereo ? 2 : 1;
@@ -134,11 +143,12 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
     Paire v = u;
     for (int k = 0; k < 6; ++k)
     {
-        const Paire sortie = C * v + etatsPhaser[k];
-        etatsPhaser[k] = effacerInfimes(v - C * sortie, SEUIL);
-        v = sortie;
+        const Paire y = C * v + etatsPhaser[k];
+        etatsPhaser[k] = effacerInfimes(v - C * y, SEUIL);
+        v = y;
     }
-    double y[2] = {0.0, 0.0};
+    double* y = sortie;
+    y[1] = 0.0;
     for (int c = 0; c < cotes; ++c)
     {
         double w = v[c];
@@ -150,9 +160,6 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
         sortiePhaser[c] = effacerInfime(w, SEUIL);
         y[c] = sortiePhaser[c];
     }
-    reglerBoucle(2, stereo);
-    gauche = y[0] * gainBoucle[2];
-    droite = y[1] * gainBoucle[2];
 }
 
 } // namespace modulation

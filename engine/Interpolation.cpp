@@ -52,8 +52,9 @@ inline void rangee(const double* noyau, const double* ecarts, double f, const do
     const double position = RANGEES * f;
     const int r = std::min(static_cast<int>(position), RANGEES - 1);
     t = position - r;
-    n0 = noyau + r * PRISES;
-    e = ecarts + r * PRISES;
+    // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
+    n0 = static_cast<const double*>(__builtin_assume_aligned(noyau + r * PRISES, 16));
+    e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * PRISES, 16));
 }
 
 // The 32 products are summed in four partial sums, one per tap index modulo 4, each held in one lane
@@ -109,6 +110,8 @@ Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int
     const double* g = gauche + debut;
     const double* dr = droite + debut;
     Paire g0 = {}, g1 = {}, d0 = {}, d1 = {};
+    // Rolled up only twice: fully unrolled, the 16 coefficient pairs crowd out the registers.
+#pragma GCC unroll 2
     for (int j = 0; j < PRISES; j += 4)
     {
         const Paire c0 = charger(n0 + j) + t * charger(e + j);
@@ -131,6 +134,8 @@ double lireUnCanal(const double* ligne, int masque, int ecriture, const double* 
     rangee(noyau, ecarts, f, n0, e, t);
     const double* p = ligne + ((ecriture - m - 16) & masque);
     Paire a0 = {}, a1 = {};
+    // Rolled up only twice: fully unrolled, the 16 coefficient pairs crowd out the registers.
+#pragma GCC unroll 2
     for (int j = 0; j < PRISES; j += 4)
     {
         const Paire c0 = charger(n0 + j) + t * charger(e + j);

@@ -194,18 +194,154 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
-// The modulation of one sample for every active mode, taken from the LFO phase and the drift as they
-// stand; the Doubler's takes then drift on by one sample.
-void Moteur::moduler(Modulations& m, int rang, bool stereo)
+// The voice delays of one sample for an active Chorus or Doubler, from the LFO phase and the drift as
+// they stand; the Doubler's takes then drift on by one sample.
+void Moteur::modulerVoix(Modulations& m, int rang)
 {
-    const int cotes = stereo ? 2 : 1;
     if (modeActif[0]) delaisVoix(false, m.chorus[rang]);
-    if (modeActif[1]) balayageFlanger(cotes, m.flanger[rang]);
-    if (modeActif[2]) balayagePhaser(cotes, m.phaser[rang]);
     if (modeActif[3])
     {
         delaisVoix(true, m.doubler[rang]);
         for (int t = 0; t < 4; ++t) avancerHasard(t);
+    }
+}
+
+// A stretch of at most TRONCON samples, in three passes. What depends on the input alone (the level
+// Flanger and Phaser follow whether they sound or not) and, once nothing glides, what depends on the
+// LFO and drift alone runs ahead, where its long chains of dependent operations overlap from sample
+// to sample. Then the modes run sample by sample. The level control of the Flanger and Phaser output
+// and the final mix come last: the loop gain scales only the wet output, never what re-enters the
+// loop, so it can trail the loop by a few samples without changing a single value.
+void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
+{
+    for (int i = 0; i < taille; ++i)
+    {
+        suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
+        t.enveloppes[i] = enveloppeEntree[1];
+    }
+    enveloppeEntree[2] = enveloppeEntree[1];
+
+    const int cotes = stereo ? 2 : 1;
+    const bool enAvance = !enMouvement;
+    if (enAvance)
+    {
+        double phases[TRONCON];
+        for (int i = 0; i < taille; ++i)
+        {
+            phases[i] = phase;
+            modulerVoix(t.modulations, i);
+            avancerLfo();
+        }
+        if (modeActif[1]) balayageFlanger(phases, taille, cotes, t.modulations.flanger);
+        if (modeActif[2]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
+    }
+
+    for (int r = 0; r < taille; ++r)
+    {
+        if (enMouvement) enMouvement = !avancer();
+        if (!enAvance)
+        {
+            modulerVoix(t.modulations, r);
+            if (modeActif[1]) balayageFlanger(&phase, 1, cotes, t.modulations.flanger + r);
+            if (modeActif[2]) balayagePhaser(&phase, 1, cotes, t.modulations.phaser + r);
+        }
+
+        Echantillon& e = t.echantillons[r];
+        const double xG = gauche[r];
+        const double xD = stereo ? static_cast<double>(droite[r]) : 0.0;
+        const double pG = sain(xG);
+        const double pD = sain(xD);
+        e.entree[0] = xG;
+        e.entree[1] = xD;
+        for (int k = 0; k < 4; ++k)
+        {
+            e.actif[k] = modeActif[k];
+            if (!modeActif[k])
+            {
+                if (k == 1) rechaufferFlanger(pG, pD, stereo);
+                continue;
+            }
+            double(&w)[2] = e.humide[k];
+            switch (k)
+            {
+            case 0:
+                if (stereo)
+                    voix<2>(false, t.modulations.chorus[r], w[0], w[1]);
+                else
+                    voix<1>(false, t.modulations.chorus[r], w[0], w[1]);
+                break;
+            case 1:
+                flanger(t.modulations.flanger[r], pG, pD, stereo, w);
+                break;
+            case 2:
+                phaser(t.modulations.phaser[r], pG, pD, stereo, w);
+                break;
+            default:
+                if (stereo)
+                    voix<2>(true, t.modulations.doubler[r], w[0], w[1]);
+                else
+                    voix<1>(true, t.modulations.doubler[r], w[0], w[1]);
+                break;
+            }
+            if (k == 1 || k == 2)
+            {
+                e.boucle[k][0] = entreeBoucle[0];
+                e.boucle[k][1] = entreeBoucle[1];
+            }
+            e.sec[k] = sec[k];
+            e.effet[k] = effet[k];
+            e.poids[k] = poids[k];
+        }
+        e.gainSortie = actuels.gainSortie;
+
+        anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
+        ecriture = (ecriture + 1) & masque;
+        if (!enAvance) avancerLfo();
+    }
+
+    for (int k = 1; k <= 2; ++k)
+        for (int r = 0; r < taille; ++r)
+        {
+            Echantillon& e = t.echantillons[r];
+            if (!e.actif[k]) continue;
+            enveloppeEntree[k] = t.enveloppes[r];
+            reglerBoucle(k, e.boucle[k], stereo);
+            e.humide[k][0] *= gainBoucle[k];
+            e.humide[k][1] *= gainBoucle[k];
+        }
+    enveloppeEntree[1] = enveloppeEntree[2] = t.enveloppes[taille - 1];
+
+    for (int r = 0; r < taille; ++r)
+    {
+        const Echantillon& e = t.echantillons[r];
+        const int actifs = e.actif[0] + e.actif[1] + e.actif[2] + e.actif[3];
+        double sortieG = 0.0;
+        double sortieD = 0.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            if (!e.actif[k]) continue;
+            const double yG =
+                e.sec[k] * e.entree[0] + (e.effet[k] > 0.0 ? e.effet[k] * limiter(e.humide[k][0]) : 0.0);
+            const double yD =
+                e.sec[k] * e.entree[1] + (e.effet[k] > 0.0 ? e.effet[k] * limiter(e.humide[k][1]) : 0.0);
+            if (actifs >= 2)
+            {
+                sortieG += e.poids[k] * yG;
+                sortieD += e.poids[k] * yD;
+            }
+            else
+            {
+                sortieG = yG;
+                sortieD = yD;
+            }
+        }
+        if (e.gainSortie != 1.0)
+        {
+            sortieG *= e.gainSortie;
+            sortieD *= e.gainSortie;
+        }
+        gauche[r] = static_cast<float>(sortieG);
+        if (stereo) droite[r] = static_cast<float>(sortieD);
     }
 }
 
@@ -232,103 +368,10 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
 
     float* gauche = canaux[0];
     float* droite = stereo ? canaux[1] : nullptr;
-
-    // Two things run ahead over a short stretch, where their long chains of dependent operations
-    // overlap from sample to sample: the input level that Flanger and Phaser follow whether they sound
-    // or not (it depends on the input alone), and, once nothing glides any more, the LFO and drift and
-    // what they ask of the active mode (they depend on neither the signal nor the smoothing then).
-    double enveloppes[TRONCON];
-    Modulations modulations;
-    bool enAvance = false;
-    for (int s = 0; s < n; ++s)
-    {
-        const int rang = s % TRONCON;
-        if (rang == 0)
-        {
-            const int fin = std::min(n, s + TRONCON);
-            for (int i = s; i < fin; ++i)
-            {
-                suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
-                enveloppes[i - s] = enveloppeEntree[1];
-            }
-            enAvance = !enMouvement;
-            if (enAvance)
-                for (int i = 0; i < fin - s; ++i)
-                {
-                    moduler(modulations, i, stereo);
-                    avancerLfo();
-                }
-        }
-        enveloppeEntree[1] = enveloppeEntree[2] = enveloppes[rang];
-
-        if (enMouvement) enMouvement = !avancer();
-        if (!enAvance) moduler(modulations, rang, stereo);
-
-        const double xG = gauche[s];
-        const double xD = stereo ? static_cast<double>(droite[s]) : 0.0;
-        const double pG = sain(xG);
-        const double pD = sain(xD);
-
-        const int actifs = modeActif[0] + modeActif[1] + modeActif[2] + modeActif[3];
-        double sortieG = 0.0;
-        double sortieD = 0.0;
-        for (int k = 0; k < 4; ++k)
-        {
-            if (!modeActif[k])
-            {
-                if (k == 1) rechaufferFlanger(pG, pD, stereo);
-                continue;
-            }
-            double wG = 0.0;
-            double wD = 0.0;
-            switch (k)
-            {
-            case 0:
-                if (stereo)
-                    voix<2>(false, modulations.chorus[rang], wG, wD);
-                else
-                    voix<1>(false, modulations.chorus[rang], wG, wD);
-                break;
-            case 1:
-                flanger(modulations.flanger[rang], pG, pD, stereo, wG, wD);
-                break;
-            case 2:
-                phaser(modulations.phaser[rang], pG, pD, stereo, wG, wD);
-                break;
-            default:
-                if (stereo)
-                    voix<2>(true, modulations.doubler[rang], wG, wD);
-                else
-                    voix<1>(true, modulations.doubler[rang], wG, wD);
-                break;
-            }
-            const double yG = sec[k] * xG + (effet[k] > 0.0 ? effet[k] * limiter(wG) : 0.0);
-            const double yD = sec[k] * xD + (effet[k] > 0.0 ? effet[k] * limiter(wD) : 0.0);
-            if (actifs >= 2)
-            {
-                sortieG += poids[k] * yG;
-                sortieD += poids[k] * yD;
-            }
-            else
-            {
-                sortieG = yG;
-                sortieD = yD;
-            }
-        }
-
-        anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
-        ecriture = (ecriture + 1) & masque;
-
-        if (!enAvance) avancerLfo();
-
-        if (actuels.gainSortie != 1.0)
-        {
-            sortieG *= actuels.gainSortie;
-            sortieD *= actuels.gainSortie;
-        }
-        gauche[s] = static_cast<float>(sortieG);
-        if (stereo) droite[s] = static_cast<float>(sortieD);
-    }
+    Troncon troncon;
+    for (int debut = 0; debut < n; debut += TRONCON)
+        traiterTroncon(troncon, gauche + debut, stereo ? droite + debut : nullptr,
+                       std::min(TRONCON, n - debut), stereo);
 
     phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
     frequencePubliee.store(actuels.frequence, std::memory_order_relaxed);

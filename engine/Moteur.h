@@ -15,6 +15,7 @@ namespace modulation
 {
 
 struct Modulations;
+struct Troncon;
 
 // The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
 // locks or waits; everything it needs is sized by `preparer`.
@@ -69,6 +70,7 @@ private:
 
     // Frame (Moteur.cpp).
     void cibler(const Reglages& reglages, bool stereo);
+    void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
     void amorcer(int mode);
 
     // LFO (Lfo.cpp).
@@ -80,8 +82,8 @@ private:
     double valeurDerive(int take) const;
     void avancerHasard(int take);
 
-    // What the LFO and the drift ask of every active mode for one sample (Moteur.cpp).
-    void moduler(Modulations& m, int rang, bool stereo);
+    // What the LFO and the drift ask of the active Chorus and Doubler for one sample (Moteur.cpp).
+    void modulerVoix(Modulations& m, int rang);
 
     // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
     // channel count.
@@ -90,13 +92,12 @@ private:
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 
     // Flanger, Phaser and their level control (Boucles.cpp).
-    void balayageFlanger(int cotes, double (&delais)[2]);
-    void balayagePhaser(int cotes, double (&coefs)[2]);
-    void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double& gauche,
-                 double& droite);
-    void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double& gauche, double& droite);
+    void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
+    void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
+    void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
+    void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
     void suivreEntree(double xG, double xD, bool stereo);
-    void reglerBoucle(int mode, bool stereo);
+    void reglerBoucle(int mode, const double (&boucle)[2], bool stereo);
     void rechaufferFlanger(double xG, double xD, bool stereo);
 
     // Configuration.
