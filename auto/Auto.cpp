@@ -12,7 +12,10 @@ constexpr int PERIODE_MS = 100;
 constexpr double LIMITE_ECOUTE_S = 25.0;
 constexpr float SEUIL_AUDIBLE = 0.001f; // -60 dBFS
 
-juce::String utf8(const char* texte) { return juce::String::fromUTF8(texte); }
+juce::String utf8(const char* texte)
+{
+    return juce::String::fromUTF8(texte);
+}
 } // namespace
 
 Auto::~Auto()
@@ -40,7 +43,8 @@ void Auto::ecouter(const juce::AudioBuffer<float>& entree) noexcept
 
     const int k = std::min(libre, n);
     for (int i = 0; i < capture.getNumChannels(); ++i)
-        capture.copyFrom(i, deja, entree.getReadPointer(std::min(i, canaux - 1)), k); // also marks it not clear
+        capture.copyFrom(i, deja, entree.getReadPointer(std::min(i, canaux - 1)),
+                         k); // also marks it not clear
     ecrits.store(deja + k);
     if (deja + k >= capture.getNumSamples()) enEcoute.exchange(false);
 }
@@ -49,7 +53,8 @@ void Auto::preparerCapture(double sampleRate, int canaux)
 {
     const std::lock_guard<std::mutex> verrou(verrouMessage);
     const double duree = 6.0 * sampleRate;
-    const int longueur = std::isfinite(duree) && duree > 0.0 ? static_cast<int>(std::min(std::ceil(duree), 1.0e9)) : 0;
+    const int longueur =
+        std::isfinite(duree) && duree > 0.0 ? static_cast<int>(std::min(std::ceil(duree), 1.0e9)) : 0;
     const int nombre = canaux >= 2 ? 2 : 1;
     const bool tailleChangee = nombre != capture.getNumChannels() || longueur != capture.getNumSamples();
     if (!(std::abs(sampleRate - frequence) > 0.5) && !tailleChangee) return;
@@ -65,10 +70,17 @@ void Auto::cliquer()
     switch (etat.load())
     {
     case attente:
-    case echec: demarrer(); break;
-    case ecoute: arreter(); break;
-    case applique: remettre(); break;
-    default: break; // computing: a click changes nothing
+    case echec:
+        demarrer();
+        break;
+    case ecoute:
+        arreter();
+        break;
+    case applique:
+        remettre();
+        break;
+    default:
+        break; // computing: a click changes nothing
     }
 }
 
@@ -130,14 +142,17 @@ void Auto::timerCallback()
         avant.clear();
         if (etatParametres != nullptr)
             for (const auto& [id, valeur] : resultat.reglages)
-                if (auto* p = etatParametres->getParameter(id)) avant.emplace_back(id, p->convertFrom0to1(p->getValue()));
+                if (auto* p = etatParametres->getParameter(id))
+                    avant.emplace_back(id, p->convertFrom0to1(p->getValue()));
         poser(resultat.reglages);
         ecrireMessage(resultat.resume);
         etat = applique;
         stopTimer();
         return;
     }
-    default: stopTimer(); return;
+    default:
+        stopTimer();
+        return;
     }
 }
 
@@ -147,7 +162,8 @@ void Auto::finirEcoute()
     enEcoute = false;
     const int n = ecrits;
     if (n < static_cast<int>(frequence * 2.0))
-        echouer(utf8("je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
+        echouer(utf8(
+            "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
     else
         lancerCalcul(n);
 }
@@ -183,20 +199,22 @@ void Auto::lancerCalcul(int n)
         if (fil.joinable()) fil.join();
         copie.setSize(capture.getNumChannels(), n, false, false, true);
         for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
-        fil = std::thread([this] {
-            Resultat r;
-            try
+        fil = std::thread(
+            [this]
             {
-                r = fonctionCalcul(copie, frequence);
-            }
-            catch (...)
-            {
-                r = Resultat{};
-                r.erreur = utf8("le calcul a échoué");
-            }
-            resultat = std::move(r);
-            resultatPret = true;
-        });
+                Resultat r;
+                try
+                {
+                    r = fonctionCalcul(copie, frequence);
+                }
+                catch (...)
+                {
+                    r = Resultat{};
+                    r.erreur = utf8("le calcul a échoué");
+                }
+                resultat = std::move(r);
+                resultatPret = true;
+            });
     }
     catch (...) // no memory or no thread: the attempt fails like a failed computation
     {

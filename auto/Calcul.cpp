@@ -20,7 +20,10 @@ constexpr int DOUBLER = 3;
 constexpr int BLOC = 4096;
 
 // Dotted and triplet values pay a little, so a straight value wins when both are about as close.
-bool pointeeOuTriolet(size_t note) { return note == 1 || note == 3 || note == 4 || note == 6; }
+bool pointeeOuTriolet(size_t note)
+{
+    return note == 1 || note == 3 || note == 4 || note == 6;
+}
 } // namespace
 
 int choisirNote(double tempo, double tempsParMesure, double cible)
@@ -61,7 +64,8 @@ double niveauHumide(const juce::AudioBuffer<float>& audio, double sampleRate, co
     {
         const int n = std::min(BLOC, total - debut);
         for (int c = 0; c < canaux; ++c) travail.copyFrom(c, 0, audio.getReadPointer(c, debut), n);
-        float* const pointeurs[2] = {travail.getWritePointer(0), canaux == 2 ? travail.getWritePointer(1) : nullptr};
+        float* const pointeurs[2] = {travail.getWritePointer(0),
+                                     canaux == 2 ? travail.getWritePointer(1) : nullptr};
         moteur->traiter(pointeurs, canaux, n, mesure, nullptr);
 
         for (int c = 0; c < canaux; ++c)
@@ -133,23 +137,25 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
         }
     }
 
-    r.mix = p.mixFixe > 0.0f ? p.mixFixe : mixPourNiveau(niveauHumide(audio, sampleRate, r), p.cibleHumide, p.mixMax);
+    r.mix = p.mixFixe > 0.0f ? p.mixFixe
+                             : mixPourNiveau(niveauHumide(audio, sampleRate, r), p.cibleHumide, p.mixMax);
 
     const bool doubler = r.mode == DOUBLER;
-    resultat.reglages = {{"mode", static_cast<float>(r.mode)},
-                         {"sync", r.sync ? 1.0f : 0.0f},
-                         {"rate", r.rate},
-                         {"note", static_cast<float>(r.note)},
-                         {"depth", r.depth},
-                         {"feedback", r.feedback},
-                         {"voix", static_cast<float>(r.voix)},
-                         {"detune", r.detune},
-                         {"largeur", r.largeur},
-                         {"coupeHaut", r.coupeHaut},
-                         {"coupeBas", r.coupeBas},
-                         {"mix", r.mix},
-                         {"sortie", 0.0f},
-                         {doubler ? "delaiDoubler" : "delaiChorus", doubler ? r.delaiDoubler : r.delaiChorus}};
+    resultat.reglages = {
+        {"mode", static_cast<float>(r.mode)},
+        {"sync", r.sync ? 1.0f : 0.0f},
+        {"rate", r.rate},
+        {"note", static_cast<float>(r.note)},
+        {"depth", r.depth},
+        {"feedback", r.feedback},
+        {"voix", static_cast<float>(r.voix)},
+        {"detune", r.detune},
+        {"largeur", r.largeur},
+        {"coupeHaut", r.coupeHaut},
+        {"coupeBas", r.coupeBas},
+        {"mix", r.mix},
+        {"sortie", 0.0f},
+        {doubler ? "delaiDoubler" : "delaiChorus", doubler ? r.delaiDoubler : r.delaiChorus}};
     resultat.resume = resume(profil, !parNom.has_value(), r, tempoConnu, tempsParMesure);
     return resultat;
 }

@@ -62,7 +62,10 @@ std::vector<double> filtrer(const std::vector<float>& signal, size_t longueur, s
     return sortie;
 }
 
-double niveau(double sommeCarres, int hop) { return 10.0 * std::log10(sommeCarres / hop + 1e-20); }
+double niveau(double sommeCarres, int hop)
+{
+    return 10.0 * std::log10(sommeCarres / hop + 1e-20);
+}
 
 // Step 10 and 11: spectral-flux peaks over 2048-point frames advancing by 1024 samples.
 int picsDeFlux(const std::vector<float>& mono, double sr)
@@ -93,7 +96,8 @@ int picsDeFlux(const std::vector<float>& mono, double sr)
         const double plancher = 20.0 * std::log10(std::max(static_cast<double>(crete), 1e-12)) - 60.0;
         for (size_t j = 0; j < largeur; ++j)
             spectre[j] =
-                std::max(20.0 * std::log10(static_cast<double>(travail[static_cast<size_t>(lo) + j]) + 1e-12), plancher);
+                std::max(20.0 * std::log10(static_cast<double>(travail[static_cast<size_t>(lo) + j]) + 1e-12),
+                         plancher);
 
         double somme = 0.0;
         if (!flux.empty())
@@ -134,12 +138,13 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
     const float* x0 = audio.getReadPointer(0);
     const float* x1 = canaux >= 2 ? audio.getReadPointer(1) : nullptr;
     for (size_t n = 0; n < mono.size(); ++n)
-        mono[n] = x1 != nullptr ? static_cast<float>((static_cast<double>(x0[n]) + static_cast<double>(x1[n])) / 2.0)
-                                : x0[n];
+        mono[n] = x1 != nullptr
+                      ? static_cast<float>((static_cast<double>(x0[n]) + static_cast<double>(x1[n])) / 2.0)
+                      : x0[n];
 
     const auto bande = filtrer(mono, longueur,
-                               {Section(300.0, sr, true), Section(300.0, sr, true), Section(3000.0, sr, false),
-                                Section(3000.0, sr, false)});
+                               {Section(300.0, sr, true), Section(300.0, sr, true),
+                                Section(3000.0, sr, false), Section(3000.0, sr, false)});
     const auto grave = filtrer(mono, longueur, {Section(150.0, sr, false), Section(150.0, sr, false)});
     const auto aigu = filtrer(mono, longueur, {Section(5000.0, sr, true), Section(5000.0, sr, true)});
 

@@ -5,9 +5,10 @@
 namespace modulation::automod
 {
 
+// Label, outcome, mode, voix, depth, feedback, detune, delay, largeur, coupeHaut, coupeBas, target rate (Hz),
+// wet target (dB), fixed Mix, largest Mix.
 // clang-format off
 const std::array<Preregle, 9> PREREGLES{{
-    //  label            outcome                                          mode voix depth fb  detune delai larg  haut      bas     rate  wet    fixed max
     {"Voix lead",     "Doubler discret",                               3, 2, 0,  0,  8,  20, 80,  9000,  150, 0.0,  -10.0, 0,  60},
     {"Voix rap",      "Doubler serré",                                 3, 2, 0,  0,  6,  14, 70,  8000,  180, 0.0,  -12.0, 0,  60},
     {"Chœurs",        "Doubler épais",                                 3, 4, 0,  0,  15, 26, 100, 10000, 150, 0.0,  -4.0,  0,  60},
@@ -37,23 +38,30 @@ std::optional<int> profilDuNom(const juce::String& piste, const Empreinte& e)
     using kerbane::mixauto::Categorie;
     switch (kerbane::mixauto::categorie(piste))
     {
-    case Categorie::guitare: return guitare;
+    case Categorie::guitare:
+        return guitare;
     case Categorie::grosseCaisse:
     case Categorie::caisseClaire:
     case Categorie::kitBatterie:
-    case Categorie::percussions: return batterie;
+    case Categorie::percussions:
+        return batterie;
     case Categorie::sub:
     case Categorie::basse:
         if (e.partGrave >= 0.1) return basse;
         return std::nullopt;
-    case Categorie::choeurs: return choeurs;
+    case Categorie::choeurs:
+        return choeurs;
     case Categorie::voix:
         return e.notesParSeconde >= 4.5 || piste.trim().indexOfIgnoreCase("rap") >= 0 ? voixRap : voixLead;
-    case Categorie::effets: return effets;
-    case Categorie::nappe: return nappe;
-    case Categorie::lead: return leadSynthe;
+    case Categorie::effets:
+        return effets;
+    case Categorie::nappe:
+        return nappe;
+    case Categorie::lead:
+        return leadSynthe;
     case Categorie::bus: // a bus, group or master carries several instruments
-    case Categorie::aucune: return std::nullopt;
+    case Categorie::aucune:
+        return std::nullopt;
     }
     return std::nullopt;
 }

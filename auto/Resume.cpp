@@ -11,10 +11,16 @@ namespace modulation::automod
 
 namespace
 {
-juce::String utf8(const char* texte) { return juce::String::fromUTF8(texte); }
+juce::String utf8(const char* texte)
+{
+    return juce::String::fromUTF8(texte);
+}
 
 // Integers in the summary round to the nearest, halves to even.
-juce::String entier(double v) { return juce::String(juce::roundToInt(v)); }
+juce::String entier(double v)
+{
+    return juce::String(juce::roundToInt(v));
+}
 
 juce::String hertz(double f)
 {
@@ -38,24 +44,26 @@ juce::String resume(int profil, bool auSon, const Reglages& r, double tempo, dou
 {
     const auto& p = PREREGLES[static_cast<size_t>(std::clamp(profil, 0, 8))];
     auto s = utf8(p.libelle) + (auSon ? " (au son)" : " (nom de la piste)");
-    if (r.mode != 3) s += tempo > 0.0 ? utf8(" à ") + entier(tempo) + " BPM" : juce::String(" (tempo inconnu)");
+    if (r.mode != 3)
+        s += tempo > 0.0 ? utf8(" à ") + entier(tempo) + " BPM" : juce::String(" (tempo inconnu)");
     s += " : " + utf8(p.issue) + utf8(" — ");
 
     switch (r.mode)
     {
     case 0:
-        s += entier(r.voix) + " voix, " + texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) + " %";
+        s += entier(r.voix) + " voix, " + texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) +
+             " %";
         break;
     case 1:
     case 2:
-        s += texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) + " %, Feedback " + entier(r.feedback) +
-             " %";
+        s += texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) + " %, Feedback " +
+             entier(r.feedback) + " %";
         break;
     default:
         // The first two takes sit at their shares of the doubler delay, whatever the number of takes.
         s += entier(r.voix) + " prises (" + entier(r.delaiDoubler * PARTS_DOUBLER[0]) + " et " +
-             entier(r.delaiDoubler * PARTS_DOUBLER[1]) + utf8(" ms), ± ") + entier(r.detune) + " cents, Width " +
-             entier(r.largeur) + " %";
+             entier(r.delaiDoubler * PARTS_DOUBLER[1]) + utf8(" ms), ± ") + entier(r.detune) +
+             " cents, Width " + entier(r.largeur) + " %";
         break;
     }
     return s + ", Mix " + entier(r.mix) + " %";

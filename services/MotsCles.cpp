@@ -8,7 +8,10 @@ namespace kerbane::mixauto
 namespace
 {
 // The default C locale's isalpha, independent of whatever locale the host has set.
-bool lettre(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool lettre(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool commencePar(const std::string& nom, std::initializer_list<const char*> debuts)
 {
@@ -55,28 +58,30 @@ Categorie categorie(const juce::String& nom)
         return Categorie::guitare;
 
     const auto n = minusculesAscii(propre);
-    if (contient(n, {"st out", "stereo out", "master", "/", "bus", "aux", "somme", "sum", "stack", "group"}) ||
+    if (contient(n,
+                 {"st out", "stereo out", "master", "/", "bus", "aux", "somme", "sum", "stack", "group"}) ||
         commencePar(n, {"out ", "out1", "output", "grp", "fx bus"}))
         return Categorie::bus;
     if (contient(n, {"kick", "kck", "kic"}) || commencePar(n, {"bd"})) return Categorie::grosseCaisse;
     if (contient(n, {"snare", "snr", "clap", "clp", "snap"}) || rimIsole(n) || commencePar(n, {"sn"}))
         return Categorie::caisseClaire;
     if (contient(n, {"kit", "drum", "drm", "batterie", "loop", "break"})) return Categorie::kitBatterie;
-    if (contient(n, {"hh", "h-h", "hat", "cym", "ride", "crash", "shak", "shk", "tamb", "perc", "conga", "bongo",
-                     "toms"}))
+    if (contient(n, {"hh", "h-h", "hat", "cym", "ride", "crash", "shak", "shk", "tamb", "perc", "conga",
+                     "bongo", "toms"}))
         return Categorie::percussions;
     if (contient(n, {"sub", "808"})) return Categorie::sub;
     if (contient(n, {"bass", "bss"})) return Categorie::basse;
     if (contient(n, {"choir", "choeur", "ch\xc5\x93ur", "bvox", "bgv", "back", "adlib", "ad lib", "harmo"}))
         return Categorie::choeurs;
     if (contient(n, {"vox", "voc", "voix", "vocal", "chant", "rap"})) return Categorie::voix;
-    if (contient(n, {"fx", "riser", "sweep", "impact", "noise", "uplift", "downlift", "whoosh", "atmo", "amb"}))
+    if (contient(n,
+                 {"fx", "riser", "sweep", "impact", "noise", "uplift", "downlift", "whoosh", "atmo", "amb"}))
         return Categorie::effets;
-    if (contient(n, {"pad", "string", "str", "violin", "viol", "cello", "chord", "piano", "pno", "keys", "organ",
-                     "orgue", "harp", "glsp", "glock", "bell", "orch", "rhodes"}))
+    if (contient(n, {"pad", "string", "str", "violin", "viol", "cello", "chord", "piano", "pno", "keys",
+                     "organ", "orgue", "harp", "glsp", "glock", "bell", "orch", "rhodes"}))
         return Categorie::nappe;
-    if (contient(n, {"lead", "trmpt", "trump", "trp", "sax", "flute", "flsolo", "solo", "gtr", "guit", "pluck",
-                     "brass", "brs", "horn", "tbn", "trombone", "melo", "arp"}))
+    if (contient(n, {"lead", "trmpt", "trump", "trp", "sax", "flute", "flsolo", "solo", "gtr", "guit",
+                     "pluck", "brass", "brs", "horn", "tbn", "trombone", "melo", "arp"}))
         return Categorie::lead;
     return Categorie::aucune;
 }

@@ -27,6 +27,7 @@ OptionsRendu::Reglage reglage(const juce::String& texte, const juce::String& opt
 const char* OptionsRendu::usage()
 {
     return "usage: ondeval-render [options] IN OUT\n"
+           "       ondeval-render --auto-only [--verbose] [options] IN\n"
            "  --set ID=VALUE          plain value, or the choice name for mode and note (repeatable)\n"
            "  --block N               host block size (default 512)\n"
            "  --tempo BPM             host tempo (no play head without it)\n"
@@ -39,6 +40,9 @@ const char* OptionsRendu::usage()
            "  --track NAME            the host's track name\n"
            "  --state FILE            restore a saved state block before rendering (--set applies on top)\n"
            "  --save-state FILE       write the state block after rendering\n"
+           "  --auto                  let Auto listen to IN, set the parameters, render; prints its summary\n"
+           "  --auto-only             let Auto listen and compute without rendering; prints one JSON line\n"
+           "  --verbose               with --auto-only: add the analysis figures (\"empreinte\")\n"
            "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n";
 }
 
@@ -104,6 +108,12 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
             if (fichier.isEmpty()) erreur(a + ": expected a file name");
             (a == "--state" ? o.etat : o.sauverEtat) = fichier;
         }
+        else if (a == "--auto")
+            o.autoReglage = true;
+        else if (a == "--auto-only")
+            o.autoSeul = true;
+        else if (a == "--verbose")
+            o.verbeux = true;
         else if (a == "--at")
         {
             const auto temps = suivant();
@@ -117,6 +127,14 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
             positionnels.add(a);
     }
     if (o.listerParametres) return o;
+    if (o.verbeux && !o.autoSeul) erreur("--verbose only goes with --auto-only");
+    if (o.autoSeul)
+    {
+        if (o.autoReglage) erreur("--auto and --auto-only exclude each other");
+        if (positionnels.size() != 1) erreur("--auto-only: expected the IN file only");
+        o.entree = positionnels[0];
+        return o;
+    }
     if (positionnels.size() != 2) erreur("expected IN and OUT files");
     o.entree = positionnels[0];
     o.sortie = positionnels[1];

@@ -1,6 +1,7 @@
 #include "tools/Rendu.h"
 
 #include "plugin/ModulationProcessor.h"
+#include "tools/EcouteAuto.h"
 #include "tools/TeteLecture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -179,10 +180,11 @@ void Rendu::executer()
     const double frequence = lecteur->sampleRate;
     if (!(frequence > 0.0)) erreur("cannot read '" + options.entree + "': bad sample rate");
 
-    if (!fichierSortie.getParentDirectory().isDirectory())
+    if (!options.autoSeul && !fichierSortie.getParentDirectory().isDirectory())
         erreur("cannot write '" + options.sortie + "': no such directory");
     juce::TemporaryFile temporaire(fichierSortie);
     std::unique_ptr<juce::AudioFormatWriter> ecrivain;
+    if (!options.autoSeul)
     {
         auto flux = temporaire.getFile().createOutputStream();
         if (flux == nullptr) erreur("cannot write '" + options.sortie + "'");
@@ -209,6 +211,20 @@ void Rendu::executer()
     const int bloc = options.bloc;
     p.setRateAndBufferSizeDetails(frequence, bloc);
     p.prepareToPlay(frequence, bloc);
+
+    if (options.autoReglage || options.autoSeul)
+    {
+        const auto issue = ecouterAuto(p, *lecteur, bloc, tete.get(), options.contourne, options.verbeux);
+        if (options.autoSeul) std::printf("%s\n", enJson(issue, options.verbeux).c_str());
+        if (!issue.reussi) throw EchecAuto(issue.message.toStdString());
+        if (options.autoSeul)
+        {
+            if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
+            return;
+        }
+        std::printf("%s\n", issue.message.toRawUTF8());
+        p.prepareToPlay(frequence, bloc); // the render starts afresh, with Auto's values
+    }
 
     const double queue = options.queue ? *options.queue : p.getTailLengthSeconds();
     const juce::int64 longueurEntree = lecteur->lengthInSamples;

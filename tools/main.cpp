@@ -1,4 +1,5 @@
 #include "tools/OptionsRendu.h"
+#include "tools/EcouteAuto.h"
 #include "tools/Rendu.h"
 
 #include <cstdio>
@@ -44,6 +45,11 @@ int main(int argc, char* argv[])
             try
             {
                 rendu->executer();
+            }
+            catch (const EchecAuto& e)
+            {
+                std::fprintf(stderr, "%s\n", e.what()); // the controller's own message
+                statut = 1;
             }
             catch (const std::exception& e)
             {

@@ -11,7 +11,8 @@ constexpr double FS = 48000.0;
 // Six seconds of stereo: decaying plucked notes with some noise, the right channel a little apart.
 const juce::AudioBuffer<float>& passage()
 {
-    static const auto b = [] {
+    static const auto b = []
+    {
         const int n = static_cast<int>(6.0 * FS);
         juce::AudioBuffer<float> a(2, n);
         juce::Random hasard(7);

@@ -14,10 +14,12 @@ int executerAvecBoucle(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI initialisation;
     auto* messages = juce::MessageManager::getInstance();
     int statut = 1;
-    std::thread tests([&] {
-        statut = RUN_ALL_TESTS();
-        messages->stopDispatchLoop();
-    });
+    std::thread tests(
+        [&]
+        {
+            statut = RUN_ALL_TESTS();
+            messages->stopDispatchLoop();
+        });
     messages->runDispatchLoop();
     tests.join();
     return statut;
@@ -26,10 +28,12 @@ int executerAvecBoucle(int argc, char** argv)
 bool surMessages(const std::function<void()>& f, int delaiMs)
 {
     auto fait = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync([f, fait] {
-        f();
-        fait->signal();
-    });
+    juce::MessageManager::callAsync(
+        [f, fait]
+        {
+            f();
+            fait->signal();
+        });
     return fait->wait(delaiMs);
 }
 

@@ -16,7 +16,8 @@ namespace
 constexpr double FS = 48000.0;
 constexpr int DELAI_MS = 20000;
 
-const juce::String PAS_PRET = juce::String::fromUTF8("Auto : le plugin n'est pas encore prêt : relance la lecture.");
+const juce::String PAS_PRET =
+    juce::String::fromUTF8("Auto : le plugin n'est pas encore prêt : relance la lecture.");
 const juce::String RIEN_ENTENDU = juce::String::fromUTF8(
     "Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto.");
 
@@ -39,12 +40,17 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(essai::surMessages([this] {
-            p = std::make_unique<ModulationProcessor>();
-            p->autoReglage.etatParametres = &p->parametres; // as the Auto button does before every click
-        }));
+        ASSERT_TRUE(essai::surMessages(
+            [this]
+            {
+                p = std::make_unique<ModulationProcessor>();
+                p->autoReglage.etatParametres = &p->parametres; // as the Auto button does before every click
+            }));
     }
-    void TearDown() override { EXPECT_TRUE(essai::surMessages([this] { p.reset(); })); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(essai::surMessages([this] { p.reset(); }));
+    }
 
     Auto& a() { return p->autoReglage; }
 
@@ -74,14 +80,20 @@ protected:
         }
     }
 
-    void cliquer() { ASSERT_TRUE(essai::surMessages([this] { a().cliquer(); })); }
+    void cliquer()
+    {
+        ASSERT_TRUE(essai::surMessages([this] { a().cliquer(); }));
+    }
     bool minuterie()
     {
         bool marche = false;
         EXPECT_TRUE(essai::surMessages([&] { marche = a().isTimerRunning(); }));
         return marche;
     }
-    bool attendreEtat(int etat) { return essai::attendreQue([&] { return a().etat == etat; }, DELAI_MS); }
+    bool attendreEtat(int etat)
+    {
+        return essai::attendreQue([&] { return a().etat == etat; }, DELAI_MS);
+    }
     // Moves the start of the listening 25 s back, so the next tick sees the time limit.
     void vingtCinqSecondesPlusTard()
     {
@@ -90,10 +102,12 @@ protected:
     float valeur(const char* id) { return p->parametres.getRawParameterValue(id)->load(); }
     void regler(const char* id, float v)
     {
-        ASSERT_TRUE(essai::surMessages([&] {
-            auto* r = p->parametres.getParameter(id);
-            r->setValueNotifyingHost(r->convertTo0to1(v));
-        }));
+        ASSERT_TRUE(essai::surMessages(
+            [&]
+            {
+                auto* r = p->parametres.getParameter(id);
+                r->setValueNotifyingHost(r->convertTo0to1(v));
+            }));
     }
     void remplacerCalcul(Auto::FonctionCalcul f)
     {
@@ -162,8 +176,9 @@ TEST_F(Controleur, LoudInputIsAppliedThenRevertedExactly)
     EXPECT_EQ(a().copie.getNumSamples(), 288000);
     EXPECT_EQ(a().copie.getNumChannels(), 2);
     // The track name comes from the link member; no host tempo was ever given.
-    EXPECT_EQ(a().messageActuel(), juce::String::fromUTF8("Batterie (nom de la piste) (tempo inconnu) : Flanger lent — "
-                                                          "Rate 0,20 Hz, Depth 60 %, Feedback 40 %, Mix 25 %"));
+    EXPECT_EQ(a().messageActuel(),
+              juce::String::fromUTF8("Batterie (nom de la piste) (tempo inconnu) : Flanger lent — "
+                                     "Rate 0,20 Hz, Depth 60 %, Feedback 40 %, Mix 25 %"));
     ASSERT_EQ(a().resultat.reglages.size(), 14u);
     for (const auto& [id, v] : a().resultat.reglages) EXPECT_FLOAT_EQ(valeur(id.toRawUTF8()), v) << id;
     EXPECT_EQ(gestes.debuts, 14);
@@ -174,7 +189,8 @@ TEST_F(Controleur, LoudInputIsAppliedThenRevertedExactly)
     EXPECT_EQ(a().etat, Auto::attente);
     EXPECT_EQ(a().messageActuel(), juce::String::fromUTF8("Réglages d'avant l'Auto remis."));
     EXPECT_TRUE(a().avant.empty());
-    for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i) EXPECT_EQ(valeur(IDS_PARAMETRES[i]), avant[i]) << IDS_PARAMETRES[i];
+    for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
+        EXPECT_EQ(valeur(IDS_PARAMETRES[i]), avant[i]) << IDS_PARAMETRES[i];
     EXPECT_EQ(gestes.debuts, 28);
     EXPECT_EQ(gestes.fins, 28);
     p->removeListener(&gestes);
@@ -201,8 +217,9 @@ TEST_F(Controleur, ComputeFunctionTakesTheHostTempoAndBarLength)
     jouer(musique, 0, 288000);
     ASSERT_TRUE(attendreEtat(Auto::applique));
     // A 6/8 bar is three quarter notes: "2 bars" at 100 BPM is 100 / 60 / 6 = 0.28 Hz.
-    EXPECT_EQ(a().messageActuel(), juce::String::fromUTF8("Batterie (nom de la piste) à 100 BPM : Flanger lent — "
-                                                          "Rate 2 bars (0,28 Hz), Depth 60 %, Feedback 40 %, Mix 25 %"));
+    EXPECT_EQ(a().messageActuel(),
+              juce::String::fromUTF8("Batterie (nom de la piste) à 100 BPM : Flanger lent — "
+                                     "Rate 2 bars (0,28 Hz), Depth 60 %, Feedback 40 %, Mix 25 %"));
     EXPECT_EQ(valeur("sync"), 1.0f);
     EXPECT_EQ(valeur("note"), 9.0f);
     p->setPlayHead(nullptr);
@@ -227,10 +244,12 @@ TEST_F(Controleur, ClickWhileComputingChangesNothing)
 {
     preparer(FS);
     auto libre = std::make_shared<juce::WaitableEvent>();
-    remplacerCalcul([libre](const juce::AudioBuffer<float>&, double) {
-        libre->wait(DELAI_MS);
-        return Resultat{{{"mix", 33.0f}}, "essai", {}};
-    });
+    remplacerCalcul(
+        [libre](const juce::AudioBuffer<float>&, double)
+        {
+            libre->wait(DELAI_MS);
+            return Resultat{{{"mix", 33.0f}}, "essai", {}};
+        });
     cliquer();
     jouer(musique, 0, 288000);
     ASSERT_TRUE(attendreEtat(Auto::calcul));
@@ -303,11 +322,13 @@ TEST_F(Controleur, TimeLimitComputesOnWhatWasHeard)
 {
     preparer(FS);
     std::atomic<int> longueur{0};
-    remplacerCalcul([&longueur](const juce::AudioBuffer<float>& b, double fs) {
-        longueur = b.getNumSamples();
-        EXPECT_EQ(fs, FS);
-        return Resultat{{{"depth", 12.0f}}, "court", {}};
-    });
+    remplacerCalcul(
+        [&longueur](const juce::AudioBuffer<float>& b, double fs)
+        {
+            longueur = b.getNumSamples();
+            EXPECT_EQ(fs, FS);
+            return Resultat{{{"depth", 12.0f}}, "court", {}};
+        });
 
     // Just under two seconds of sound within the limit: nothing heard.
     cliquer();
@@ -340,8 +361,11 @@ TEST_F(Controleur, FailedComputationsChangeNoParameter)
         {[](const juce::AudioBuffer<float>&, double) -> Resultat { throw std::runtime_error("panne"); },
          "Auto : le calcul a échoué."},
         {[](const juce::AudioBuffer<float>&, double) -> Resultat { throw 42; }, "Auto : le calcul a échoué."},
-        {[](const juce::AudioBuffer<float>&, double) {
-             return Resultat{{{"mix", 11.0f}}, "ignored", juce::String::fromUTF8("le son est trop faible pour l'écouter")};
+        {[](const juce::AudioBuffer<float>&, double)
+         {
+             return Resultat{{{"mix", 11.0f}},
+                             "ignored",
+                             juce::String::fromUTF8("le son est trop faible pour l'écouter")};
          },
          "Auto : le son est trop faible pour l'écouter."},
     };
@@ -360,9 +384,10 @@ TEST_F(Controleur, FailedComputationsChangeNoParameter)
 TEST_F(Controleur, UnknownIdsAreSkipped)
 {
     preparer(FS);
-    remplacerCalcul([](const juce::AudioBuffer<float>&, double) {
-        return Resultat{{{"inconnu", 5.0f}, {"mix", 33.0f}, {"coupeBas", 5000.0f}}, "partiel", {}};
-    });
+    remplacerCalcul(
+        [](const juce::AudioBuffer<float>&, double) {
+            return Resultat{{{"inconnu", 5.0f}, {"mix", 33.0f}, {"coupeBas", 5000.0f}}, "partiel", {}};
+        });
     cliquer();
     jouer(musique, 0, 288000);
     ASSERT_TRUE(attendreEtat(Auto::applique));
@@ -380,19 +405,23 @@ TEST_F(Controleur, DestroyingTheProcessorJoinsTheWorker)
 {
     preparer(FS);
     auto fini = std::make_shared<std::atomic<bool>>(false);
-    remplacerCalcul([fini](const juce::AudioBuffer<float>&, double) {
-        juce::Thread::sleep(300);
-        *fini = true;
-        return Resultat{};
-    });
+    remplacerCalcul(
+        [fini](const juce::AudioBuffer<float>&, double)
+        {
+            juce::Thread::sleep(300);
+            *fini = true;
+            return Resultat{};
+        });
     cliquer();
     jouer(musique, 0, 288000);
     ASSERT_TRUE(attendreEtat(Auto::calcul));
     bool finiALaDestruction = false;
-    ASSERT_TRUE(essai::surMessages([&] {
-        p.reset();
-        finiALaDestruction = *fini;
-    }));
+    ASSERT_TRUE(essai::surMessages(
+        [&]
+        {
+            p.reset();
+            finiALaDestruction = *fini;
+        }));
     EXPECT_TRUE(finiALaDestruction);
 }
 
@@ -420,10 +449,12 @@ TEST(ControleurSeul, MonoInputFillsBothChannels)
     b.ecouter(stereo);
     ASSERT_EQ(b.capture.getNumChannels(), 1);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(b.capture.getSample(0, i), stereo.getSample(0, i));
-    ASSERT_TRUE(essai::surMessages([&] {
-        a.arreter();
-        b.arreter();
-    }));
+    ASSERT_TRUE(essai::surMessages(
+        [&]
+        {
+            a.arreter();
+            b.arreter();
+        }));
 }
 
 TEST(ControleurSeul, CaptureDoesNotAllocate)

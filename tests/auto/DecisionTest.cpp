@@ -84,12 +84,14 @@ TEST(Decision, NoteChoiceAt120In44)
         int profil;
         const char* note;
     };
-    const Cas cas[] = {{automod::guitare, "1 bar"}, {automod::leadSynthe, "1 bar"}, {automod::basse, "1 bar"},
-                       {automod::nappe, "2 bars"},  {automod::batterie, "2 bars"},  {automod::effets, "2 bars"}};
+    const Cas cas[] = {{automod::guitare, "1 bar"},   {automod::leadSynthe, "1 bar"},
+                       {automod::basse, "1 bar"},     {automod::nappe, "2 bars"},
+                       {automod::batterie, "2 bars"}, {automod::effets, "2 bars"}};
     for (const auto& c : cas)
     {
         const double cible = automod::PREREGLES[static_cast<size_t>(c.profil)].cadence;
-        EXPECT_STREQ(modulation::NOMS_NOTES[static_cast<size_t>(automod::choisirNote(120.0, 4.0, cible))], c.note)
+        EXPECT_STREQ(modulation::NOMS_NOTES[static_cast<size_t>(automod::choisirNote(120.0, 4.0, cible))],
+                     c.note)
             << automod::PREREGLES[static_cast<size_t>(c.profil)].libelle;
     }
 }
@@ -128,8 +130,8 @@ TEST(Decision, MixLaw)
         int profil;
         float mix;
     };
-    const Cas cas[] = {{automod::voixLead, 19}, {automod::voixRap, 16},   {automod::choeurs, 36},
-                       {automod::guitare, 27},  {automod::nappe, 39},     {automod::leadSynthe, 30},
+    const Cas cas[] = {{automod::voixLead, 19}, {automod::voixRap, 16}, {automod::choeurs, 36},
+                       {automod::guitare, 27},  {automod::nappe, 39},   {automod::leadSynthe, 30},
                        {automod::basse, 24}};
     for (const auto& c : cas)
     {
@@ -171,7 +173,8 @@ TEST(Decision, SoundCheck)
     const auto vide = automod::calculer(juce::AudioBuffer<float>(2, 0), FS, "Drums", 120.0, 4.0);
     EXPECT_EQ(vide.erreur, "je n'ai rien entendu");
     EXPECT_TRUE(vide.reglages.empty());
-    EXPECT_TRUE(automod::calculer(juce::AudioBuffer<float>(0, 1000), FS, "Drums", 120.0, 4.0).erreur.isNotEmpty());
+    EXPECT_TRUE(
+        automod::calculer(juce::AudioBuffer<float>(0, 1000), FS, "Drums", 120.0, 4.0).erreur.isNotEmpty());
 
     // Exactly 100 active frames pass, 99 do not.
     for (const int actives : {100, 99})
@@ -197,19 +200,21 @@ TEST(Decision, SoundCheck)
 TEST(Decision, SummaryExamples)
 {
     const auto batterie = automod::calculer(deuxSecondes(), FS, "Drums", 120.0, 4.0);
-    EXPECT_EQ(batterie.resume, juce::String::fromUTF8("Batterie (nom de la piste) à 120 BPM : Flanger lent — Rate 2 "
-                                                      "bars (0,25 Hz), Depth 60 %, Feedback 40 %, Mix 25 %"));
+    EXPECT_EQ(batterie.resume,
+              juce::String::fromUTF8("Batterie (nom de la piste) à 120 BPM : Flanger lent — Rate 2 "
+                                     "bars (0,25 Hz), Depth 60 %, Feedback 40 %, Mix 25 %"));
     const auto effets = automod::calculer(deuxSecondes(), FS, "Riser FX", 0.0, 4.0);
-    EXPECT_EQ(effets.resume, juce::String::fromUTF8("Effets (nom de la piste) (tempo inconnu) : Phaser — Rate 0,25 "
-                                                    "Hz, Depth 70 %, Feedback 45 %, Mix 50 %"));
+    EXPECT_EQ(effets.resume,
+              juce::String::fromUTF8("Effets (nom de la piste) (tempo inconnu) : Phaser — Rate 0,25 "
+                                     "Hz, Depth 70 %, Feedback 45 %, Mix 50 %"));
 }
 
 TEST(Decision, ValuesInOrder)
 {
     const auto r = automod::calculer(deuxSecondes(), FS, "Guitar", 0.0, 4.0);
     ASSERT_TRUE(r.erreur.isEmpty());
-    const char* ordre[] = {"mode",    "sync",     "rate",      "note",     "depth", "feedback", "voix",
-                           "detune",  "largeur",  "coupeHaut", "coupeBas", "mix",   "sortie",   "delaiChorus"};
+    const char* ordre[] = {"mode",   "sync",    "rate",      "note",     "depth", "feedback", "voix",
+                           "detune", "largeur", "coupeHaut", "coupeBas", "mix",   "sortie",   "delaiChorus"};
     ASSERT_EQ(r.reglages.size(), 14u);
     for (size_t i = 0; i < 14; ++i) EXPECT_EQ(r.reglages[i].first, ordre[i]);
     const float attendues[] = {0, 0, 0.7f, 7, 30, 0, 2, 12, 80, 20000, 120};
@@ -218,8 +223,9 @@ TEST(Decision, ValuesInOrder)
     EXPECT_LE(valeur(r, "mix"), 60.0f);
     EXPECT_EQ(valeur(r, "sortie"), 0.0f);
     EXPECT_EQ(valeur(r, "delaiChorus"), 8.0f);
-    EXPECT_TRUE(r.resume.startsWith(juce::String::fromUTF8("Guitare (nom de la piste) (tempo inconnu) : Chorus léger — "
-                                                           "2 voix, Rate 0,70 Hz, Depth 30 %, Mix ")))
+    EXPECT_TRUE(r.resume.startsWith(
+        juce::String::fromUTF8("Guitare (nom de la piste) (tempo inconnu) : Chorus léger — "
+                               "2 voix, Rate 0,70 Hz, Depth 30 %, Mix ")))
         << r.resume;
 
     // With a tempo the LFO is synced to the chosen note and the rate stays at its default.
@@ -227,7 +233,8 @@ TEST(Decision, ValuesInOrder)
     EXPECT_EQ(valeur(synchro, "sync"), 1.0f);
     EXPECT_EQ(valeur(synchro, "rate"), 0.8f);
     EXPECT_EQ(valeur(synchro, "note"), 8.0f);
-    EXPECT_TRUE(synchro.resume.contains(juce::String::fromUTF8("à 120 BPM : Chorus léger — 2 voix, Rate 1 bar (0,50 Hz)")))
+    EXPECT_TRUE(synchro.resume.contains(
+        juce::String::fromUTF8("à 120 BPM : Chorus léger — 2 voix, Rate 1 bar (0,50 Hz)")))
         << synchro.resume;
 }
 
@@ -260,5 +267,6 @@ TEST(Decision, SoundDecidesForABus)
     ASSERT_TRUE(r.erreur.isEmpty());
     EXPECT_TRUE(r.resume.contains(" (au son)")) << r.resume;
     const auto profil = automod::profilDuSon(automod::ecouter(deuxSecondes(), FS));
-    EXPECT_TRUE(r.resume.startsWith(juce::String::fromUTF8(automod::PREREGLES[static_cast<size_t>(profil)].libelle)));
+    EXPECT_TRUE(
+        r.resume.startsWith(juce::String::fromUTF8(automod::PREREGLES[static_cast<size_t>(profil)].libelle)));
 }

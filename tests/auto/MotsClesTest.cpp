@@ -12,7 +12,7 @@ TEST(MotsCles, ContientIsByteWiseInOrder)
     using kerbane::mixauto::contient;
     EXPECT_TRUE(contient("lead vocal", {"xyz", "voc"}));
     EXPECT_FALSE(contient("lead vocal", {"xyz", "Voc"})); // the name is expected lower-cased already
-    EXPECT_TRUE(contient("abc", {""}));                  // an empty keyword counts as found
+    EXPECT_TRUE(contient("abc", {""}));                   // an empty keyword counts as found
     EXPECT_TRUE(contient("", {""}));
     EXPECT_FALSE(contient("ab", {"abc"})); // longer than the name: skipped
     EXPECT_FALSE(contient("", {"a"}));
@@ -48,9 +48,9 @@ TEST(MotsCles, CategoriesInTableOrder)
         {"Kick In", Categorie::grosseCaisse},
         {"BD 2", Categorie::grosseCaisse},
         {"Snare Top", Categorie::caisseClaire},
-        {"Rim Shot", Categorie::caisseClaire}, // "rim" at the start
-        {"Tom Rim", Categorie::caisseClaire},  // after a space
-        {"Trim", Categorie::aucune},           // after a letter
+        {"Rim Shot", Categorie::caisseClaire},    // "rim" at the start
+        {"Tom Rim", Categorie::caisseClaire},     // after a space
+        {"Trim", Categorie::aucune},              // after a letter
         {"\xc3\xa9rim", Categorie::caisseClaire}, // after a multi-byte character: not a letter
         {"Drum Kit", Categorie::kitBatterie},
         {"  Drums  ", Categorie::kitBatterie},

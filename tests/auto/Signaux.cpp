@@ -20,8 +20,8 @@ juce::AudioBuffer<float> sinus(double fs, int longueur, double frequence, float 
     return b;
 }
 
-juce::AudioBuffer<float> notes(double fs, double secondes, double premiere, double periode, double duree, double tau,
-                               double frequence, float amplitude, int canaux)
+juce::AudioBuffer<float> notes(double fs, double secondes, double premiere, double periode, double duree,
+                               double tau, double frequence, float amplitude, int canaux)
 {
     const int longueur = static_cast<int>(std::lround(secondes * fs));
     juce::AudioBuffer<float> b(canaux, longueur);
@@ -32,7 +32,8 @@ juce::AudioBuffer<float> notes(double fs, double secondes, double premiere, doub
         for (int i = 0; i < tenue && debut + i < longueur; ++i)
         {
             const double t = i / fs;
-            const auto v = static_cast<float>(amplitude * std::exp(-t / tau) * std::sin(2.0 * pi * frequence * t));
+            const auto v =
+                static_cast<float>(amplitude * std::exp(-t / tau) * std::sin(2.0 * pi * frequence * t));
             for (int c = 0; c < canaux; ++c) b.setSample(c, debut + i, v);
         }
     return b;

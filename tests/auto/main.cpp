@@ -1,3 +1,6 @@
 #include "tests/auto/BoucleMessages.h"
 
-int main(int argc, char** argv) { return essai::executerAvecBoucle(argc, argv); }
+int main(int argc, char** argv)
+{
+    return essai::executerAvecBoucle(argc, argv);
+}
