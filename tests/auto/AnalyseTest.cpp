@@ -104,6 +104,24 @@ TEST(Analyse, BurstsCountOnlySoundingTime)
     EXPECT_DOUBLE_EQ(e.attaquesParSeconde, 4 / 0.8);
 }
 
+TEST(Analyse, ShortPausesAreStillPlayingTime)
+{
+    // Ten 200 ms bursts with 200 ms pauses: no pause reaches 250 ms, so all 4 s are playing time.
+    const auto e = ecouter(essai::notes(FS, 4.0, 0.0, 0.4, 0.2, 1e9), FS);
+    EXPECT_EQ(e.secondesActives, 200 * 0.01);
+    EXPECT_DOUBLE_EQ(e.notesParSeconde, 10 / 4.0);
+}
+
+TEST(Analyse, DropIsTheUpperMedian)
+{
+    // Two notes, one decaying twice as fast: with an even count the larger drop is kept.
+    auto b = essai::notes(FS, 2.0, 0.25, 10.0, 0.45, 0.05);
+    const auto lente = essai::notes(FS, 2.0, 1.25, 10.0, 0.45, 0.1);
+    for (int c = 0; c < 2; ++c) b.addFrom(c, 0, lente, c, 0, b.getNumSamples());
+    const double chuteFoisTau = 20.0 * std::log10(std::exp(1.0)) * 0.12;
+    EXPECT_NEAR(ecouter(b, FS).chute, chuteFoisTau / 0.05, 0.5);
+}
+
 TEST(Analyse, DecayingNotesGiveTheirDropAndAttacks)
 {
     // Eight notes, one every 500 ms, decaying by 20 log10(e) x 0.12 / 0.05 = 20.8 dB in 120 ms.
