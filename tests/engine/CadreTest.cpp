@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -129,6 +130,45 @@ TEST_P(ParMode, GainDeSortie)
     const double g = std::pow(10.0, -6.0 / 20.0);
     for (int i = 0; i < sa.taille(); ++i)
         ASSERT_NEAR(sb.g[static_cast<std::size_t>(i)], g * sa.g[static_cast<std::size_t>(i)], 1e-6) << i;
+}
+
+TEST_P(ParMode, LaTailleDesBlocsNeChangeRien)
+{
+    // Settings change (levels, depth, width, tone, the mode: glides of some tens of ms) between two
+    // stretches of sound. However the host cuts the calls, each sample comes out the same, whether
+    // the engine works it out gliding or steady.
+    const int mode = GetParam();
+    Reglages avant = enMode(mode, 40.0f);
+    avant.feedback = 85.0f;
+    avant.voix = 3;
+    Reglages apres = enMode((mode + 1) % 4, 90.0f);
+    apres.feedback = -60.0f;
+    apres.voix = 4;
+    apres.depth = 80.0f;
+    apres.largeur = 30.0f;
+    apres.coupeHaut = 6000.0f;
+    apres.sortie = 3.0f;
+    const Stereo entree = musique(120000); // long enough for every glide to end (depth: about 1 s)
+    Stereo reference;
+    for (int bloc : {4800, 1, 7, 64, 333, 1000})
+    {
+        auto m = nouveau();
+        Stereo s = entree;
+        for (int debut = 0; debut < s.taille(); debut += bloc)
+        {
+            const int fin = std::min({debut + bloc, s.taille(), debut < 4800 ? 4800 : s.taille()});
+            float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
+            m->traiter(canaux, 2, fin - debut, debut < 4800 ? avant : apres, nullptr);
+            debut = fin - bloc;
+        }
+        if (bloc == 4800)
+            reference = s;
+        else
+        {
+            EXPECT_EQ(s.g, reference.g) << "bloc " << bloc;
+            EXPECT_EQ(s.d, reference.d) << "bloc " << bloc;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ParMode, ::testing::Values(0, 1, 2, 3));
