@@ -368,7 +368,6 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
 
     float* gauche = canaux[0];
     float* droite = stereo ? canaux[1] : nullptr;
-    Troncon troncon;
     for (int debut = 0; debut < n; debut += TRONCON)
         traiterTroncon(troncon, gauche + debut, stereo ? droite + debut : nullptr,
                        std::min(TRONCON, n - debut), stereo);

@@ -3,6 +3,7 @@
 #include "engine/Analytique.h"
 #include "engine/Filtre.h"
 #include "engine/Ligne.h"
+#include "engine/Modulations.h"
 #include "engine/Paire.h"
 #include "engine/Reglages.h"
 #include "engine/Transport.h"
@@ -13,9 +14,6 @@
 
 namespace modulation
 {
-
-struct Modulations;
-struct Troncon;
 
 // The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
 // locks or waits; everything it needs is sized by `preparer`.
@@ -180,6 +178,9 @@ private:
 
     Derive derives[4];
     static constexpr std::uint32_t graine = 0x2545F491u;
+
+    // Work space of one stretch of samples, kept here rather than on the audio thread's stack.
+    Troncon troncon{};
 };
 
 } // namespace modulation
