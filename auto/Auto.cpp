@@ -199,13 +199,14 @@ void Auto::lancerCalcul(int n)
         if (fil.joinable()) fil.join();
         copie.setSize(capture.getNumChannels(), n, false, false, true);
         for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
+        // The rate is taken now: a later preparation may change `frequence` while the worker runs.
         fil = std::thread(
-            [this]
+            [this, fs = frequence]
             {
                 Resultat r;
                 try
                 {
-                    r = fonctionCalcul(copie, frequence);
+                    r = fonctionCalcul(copie, fs);
                 }
                 catch (...)
                 {
