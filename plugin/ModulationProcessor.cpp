@@ -121,15 +121,22 @@ modulation::Transport ModulationProcessor::lireTransport()
     return transport;
 }
 
+bool ModulationProcessor::recevoirBloc(juce::AudioBuffer<float>& buffer, int canaux)
+{
+    const int n = buffer.getNumSamples();
+    for (int c = canaux; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, n);
+    if (n == 0 || buffer.getNumChannels() < canaux) return false;
+    autoReglage.ecouter(buffer); // the input as it arrived, before the engine
+    return true;
+}
+
 void ModulationProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals sansDenormaux;
     const int canaux = canauxTraites();
-    const int n = buffer.getNumSamples();
-    for (int c = canaux; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, n);
-    if (n == 0 || buffer.getNumChannels() < canaux) return;
-    autoReglage.ecouter(buffer); // the input as it arrived, before the engine
+    if (!recevoirBloc(buffer, canaux)) return;
 
+    const int n = buffer.getNumSamples();
     float crete = 0.0f;
     if (!buffer.hasBeenCleared())
         for (int c = 0; c < canaux; ++c) crete = std::max(crete, buffer.getMagnitude(c, 0, n));
@@ -144,10 +151,7 @@ void ModulationProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
 {
     juce::ScopedNoDenormals sansDenormaux;
     const int canaux = canauxTraites();
-    const int n = buffer.getNumSamples();
-    for (int c = canaux; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, n);
-    if (n == 0 || buffer.getNumChannels() < canaux) return;
-    autoReglage.ecouter(buffer); // the input as it arrived, before the engine
+    if (!recevoirBloc(buffer, canaux)) return;
 
     auto reglagesSec = reglagesDepuis(valeursBrutes, tempoHote.load());
     reglagesSec.mix = 0.0f;
@@ -188,14 +192,13 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
                 sommeLR += static_cast<double>(l) * r;
                 sommeRR += static_cast<double>(r) * r;
                 peakOut = std::max({peakOut, std::abs(l), std::abs(r)});
-                if (pairImpaire)
+                if ((compteurEchantillons++ & 1u) != 0)
                 {
                     const int pos = posStereo.load(std::memory_order_relaxed);
                     stereoGauche[static_cast<size_t>(pos & (TAILLE_STEREO - 1))].store(l, std::memory_order_relaxed);
                     stereoDroite[static_cast<size_t>(pos & (TAILLE_STEREO - 1))].store(r, std::memory_order_relaxed);
                     posStereo.store(suivant(pos, TAILLE_STEREO), std::memory_order_relaxed);
                 }
-                pairImpaire = !pairImpaire;
             }
 
             posBloc += longueur;
@@ -229,6 +232,11 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
         }
     }
     elever(creteSortie, peakOut);
+}
+
+juce::AudioProcessorEditor* ModulationProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
 }
 
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,8 +41,10 @@ public:
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    // Until the plug-in's own window lands, hosts and the Standalone get the framework's
+    // generic editor over the fifteen parameters.
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
@@ -86,11 +89,14 @@ public:
     kerbane::autoreglage::Auto autoReglage;
 
 private:
+    // Clears the channels beyond the processed ones and hands the input to Auto; false when the
+    // block has nothing to process.
+    bool recevoirBloc(juce::AudioBuffer<float>& buffer, int canaux);
     modulation::Transport lireTransport();
 
     int tailleBloc = 480;
     int posBloc = 0;
-    bool pairImpaire = false; // every second finite pair goes to the stereo rings
+    std::uint32_t compteurEchantillons = 0; // its parity picks every second finite pair for the stereo rings
     double puissanceGauche = 0.0;
     double puissanceDroite = 0.0;
     double produitCroise = 0.0;
