@@ -151,6 +151,7 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
         preparer(p, canaux, 256);
         juce::AudioBuffer<float> b(canaux, 256);
         juce::MidiBuffer midi;
+        p.autoReglage.enEcoute = true; // Auto's capture copies every block too
         std::size_t allocations = 0;
         for (int bloc = 0; bloc < 200; ++bloc)
         {
@@ -164,6 +165,7 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
             allocations += s.allocations();
         }
         EXPECT_EQ(allocations, 0u) << canaux << " channel(s)";
+        EXPECT_GT(p.autoReglage.ecrits.load(), 0);
         p.setPlayHead(nullptr);
     }
 }
