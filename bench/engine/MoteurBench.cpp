@@ -46,11 +46,12 @@ const Source& source()
     return s;
 }
 
+// Seconds per stereo sample (shown with an SI prefix, e.g. "114.8n") and times faster than real time.
 void compteurs(benchmark::State& etat)
 {
     const auto echantillons = static_cast<double>(etat.iterations()) * BLOC;
-    etat.counters["ns_par_echantillon"] =
-        benchmark::Counter(echantillons * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    etat.counters["par_echantillon"] =
+        benchmark::Counter(echantillons, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     etat.counters["temps_reel"] = benchmark::Counter(echantillons / FS, benchmark::Counter::kIsRate);
 }
 
