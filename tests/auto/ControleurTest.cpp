@@ -1,9 +1,10 @@
 // The Auto controller inside the processor: real 100 ms timer on the message loop, this thread
 // playing the host's audio thread.
 #include "plugin/ModulationProcessor.h"
-#include "tests/auto/BoucleMessages.h"
 #include "tests/auto/Signaux.h"
+#include "tests/commun/BoucleMessages.h"
 #include "tests/commun/CompteurAllocations.h"
+#include "tests/commun/Processeur.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -56,13 +57,7 @@ protected:
 
     void preparer(double fs, int canaux = 2, int bloc = 512)
     {
-        const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout d;
-        d.inputBuses.add(ensemble);
-        d.outputBuses.add(ensemble);
-        ASSERT_TRUE(p->setBusesLayout(d));
-        p->setRateAndBufferSizeDetails(fs, bloc);
-        p->prepareToPlay(fs, bloc);
+        ASSERT_TRUE(essai::preparer(*p, fs, canaux, bloc));
     }
 
     // The host's audio thread: `n` samples of `source` from `debut`, in blocks, processed in place.
@@ -99,15 +94,10 @@ protected:
     {
         ASSERT_TRUE(essai::surMessages([this] { a().debut -= 25000.0; }));
     }
-    float valeur(const char* id) { return p->parametres.getRawParameterValue(id)->load(); }
+    float valeur(const char* id) { return essai::brut(p->parametres, id); }
     void regler(const char* id, float v)
     {
-        ASSERT_TRUE(essai::surMessages(
-            [&]
-            {
-                auto* r = p->parametres.getParameter(id);
-                r->setValueNotifyingHost(r->convertTo0to1(v));
-            }));
+        ASSERT_TRUE(essai::surMessages([&] { essai::poser(p->parametres, id, v); }));
     }
     void remplacerCalcul(Auto::FonctionCalcul f)
     {

@@ -1,69 +1,36 @@
 // The renderer's Auto options, run as a user runs them.
 #include "auto/Ecoute.h"
 #include "tests/auto/Signaux.h"
+#include "tests/commun/Lanceur.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
 constexpr double FS = 48000.0;
 
-struct Sortie
+// The error output apart, so that the JSON on the standard output reads on its own. Every run
+// here is short; a run that waits for the 25-second limit is a failure.
+essai::Resultat lancer(const juce::StringArray& arguments)
 {
-    int statut = -1;
-    juce::String sortie, erreurs;
-};
-
-Sortie lancer(const juce::StringArray& arguments)
-{
-    // stderr goes to a file so that stdout can be read on its own.
-    const juce::TemporaryFile journal;
-    juce::StringArray commande{
-        "/bin/sh",     "-c", "f=$1; shift; exec \"$@\" 2>\"$f\"", "sh", journal.getFile().getFullPathName(),
-        ONDEVAL_RENDER};
-    commande.addArray(arguments);
-    juce::ChildProcess processus;
-    Sortie s;
-    if (!processus.start(commande, juce::ChildProcess::wantStdOut)) return s;
-    s.sortie = processus.readAllProcessOutput();
-    // Every run here is short; a run that waits for the 25-second limit is a failure.
-    if (!processus.waitForProcessToFinish(20000))
-    {
-        processus.kill();
-        return s;
-    }
-    s.statut = static_cast<int>(processus.getExitCode());
-    s.erreurs = journal.getFile().loadFileAsString();
-    return s;
+    return essai::lancerRendu(arguments, essai::Erreurs::aPart, 20000);
 }
 
-class RenduAuto : public ::testing::Test
+class RenduAuto : public essai::DossierEssai
 {
 protected:
-    juce::File dossier = juce::File::createTempFile("ondeval-auto");
-    void SetUp() override { ASSERT_TRUE(dossier.createDirectory()); }
-    void TearDown() override { dossier.deleteRecursively(); }
+    RenduAuto() : DossierEssai("ondeval-auto") {}
 
     juce::String ecrire(const juce::String& nom, const juce::AudioBuffer<float>& b)
     {
         const auto f = dossier.getChildFile(nom);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> w(wav.createWriterFor(
-            f.createOutputStream().release(), FS, static_cast<unsigned>(b.getNumChannels()), 32, {}, 0));
-        EXPECT_TRUE(w != nullptr && w->writeFromAudioSampleBuffer(b, 0, b.getNumSamples()));
+        EXPECT_TRUE(essai::ecrireWav(f, b, FS));
         return f.getFullPathName();
     }
     static juce::AudioBuffer<float> lire(const juce::String& chemin)
     {
-        juce::AudioFormatManager m;
-        m.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> r(m.createReaderFor(juce::File(chemin)));
-        if (r == nullptr) return {};
-        juce::AudioBuffer<float> b(static_cast<int>(r->numChannels), static_cast<int>(r->lengthInSamples));
-        r->read(&b, 0, b.getNumSamples(), 0, true, true);
-        return b;
+        return essai::lireAudio(juce::File(chemin));
     }
     juce::String sortie(const char* nom) { return dossier.getChildFile(nom).getFullPathName(); }
 

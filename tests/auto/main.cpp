@@ -1,4 +1,4 @@
-#include "tests/auto/BoucleMessages.h"
+#include "tests/commun/BoucleMessages.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
 #include "plugin/ModulationProcessor.h"
+#include "tests/commun/Processeur.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,16 @@ constexpr juce::uint32 MAGIE_ETAT = 0x21324356;
 constexpr std::array<float, NOMBRE_PARAMETRES> VALEURS = {
     2.0f, 1.0f, 3.5f, 9.0f, 80.0f, -40.0f, 4.0f, 25.5f, 17.3f, 31.0f, 60.0f, 8000.0f, 200.0f, 35.0f, -6.5f};
 
-void poser(ModulationProcessor& p, const char* id, float plain)
-{
-    auto* r = p.parametres.getParameter(id);
-    r->setValueNotifyingHost(r->convertTo0to1(plain));
-}
-
-float brut(ModulationProcessor& p, const char* id)
-{
-    return p.parametres.getRawParameterValue(id)->load();
-}
-
 void poserTout(ModulationProcessor& p)
 {
-    for (size_t i = 0; i < VALEURS.size(); ++i) poser(p, IDS_PARAMETRES[i], VALEURS[i]);
+    for (size_t i = 0; i < VALEURS.size(); ++i) essai::poser(p.parametres, IDS_PARAMETRES[i], VALEURS[i]);
 }
 
 void verifierTout(ModulationProcessor& p, const std::string& contexte)
 {
     for (size_t i = 0; i < VALEURS.size(); ++i)
-        EXPECT_NEAR(brut(p, IDS_PARAMETRES[i]), VALEURS[i], 1e-4) << IDS_PARAMETRES[i] << " " << contexte;
+        EXPECT_NEAR(essai::brut(p.parametres, IDS_PARAMETRES[i]), VALEURS[i], 1e-4)
+            << IDS_PARAMETRES[i] << " " << contexte;
 }
 
 juce::MemoryBlock sauver(ModulationProcessor& p)
@@ -192,9 +183,10 @@ TEST(Etat, UneValeurNonFinieLaisseLeParametreASaValeurParDefaut)
 
         ModulationProcessor p;
         charger(p, bloc(texte));
-        EXPECT_EQ(brut(p, "mix"), 50.0f) << nonFinie;
-        EXPECT_TRUE(std::isfinite(brut(p, "mix"))) << nonFinie;
-        EXPECT_NEAR(brut(p, "rate"), 3.5f, 1e-4) << "the other values are restored (" << nonFinie << ")";
+        EXPECT_EQ(essai::brut(p.parametres, "mix"), 50.0f) << nonFinie;
+        EXPECT_TRUE(std::isfinite(essai::brut(p.parametres, "mix"))) << nonFinie;
+        EXPECT_NEAR(essai::brut(p.parametres, "rate"), 3.5f, 1e-4)
+            << "the other values are restored (" << nonFinie << ")";
         EXPECT_EQ(texteDe(sauver(p)).find("nan"), std::string::npos) << nonFinie;
     }
 }

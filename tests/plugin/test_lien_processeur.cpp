@@ -1,6 +1,7 @@
 #include "plugin/ModulationProcessor.h"
 #include "services/Protocole.h"
-#include "tests/services/Boucle.h"
+#include "tests/commun/BoucleMessages.h"
+#include "tests/commun/Processeur.h"
 #include "tests/services/FauxAnalyseur.h"
 #include "tests/services/Fils.h"
 
@@ -9,24 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+using essai::maintenant;
+
 namespace
 {
 constexpr int DELAI = 5000;
 constexpr double FS = 48000.0;
 constexpr int BLOC = 480;
-
-double maintenant()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-std::vector<std::string> cles(const juce::var& v)
-{
-    std::vector<std::string> noms;
-    if (auto* o = v.getDynamicObject())
-        for (const auto& p : o->getProperties()) noms.push_back(p.name.toString().toStdString());
-    return noms;
-}
 
 juce::AudioProcessor::TrackProperties piste(const juce::String& nom)
 {
@@ -47,19 +37,7 @@ protected:
     void creer(int canaux = 2)
     {
         processeur = std::make_unique<ModulationProcessor>();
-        const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        juce::AudioProcessor::BusesLayout disposition;
-        disposition.inputBuses.add(ensemble);
-        disposition.outputBuses.add(ensemble);
-        ASSERT_TRUE(processeur->setBusesLayout(disposition));
-        processeur->setRateAndBufferSizeDetails(FS, BLOC);
-        processeur->prepareToPlay(FS, BLOC);
-    }
-
-    void poser(const char* id, float plain)
-    {
-        auto* r = processeur->parametres.getParameter(id);
-        r->setValueNotifyingHost(r->convertTo0to1(plain));
+        ASSERT_TRUE(essai::preparer(*processeur, FS, canaux, BLOC));
     }
 
     bool annonces(size_t n, int delai = DELAI)
@@ -110,7 +88,7 @@ TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
     jouer(2000, 0.5f);
     const auto sonores = faux->recus("mesures");
     ASSERT_GE(sonores.size(), 4u);
-    EXPECT_EQ(cles(sonores.back().message),
+    EXPECT_EQ(FauxAnalyseur::cles(sonores.back().message),
               (std::vector<std::string>{"type", "entree", "sortie", "mode", "correlation", "mono", "rate",
                                         "tempo"}));
     std::vector<double> ecarts;
@@ -158,7 +136,7 @@ TEST_F(LienProcesseur, LesMesuresNommentLeModeEtSuiventLesCanaux)
     {
         faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
         creer(c.canaux);
-        poser("mode", c.mode);
+        essai::poser(processeur->parametres, "mode", c.mode);
         ASSERT_TRUE(annonces(1));
         jouer(800, 0.5f);
         ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("mesures") >= 1; }, DELAI)) << c.nom;

@@ -1,6 +1,7 @@
 #include "plugin/ModulationProcessor.h"
 #include "plugin/StatistiquesStereo.h"
 #include "tests/commun/CompteurAllocations.h"
+#include "tests/commun/Processeur.h"
 #include "tests/plugin/TeteFactice.h"
 
 #include <cmath>
@@ -11,21 +12,9 @@ namespace
 {
 constexpr double FS = 48000.0;
 
-void regler(ModulationProcessor& p, const char* id, float plain)
-{
-    auto* r = p.parametres.getParameter(id);
-    r->setValueNotifyingHost(r->convertTo0to1(plain));
-}
-
 void preparer(ModulationProcessor& p, int canaux, int bloc = 512)
 {
-    const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout d;
-    d.inputBuses.add(ensemble);
-    d.outputBuses.add(ensemble);
-    ASSERT_TRUE(p.setBusesLayout(d));
-    p.setRateAndBufferSizeDetails(FS, bloc);
-    p.prepareToPlay(FS, bloc);
+    ASSERT_TRUE(essai::preparer(p, FS, canaux, bloc));
 }
 
 // Deterministic stereo material with some width.
@@ -93,8 +82,8 @@ TEST(Processeur, TailLengths)
     ModulationProcessor p;
     for (const auto& c : cas)
     {
-        regler(p, "mode", static_cast<float>(c.mode));
-        regler(p, "feedback", c.retour);
+        essai::poser(p.parametres, "mode", static_cast<float>(c.mode));
+        essai::poser(p.parametres, "feedback", c.retour);
         EXPECT_NEAR(p.getTailLengthSeconds(), c.queue, 1e-9) << c.mode << " " << c.retour;
     }
 }
@@ -123,8 +112,8 @@ TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
         for (const int bloc : {1, 7, 64, 480, 512, 1000, 4096})
         {
             ModulationProcessor p;
-            regler(p, "mix", contourne ? 100.0f : 0.0f);
-            regler(p, "mode", 1);
+            essai::poser(p.parametres, "mix", contourne ? 100.0f : 0.0f);
+            essai::poser(p.parametres, "mode", 1);
             preparer(p, 2, bloc);
             juce::AudioBuffer<float> b(2, bloc), entree(2, bloc);
             for (juce::int64 pos = 0; pos < 9600; pos += bloc)
@@ -156,9 +145,9 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
         for (int bloc = 0; bloc < 200; ++bloc)
         {
             remplir(b, bloc * 256);
-            if (bloc == 50) regler(p, "mode", 2); // a mode switch and a glide on the way
-            if (bloc == 100) regler(p, "voix", 4);
-            if (bloc == 120) regler(p, "mode", 3);
+            if (bloc == 50) essai::poser(p.parametres, "mode", 2); // a mode switch and a glide on the way
+            if (bloc == 100) essai::poser(p.parametres, "voix", 4);
+            if (bloc == 120) essai::poser(p.parametres, "mode", 3);
             Surveillance s;
             p.processBlock(b, midi);
             p.processBlockBypassed(b, midi);
@@ -221,8 +210,8 @@ TEST(Processeur, HostTempoAndBarLength)
 TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
 {
     ModulationProcessor p;
-    regler(p, "sync", 1);
-    regler(p, "note", 0);
+    essai::poser(p.parametres, "sync", 1);
+    essai::poser(p.parametres, "note", 0);
     TeteFactice tete;
     tete.position = TeteFactice::enLecture(120.0, 8.05);
     p.setPlayHead(&tete);
@@ -239,7 +228,7 @@ TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
 TEST(Processeur, NaNInputStaysOutOfEngineAndMeasurements)
 {
     ModulationProcessor p;
-    regler(p, "mix", 100);
+    essai::poser(p.parametres, "mix", 100);
     preparer(p, 2, 480);
     juce::AudioBuffer<float> b(2, 480);
     for (int bloc = 0; bloc < 20; ++bloc)
@@ -271,7 +260,7 @@ TEST(Processeur, NaNInputStaysOutOfEngineAndMeasurements)
 TEST(Processeur, NaNOutputIsNotMeasured)
 {
     ModulationProcessor p;
-    regler(p, "mix", 0);
+    essai::poser(p.parametres, "mix", 0);
     preparer(p, 2, 480);
     juce::AudioBuffer<float> b(2, 480);
     b.clear();
@@ -288,7 +277,7 @@ TEST(Processeur, NaNOutputIsNotMeasured)
 TEST(Processeur, StereoRingsAndMonoInstance)
 {
     ModulationProcessor p;
-    regler(p, "mix", 0);
+    essai::poser(p.parametres, "mix", 0);
     preparer(p, 1, 512);
     juce::AudioBuffer<float> b(1, 512);
     for (int bloc = 0; bloc < 8; ++bloc) // 4096 samples: every second one is stored
@@ -346,7 +335,7 @@ TEST(Processeur, StereoStatisticsThroughTheCallback)
     for (const auto& c : cas)
     {
         ModulationProcessor p;
-        regler(p, "mix", 0);
+        essai::poser(p.parametres, "mix", 0);
         preparer(p, 2, 480);
         juce::AudioBuffer<float> b(2, 480);
         for (int bloc = 0; bloc < 1000; ++bloc) // 10 s: the 10 ms smoothing has settled

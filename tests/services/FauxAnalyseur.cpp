@@ -1,5 +1,7 @@
 #include "tests/services/FauxAnalyseur.h"
 
+#include "tests/commun/BoucleMessages.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -11,11 +13,6 @@
 
 namespace
 {
-double maintenant()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
 sockaddr_in adresse(int port)
 {
     sockaddr_in a{};
@@ -168,6 +165,14 @@ bool FauxAnalyseur::envoyerOctets(const std::string& octets)
     return true;
 }
 
+std::vector<std::string> FauxAnalyseur::cles(const juce::var& message)
+{
+    std::vector<std::string> noms;
+    if (auto* o = message.getDynamicObject())
+        for (const auto& p : o->getProperties()) noms.push_back(p.name.toString().toStdString());
+    return noms;
+}
+
 std::vector<FauxAnalyseur::Arrivee> FauxAnalyseur::recus(const std::string& type) const
 {
     const std::lock_guard<std::mutex> garde(verrou);
@@ -239,7 +244,7 @@ void FauxAnalyseur::lire(int fd, int gen)
         const auto longueur = lireLE(tampon.data() + 4);
         if (tampon.size() < 8 + static_cast<size_t>(longueur)) return;
         Arrivee a;
-        a.temps = maintenant();
+        a.temps = essai::maintenant();
         a.connexion = nombreConnexions.load();
         a.texte = tampon.substr(8, longueur);
         a.message =

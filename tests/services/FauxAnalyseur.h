@@ -51,6 +51,9 @@ public:
     std::vector<Arrivee> recus(const std::string& type = {}) const;
     size_t nombre(const std::string& type) const { return recus(type).size(); }
 
+    // The keys of a received object, in the order they came on the wire.
+    static std::vector<std::string> cles(const juce::var& message);
+
 private:
     void boucle();
     void accepter();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/Parametres.h"
+#include "tests/commun/Processeur.h"
 
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,12 +14,8 @@ public:
     ProcesseurEssai() : parametres(*this, nullptr, "ONDEVAL", reglages()) { addListener(this); }
     ~ProcesseurEssai() override { removeListener(this); }
 
-    float brut(const char* id) const { return parametres.getRawParameterValue(id)->load(); }
-    void poser(const char* id, float plain)
-    {
-        auto* p = parametres.getParameter(id);
-        p->setValueNotifyingHost(p->convertTo0to1(plain));
-    }
+    float brut(const char* id) const { return essai::brut(parametres, id); }
+    void poser(const char* id, float plain) { essai::poser(parametres, id, plain); }
 
     juce::AudioProcessorValueTreeState parametres;
     std::atomic<int> debutsGeste{0}, finsGeste{0};

@@ -2,7 +2,7 @@
 #include "services/Connexion.h"
 #include "services/Membre.h"
 #include "services/Protocole.h"
-#include "tests/services/Boucle.h"
+#include "tests/commun/BoucleMessages.h"
 #include "tests/services/FauxAnalyseur.h"
 #include "tests/services/Fils.h"
 #include "tests/services/ProcesseurEssai.h"
@@ -12,25 +12,13 @@
 #include <algorithm>
 #include <thread>
 
+using essai::maintenant;
 using kerbane::reseau::Membre;
 using kerbane::reseau::premierPort;
 
 namespace
 {
 constexpr int DELAI = 5000;
-
-double maintenant()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-std::vector<std::string> cles(const juce::var& v)
-{
-    std::vector<std::string> noms;
-    if (auto* o = v.getDynamicObject())
-        for (const auto& p : o->getProperties()) noms.push_back(p.name.toString().toStdString());
-    return noms;
-}
 
 std::string regler(const char* suite)
 {
@@ -144,8 +132,9 @@ TEST_F(Lien, TrouveLAnalyseurAuQuatriemePortEtSAnnonce)
     EXPECT_EQ(arrivee.texte.rfind(R"({"type": "bonjour", "id": ")", 0), 0u) << arrivee.texte.substr(0, 60);
 
     const auto& bonjour = arrivee.message;
-    EXPECT_EQ(cles(bonjour), (std::vector<std::string>{"type", "id", "plugin", "role", "version", "piste",
-                                                       "logiciel", "parametres"}));
+    EXPECT_EQ(FauxAnalyseur::cles(bonjour),
+              (std::vector<std::string>{"type", "id", "plugin", "role", "version", "piste", "logiciel",
+                                        "parametres"}));
     const auto id = bonjour["id"].toString();
     EXPECT_EQ(id, membre->identifiant);
     EXPECT_EQ(id.length(), 32);
@@ -165,7 +154,8 @@ TEST_F(Lien, TrouveLAnalyseurAuQuatriemePortEtSAnnonce)
     {
         const auto& p = liste->getReference(i);
         EXPECT_EQ(p["id"].toString(), IDS_PARAMETRES[static_cast<size_t>(i)]);
-        EXPECT_EQ(cles(p), (std::vector<std::string>{"id", "nom", "valeur", "brut", "texte", "pas"}));
+        EXPECT_EQ(FauxAnalyseur::cles(p),
+                  (std::vector<std::string>{"id", "nom", "valeur", "brut", "texte", "pas"}));
         parId[p["id"].toString()] = p;
     }
     EXPECT_EQ(parId["rate"]["texte"].toString(), "0.80 Hz");
@@ -193,7 +183,7 @@ TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
     essai::pomper(800);
     EXPECT_EQ(faux->nombre("parametres"), 1u);
 
-    EXPECT_EQ(cles(premier.message), (std::vector<std::string>{"type", "parametres"}));
+    EXPECT_EQ(FauxAnalyseur::cles(premier.message), (std::vector<std::string>{"type", "parametres"}));
     const auto* liste = premier.message["parametres"].getArray();
     ASSERT_NE(liste, nullptr);
     ASSERT_EQ(liste->size(), NOMBRE_PARAMETRES);

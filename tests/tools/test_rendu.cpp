@@ -1,62 +1,25 @@
 // Runs the built renderer as a user would and checks its files, messages and exit statuses.
-#include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tests/commun/Lanceur.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
-struct Resultat
-{
-    int statut;
-    juce::String sortie;
-};
-
-Resultat lancer(const juce::StringArray& arguments)
-{
-    juce::StringArray commande{ONDEVAL_RENDER};
-    commande.addArray(arguments);
-    juce::ChildProcess processus;
-    if (!processus.start(commande, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {-1, {}};
-    const auto texte = processus.readAllProcessOutput();
-    processus.waitForProcessToFinish(60000);
-    return {static_cast<int>(processus.getExitCode()), texte};
-}
-
-class Rendu : public ::testing::Test
+class Rendu : public essai::DossierEssai
 {
 protected:
-    juce::File dossier = juce::File::createTempFile("ondeval-rendu");
-
-    void SetUp() override { ASSERT_TRUE(dossier.createDirectory()); }
-    void TearDown() override { dossier.deleteRecursively(); }
+    Rendu() : DossierEssai("ondeval-rendu") {}
 
     juce::File ecrireWav(const juce::String& nom, int canaux, int longueur, double frequence = 48000.0)
     {
         const auto f = dossier.getChildFile(nom);
-        f.deleteFile();
         juce::AudioBuffer<float> b(canaux, longueur);
         for (int c = 0; c < canaux; ++c)
             for (int i = 0; i < longueur; ++i)
                 b.setSample(c, i, static_cast<float>(0.5 * std::sin(0.01 * (i + 1) * (c + 1))));
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> w(wav.createWriterFor(
-            f.createOutputStream().release(), frequence, static_cast<unsigned>(canaux), 32, {}, 0));
-        EXPECT_TRUE(w != nullptr && w->writeFromAudioSampleBuffer(b, 0, longueur));
+        EXPECT_TRUE(essai::ecrireWav(f, b, frequence));
         return f;
-    }
-
-    static juce::AudioBuffer<float> lire(const juce::File& f, double* frequence = nullptr)
-    {
-        juce::AudioFormatManager m;
-        m.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> r(m.createReaderFor(f));
-        if (r == nullptr) return {};
-        juce::AudioBuffer<float> b(static_cast<int>(r->numChannels), static_cast<int>(r->lengthInSamples));
-        r->read(&b, 0, b.getNumSamples(), 0, true, true);
-        if (frequence != nullptr) *frequence = r->sampleRate;
-        return b;
     }
 };
 } // namespace
@@ -92,7 +55,7 @@ TEST_F(Rendu, BadInputFailsWithOneLineAndNoFile)
     };
     for (const auto& c : cas)
     {
-        const auto r = lancer(c.arguments);
+        const auto r = essai::lancerRendu(c.arguments);
         EXPECT_EQ(r.statut, 2) << c.arguments.joinIntoString(" ");
         EXPECT_TRUE(r.sortie.contains(c.attendu)) << r.sortie;
         EXPECT_EQ(r.sortie.trim().indexOfChar('\n'), -1) << r.sortie;
@@ -107,11 +70,12 @@ TEST_F(Rendu, MixZeroRendersTheInputUnchanged)
     {
         const auto entree = ecrireWav("in.wav", canaux, 10000, 44100.0);
         const auto sortie = dossier.getChildFile("out.wav");
-        const auto r = lancer({"--set", "mix=0", "--set", "mode=Flanger", "--block", "333", "--tail", "0.5",
-                               entree.getFullPathName(), sortie.getFullPathName()});
+        const auto r =
+            essai::lancerRendu({"--set", "mix=0", "--set", "mode=Flanger", "--block", "333", "--tail", "0.5",
+                                entree.getFullPathName(), sortie.getFullPathName()});
         ASSERT_EQ(r.statut, 0) << r.sortie;
         double frequence = 0;
-        const auto a = lire(entree), b = lire(sortie, &frequence);
+        const auto a = essai::lireAudio(entree), b = essai::lireAudio(sortie, &frequence);
         EXPECT_EQ(frequence, 44100.0);
         ASSERT_EQ(b.getNumChannels(), canaux);
         ASSERT_EQ(b.getNumSamples(), 10000 + 22050);
@@ -128,15 +92,15 @@ TEST_F(Rendu, DefaultTailFollowsTheSettings)
     const auto entree = ecrireWav("in.wav", 2, 4800);
     const auto sortie = dossier.getChildFile("out.wav");
     // Phaser at -95 % feedback rings for 3.435 s.
-    const auto r = lancer({"--set", "mode=Phaser", "--set", "feedback=-95", "--bypass",
-                           entree.getFullPathName(), sortie.getFullPathName()});
+    const auto r = essai::lancerRendu({"--set", "mode=Phaser", "--set", "feedback=-95", "--bypass",
+                                       entree.getFullPathName(), sortie.getFullPathName()});
     ASSERT_EQ(r.statut, 0) << r.sortie;
-    EXPECT_NEAR(lire(sortie).getNumSamples(), 4800 + 3.435 * 48000, 1.0);
+    EXPECT_NEAR(essai::lireAudio(sortie).getNumSamples(), 4800 + 3.435 * 48000, 1.0);
 }
 
 TEST_F(Rendu, ListsTheParametersWithHostTexts)
 {
-    const auto r = lancer({"--list-params", "--set", "sortie=1.5", "--set", "note=1 bar"});
+    const auto r = essai::lancerRendu({"--list-params", "--set", "sortie=1.5", "--set", "note=1 bar"});
     ASSERT_EQ(r.statut, 0) << r.sortie;
     juce::StringArray lignes;
     lignes.addLines(r.sortie.trim());
@@ -152,10 +116,10 @@ TEST_F(Rendu, AutomationAppliesAtTheFirstBlockAtOrAfterItsTime)
     // Output gain jumps from 0 dB to -12 dB at 0.1 s = 4800 samples, i.e. at the block starting at 5000.
     const auto entree = ecrireWav("in.wav", 2, 9600);
     const auto sortie = dossier.getChildFile("out.wav");
-    const auto r = lancer({"--set", "mix=0", "--block", "1000", "--tail", "0", "--at", "0.1", "sortie=-12",
-                           entree.getFullPathName(), sortie.getFullPathName()});
+    const auto r = essai::lancerRendu({"--set", "mix=0", "--block", "1000", "--tail", "0", "--at", "0.1",
+                                       "sortie=-12", entree.getFullPathName(), sortie.getFullPathName()});
     ASSERT_EQ(r.statut, 0) << r.sortie;
-    const auto a = lire(entree), b = lire(sortie);
+    const auto a = essai::lireAudio(entree), b = essai::lireAudio(sortie);
     EXPECT_EQ(b.getSample(0, 4999), a.getSample(0, 4999));
     // The gain then glides down (smoothed), so it has left unity right after the block start.
     EXPECT_LT(std::abs(b.getSample(0, 9000)), std::abs(a.getSample(0, 9000)) * 0.5f);

@@ -1,27 +1,10 @@
 // The renderer's saved-state and track options, run as a user would.
+#include "tests/commun/Lanceur.h"
+
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
 
 namespace
 {
-struct Resultat
-{
-    int statut;
-    juce::String sortie;
-};
-
-Resultat lancer(const juce::StringArray& arguments)
-{
-    juce::StringArray commande{ONDEVAL_RENDER};
-    commande.addArray(arguments);
-    juce::ChildProcess processus;
-    if (!processus.start(commande, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {-1, {}};
-    const auto texte = processus.readAllProcessOutput();
-    processus.waitForProcessToFinish(60000);
-    return {static_cast<int>(processus.getExitCode()), texte};
-}
-
 juce::String ligne(const juce::String& sortie, const juce::String& id)
 {
     for (const auto& l : juce::StringArray::fromLines(sortie))
@@ -29,27 +12,26 @@ juce::String ligne(const juce::String& sortie, const juce::String& id)
     return {};
 }
 
-class RenduEtat : public ::testing::Test
+class RenduEtat : public essai::DossierEssai
 {
 protected:
-    juce::File dossier = juce::File::createTempFile("ondeval-etat");
-    void SetUp() override { ASSERT_TRUE(dossier.createDirectory()); }
-    void TearDown() override { dossier.deleteRecursively(); }
+    RenduEtat() : DossierEssai("ondeval-etat") {}
 };
 } // namespace
 
 TEST_F(RenduEtat, UnEtatSauveEstRestaureEtSetSAppliqueParDessus)
 {
     const auto etat = dossier.getChildFile("etat.bin");
-    const auto r1 = lancer({"--set", "mix=30", "--set", "mode=Phaser", "--track", "Basse", "--save-state",
-                            etat.getFullPathName(), "--list-params"});
+    const auto r1 = essai::lancerRendu({"--set", "mix=30", "--set", "mode=Phaser", "--track", "Basse",
+                                        "--save-state", etat.getFullPathName(), "--list-params"});
     ASSERT_EQ(r1.statut, 0) << r1.sortie;
     juce::MemoryBlock bloc;
     ASSERT_TRUE(etat.loadFileAsData(bloc));
     ASSERT_GT(bloc.getSize(), 9u);
     EXPECT_EQ(juce::String(static_cast<const char*>(bloc.getData()), 4), "VC2!");
 
-    const auto r2 = lancer({"--state", etat.getFullPathName(), "--set", "depth=20", "--list-params"});
+    const auto r2 =
+        essai::lancerRendu({"--state", etat.getFullPathName(), "--set", "depth=20", "--list-params"});
     ASSERT_EQ(r2.statut, 0) << r2.sortie;
     EXPECT_TRUE(ligne(r2.sortie, "mix").endsWith("30 %")) << ligne(r2.sortie, "mix");
     EXPECT_TRUE(ligne(r2.sortie, "mode").endsWith("Phaser")) << ligne(r2.sortie, "mode");
@@ -73,7 +55,7 @@ TEST_F(RenduEtat, UnFichierDEtatIllisibleEchoueSurUneLigne)
     };
     for (const auto& c : cas)
     {
-        const auto r = lancer(c.arguments);
+        const auto r = essai::lancerRendu(c.arguments);
         EXPECT_EQ(r.statut, 2) << c.arguments.joinIntoString(" ");
         EXPECT_TRUE(r.sortie.contains(c.attendu)) << r.sortie;
         EXPECT_EQ(r.sortie.trim().indexOfChar('\n'), -1) << r.sortie;

@@ -1,0 +1,27 @@
+#include "tests/commun/Processeur.h"
+
+namespace essai
+{
+bool preparer(juce::AudioProcessor& p, double fs, int canaux, int bloc)
+{
+    const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout disposition;
+    disposition.inputBuses.add(ensemble);
+    disposition.outputBuses.add(ensemble);
+    if (!p.setBusesLayout(disposition)) return false;
+    p.setRateAndBufferSizeDetails(fs, bloc);
+    p.prepareToPlay(fs, bloc);
+    return true;
+}
+
+void poser(juce::AudioProcessorValueTreeState& etat, const char* id, float plain)
+{
+    auto* r = etat.getParameter(id);
+    r->setValueNotifyingHost(r->convertTo0to1(plain));
+}
+
+float brut(const juce::AudioProcessorValueTreeState& etat, const char* id)
+{
+    return etat.getRawParameterValue(id)->load();
+}
+} // namespace essai
