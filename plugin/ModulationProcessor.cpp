@@ -22,7 +22,9 @@ int suivant(int pos, int tailleAnneau)
 void elever(std::atomic<float>& crete, float valeur)
 {
     float actuelle = crete.load();
-    while (valeur > actuelle && !crete.compare_exchange_weak(actuelle, valeur)) {}
+    while (valeur > actuelle && !crete.compare_exchange_weak(actuelle, valeur))
+    {
+    }
 }
 } // namespace
 
@@ -44,7 +46,8 @@ ModulationProcessor::ModulationProcessor()
 
     // Runs on the Auto worker: the track name under the link member's lock, the host tempo only
     // once the host has given one.
-    autoReglage.fonctionCalcul = [this](const juce::AudioBuffer<float>& enregistrement, double frequence) {
+    autoReglage.fonctionCalcul = [this](const juce::AudioBuffer<float>& enregistrement, double frequence)
+    {
         juce::String piste;
         {
             const std::lock_guard<std::mutex> verrou(membre.verrou);
@@ -195,8 +198,10 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
                 if ((compteurEchantillons++ & 1u) != 0)
                 {
                     const int pos = posStereo.load(std::memory_order_relaxed);
-                    stereoGauche[static_cast<size_t>(pos & (TAILLE_STEREO - 1))].store(l, std::memory_order_relaxed);
-                    stereoDroite[static_cast<size_t>(pos & (TAILLE_STEREO - 1))].store(r, std::memory_order_relaxed);
+                    stereoGauche[static_cast<size_t>(pos & (TAILLE_STEREO - 1))].store(
+                        l, std::memory_order_relaxed);
+                    stereoDroite[static_cast<size_t>(pos & (TAILLE_STEREO - 1))].store(
+                        r, std::memory_order_relaxed);
                     posStereo.store(suivant(pos, TAILLE_STEREO), std::memory_order_relaxed);
                 }
             }
@@ -219,8 +224,8 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
                     puissanceDroite += lissage * (sommeRR / compte - puissanceDroite);
                     produitCroise += lissage * (sommeLR / compte - produitCroise);
                 }
-                const auto stats =
-                    StatistiquesStereo::depuisPuissances(puissanceGauche, puissanceDroite, produitCroise, canaux);
+                const auto stats = StatistiquesStereo::depuisPuissances(puissanceGauche, puissanceDroite,
+                                                                        produitCroise, canaux);
                 correlation = stats.correlation;
                 perteMono = stats.perteMono;
                 largeurMesuree = stats.largeurMesuree;
@@ -256,4 +261,7 @@ void ModulationProcessor::updateTrackProperties(const TrackProperties& propriete
     membre.envoyer(kerbane::reseau::objet({{"type", "piste"}, {"piste", proprietes.name}}));
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ModulationProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ModulationProcessor();
+}

@@ -5,7 +5,10 @@
 
 namespace
 {
-[[noreturn]] void erreur(const juce::String& texte) { throw std::runtime_error(texte.toStdString()); }
+[[noreturn]] void erreur(const juce::String& texte)
+{
+    throw std::runtime_error(texte.toStdString());
+}
 
 double nombre(const juce::String& texte, const juce::String& option)
 {
@@ -53,7 +56,8 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        auto suivant = [&]() -> juce::String {
+        auto suivant = [&]() -> juce::String
+        {
             if (i + 1 >= args.size()) erreur(a + " needs a value");
             return args[++i];
         };
@@ -62,7 +66,8 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
         else if (a == "--block")
         {
             const double n = nombre(suivant(), a);
-            if (n < 1 || n > 65536 || n != std::floor(n)) erreur("--block: expected a whole number from 1 to 65536");
+            if (n < 1 || n > 65536 || n != std::floor(n))
+                erreur("--block: expected a whole number from 1 to 65536");
             o.bloc = static_cast<int>(n);
         }
         else if (a == "--tempo")

@@ -30,9 +30,9 @@ struct OptionsRendu
     std::optional<double> queue;
     bool listerParametres = false;
     bool tempsReel = false;
-    juce::String piste;      // the host's track name, empty when not given
-    juce::String etat;       // a saved state block to restore first
-    juce::String sauverEtat; // where to write the state block at the end
+    juce::String piste;       // the host's track name, empty when not given
+    juce::String etat;        // a saved state block to restore first
+    juce::String sauverEtat;  // where to write the state block at the end
     bool autoReglage = false; // Auto listens to the input and sets the parameters before the render
     bool autoSeul = false;    // Auto without rendering: one JSON line on stdout
     bool verbeux = false;     // the analysis figures in that JSON line

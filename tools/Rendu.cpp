@@ -15,9 +15,15 @@
 
 namespace
 {
-[[noreturn]] void erreur(const juce::String& texte) { throw std::runtime_error(texte.toStdString()); }
+[[noreturn]] void erreur(const juce::String& texte)
+{
+    throw std::runtime_error(texte.toStdString());
+}
 
-double enDecibels(double lineaire) { return lineaire > 0.0 ? 20.0 * std::log10(lineaire) : -150.0; }
+double enDecibels(double lineaire)
+{
+    return lineaire > 0.0 ? 20.0 * std::log10(lineaire) : -150.0;
+}
 
 juce::File fichierDe(const juce::String& chemin)
 {
@@ -47,7 +53,8 @@ void sauverEtat(juce::AudioProcessor& p, const juce::String& chemin)
 {
     juce::MemoryBlock bloc;
     p.getStateInformation(bloc);
-    if (!fichierDe(chemin).replaceWithData(bloc.getData(), bloc.getSize())) erreur("cannot write '" + chemin + "'");
+    if (!fichierDe(chemin).replaceWithData(bloc.getData(), bloc.getSize()))
+        erreur("cannot write '" + chemin + "'");
 }
 
 void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
@@ -59,7 +66,10 @@ void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
 class Progression
 {
 public:
-    explicit Progression(juce::int64 longueur) : total(std::max<juce::int64>(1, longueur)), visible(isatty(2) != 0) {}
+    explicit Progression(juce::int64 longueur)
+        : total(std::max<juce::int64>(1, longueur)), visible(isatty(2) != 0)
+    {
+    }
     void montrer(juce::int64 fait)
     {
         if (!visible) return;
@@ -103,8 +113,8 @@ float valeurParametre(juce::AudioProcessor& processeur, const juce::String& id, 
         if (index >= 0) return static_cast<float>(index);
         if (!valeur.containsOnly("0123456789") || valeur.isEmpty() ||
             valeur.getIntValue() >= choix->choices.size())
-            erreur("bad value '" + valeur + "' for " + id + " (valid: " + choix->choices.joinIntoString(", ") +
-                   ")");
+            erreur("bad value '" + valeur + "' for " + id +
+                   " (valid: " + choix->choices.joinIntoString(", ") + ")");
         return static_cast<float>(valeur.getIntValue());
     }
     if (dynamic_cast<juce::AudioParameterBool*>(&param) != nullptr)
@@ -176,7 +186,8 @@ void Rendu::executer()
     if (lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
     const int canaux = static_cast<int>(lecteur->numChannels);
     if (canaux < 1 || canaux > 2)
-        erreur("'" + options.entree + "' has " + juce::String(canaux) + " channels: only mono and stereo are supported");
+        erreur("'" + options.entree + "' has " + juce::String(canaux) +
+               " channels: only mono and stereo are supported");
     const double frequence = lecteur->sampleRate;
     if (!(frequence > 0.0)) erreur("cannot read '" + options.entree + "': bad sample rate");
 
@@ -198,7 +209,8 @@ void Rendu::executer()
     juce::AudioProcessor::BusesLayout disposition;
     disposition.inputBuses.add(ensemble);
     disposition.outputBuses.add(ensemble);
-    if (!p.setBusesLayout(disposition)) erreur("the plug-in refused a " + juce::String(canaux) + "-channel layout");
+    if (!p.setBusesLayout(disposition))
+        erreur("the plug-in refused a " + juce::String(canaux) + "-channel layout");
 
     std::unique_ptr<TeteLecture> tete;
     if (options.tempo)
@@ -247,8 +259,8 @@ void Rendu::executer()
         tampon.setSize(canaux, n, false, false, true);
         tampon.clear();
         if (pos < longueurEntree)
-            lecteur->read(&tampon, 0, static_cast<int>(std::min<juce::int64>(n, longueurEntree - pos)), pos, true,
-                          true);
+            lecteur->read(&tampon, 0, static_cast<int>(std::min<juce::int64>(n, longueurEntree - pos)), pos,
+                          true, true);
 
         while (prochaine < automations.size() &&
                static_cast<double>(pos) >= automations[prochaine].temps * frequence)
@@ -267,11 +279,13 @@ void Rendu::executer()
                 crete = std::max(crete, std::abs(v));
                 somme += v * v;
             }
-        if (!ecrivain->writeFromAudioSampleBuffer(tampon, 0, n)) erreur("cannot write '" + options.sortie + "'");
+        if (!ecrivain->writeFromAudioSampleBuffer(tampon, 0, n))
+            erreur("cannot write '" + options.sortie + "'");
         progression.montrer(pos + n);
 
         if (options.tempsReel)
-            std::this_thread::sleep_until(debut + std::chrono::duration<double>(static_cast<double>(pos + n) / frequence));
+            std::this_thread::sleep_until(
+                debut + std::chrono::duration<double>(static_cast<double>(pos + n) / frequence));
     }
     p.releaseResources();
     p.setPlayHead(nullptr);
