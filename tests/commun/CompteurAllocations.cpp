@@ -1,26 +1,27 @@
 #include "tests/commun/CompteurAllocations.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <new>
+
+// Every heap allocation of the process goes through these: operator new, the framework's buffers
+// (malloc, calloc, realloc) and aligned allocations alike. glibc's own entry points do the work.
+extern "C"
+{
+    void* __libc_malloc(std::size_t);
+    void* __libc_calloc(std::size_t, std::size_t);
+    void* __libc_realloc(void*, std::size_t);
+    void* __libc_memalign(std::size_t, std::size_t);
+    void __libc_free(void*);
+}
 
 namespace
 {
 thread_local bool actif = false;
 thread_local std::size_t compte = 0;
 
-void* allouer(std::size_t taille)
+void compter()
 {
     if (actif) ++compte;
-    if (void* p = std::malloc(taille == 0 ? 1 : taille)) return p;
-    throw std::bad_alloc();
-}
-
-void* allouerAligne(std::size_t taille, std::align_val_t alignement)
-{
-    if (actif) ++compte;
-    const auto a = static_cast<std::size_t>(alignement);
-    if (void* p = std::aligned_alloc(a, (taille + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
 }
 } // namespace
 
@@ -29,60 +30,41 @@ Surveillance::Surveillance()
     compte = 0;
     actif = true;
 }
-Surveillance::~Surveillance()
-{
-    actif = false;
-}
-std::size_t Surveillance::allocations() const
-{
-    return compte;
-}
+Surveillance::~Surveillance() { actif = false; }
+std::size_t Surveillance::allocations() const { return compte; }
 
-void* operator new(std::size_t taille)
+extern "C"
 {
-    return allouer(taille);
-}
-void* operator new[](std::size_t taille)
-{
-    return allouer(taille);
-}
-void* operator new(std::size_t taille, std::align_val_t a)
-{
-    return allouerAligne(taille, a);
-}
-void* operator new[](std::size_t taille, std::align_val_t a)
-{
-    return allouerAligne(taille, a);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
+    void* malloc(std::size_t taille)
+    {
+        compter();
+        return __libc_malloc(taille);
+    }
+    void* calloc(std::size_t nombre, std::size_t taille)
+    {
+        compter();
+        return __libc_calloc(nombre, taille);
+    }
+    void* realloc(void* p, std::size_t taille)
+    {
+        compter();
+        return __libc_realloc(p, taille);
+    }
+    void* memalign(std::size_t alignement, std::size_t taille)
+    {
+        compter();
+        return __libc_memalign(alignement, taille);
+    }
+    void* aligned_alloc(std::size_t alignement, std::size_t taille)
+    {
+        compter();
+        return __libc_memalign(alignement, taille);
+    }
+    int posix_memalign(void** p, std::size_t alignement, std::size_t taille)
+    {
+        compter();
+        *p = __libc_memalign(alignement, taille);
+        return *p != nullptr ? 0 : ENOMEM;
+    }
+    void free(void* p) { __libc_free(p); }
 }

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-// Counts heap allocations made by the current thread while a Surveillance is alive.
-// Linking tests/commun replaces the global operator new of the test executable.
+// Counts the heap allocations (operator new, malloc, calloc, realloc, aligned) made by the
+// current thread while a Surveillance is alive. Linking it replaces the process's allocator
+// entry points with counting ones.
 class Surveillance
 {
 public:

@@ -129,6 +129,18 @@ TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
         }
 }
 
+// The counter must see what the audio thread could do wrong: new, malloc-based framework buffers.
+TEST(Processeur, AllocationCounterSeesEveryKindOfAllocation)
+{
+    Surveillance s;
+    auto entier = std::make_unique<int>(1);
+    juce::AudioBuffer<float> tampon(2, 64);
+    juce::HeapBlock<float> bloc;
+    bloc.calloc(16);
+    bloc.realloc(4096);
+    EXPECT_GE(s.allocations(), 4u);
+}
+
 TEST(Processeur, ProcessBlockAllocatesNothing)
 {
     for (const int canaux : {1, 2})
