@@ -212,14 +212,18 @@ void Moteur::modulerVoix(Modulations& m, int rang)
 // to sample. Then the modes run sample by sample. The level control of the Flanger and Phaser output
 // and the final mix come last: the loop gain scales only the wet output, never what re-enters the
 // loop, so it can trail the loop by a few samples without changing a single value.
+template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
-    for (int i = 0; i < taille; ++i)
+    if (rechauffe || modeActif[1] || modeActif[2])
     {
-        suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
-        t.enveloppes[i] = enveloppeEntree[1];
+        for (int i = 0; i < taille; ++i)
+        {
+            suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
+            t.enveloppes[i] = enveloppeEntree[1];
+        }
+        enveloppeEntree[2] = enveloppeEntree[1];
     }
-    enveloppeEntree[2] = enveloppeEntree[1];
 
     const int cotes = stereo ? 2 : 1;
     const bool enAvance = !enMouvement;
@@ -258,7 +262,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             e.actif[k] = modeActif[k];
             if (!modeActif[k])
             {
-                if (k == 1) rechaufferFlanger(pG, pD, stereo);
+                if (rechauffe && k == 1) rechaufferFlanger(pG, pD, stereo);
                 continue;
             }
             double(&w)[2] = e.humide[k];
@@ -309,7 +313,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             e.humide[k][0] *= gainBoucle[k];
             e.humide[k][1] *= gainBoucle[k];
         }
-    enveloppeEntree[1] = enveloppeEntree[2] = t.enveloppes[taille - 1];
+    if (rechauffe || modeActif[1] || modeActif[2])
+        enveloppeEntree[1] = enveloppeEntree[2] = t.enveloppes[taille - 1];
 
     for (int r = 0; r < taille; ++r)
     {
@@ -348,6 +353,13 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
 void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
                      const Transport* transport)
 {
+    traiterAvec<true>(canaux, nCanaux, n, reglages, transport);
+}
+
+template <bool rechauffe>
+void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
+                         const Transport* transport)
+{
     if (n < 1 || !pret || canaux == nullptr || canaux[0] == nullptr) return;
     const bool stereo = nCanaux >= 2 && canaux[1] != nullptr;
 
@@ -369,8 +381,8 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
     float* gauche = canaux[0];
     float* droite = stereo ? canaux[1] : nullptr;
     for (int debut = 0; debut < n; debut += TRONCON)
-        traiterTroncon(troncon, gauche + debut, stereo ? droite + debut : nullptr,
-                       std::min(TRONCON, n - debut), stereo);
+        traiterTroncon<rechauffe>(troncon, gauche + debut, stereo ? droite + debut : nullptr,
+                                  std::min(TRONCON, n - debut), stereo);
 
     phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
     frequencePubliee.store(actuels.frequence, std::memory_order_relaxed);
@@ -381,5 +393,8 @@ void Moteur::traiter(float* const* canaux, int nCanaux, int n, const Reglages& r
         affichage[i].store(static_cast<float>(valeur), std::memory_order_relaxed);
     }
 }
+
+// Without the warm-up: for the benchmark alone (BancSansRechauffe).
+template void Moteur::traiterAvec<false>(float* const*, int, int, const Reglages&, const Transport*);
 
 } // namespace modulation

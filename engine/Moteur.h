@@ -35,6 +35,11 @@ public:
     std::atomic<float> affichage[4];
 
 private:
+    // The benchmark's way to time the warm-up of the inactive Flanger and Phaser: it runs the same
+    // engine through `traiterAvec<false>`, which leaves that warm-up out. `traiter` is
+    // `traiterAvec<true>`; the choice is made at compile time and costs it nothing.
+    friend struct BancSansRechauffe;
+
     // Every smoothed quantity; three instances: targets, first stage, current values.
     struct Lisses
     {
@@ -67,7 +72,11 @@ private:
     void majDerives();
 
     // Frame (Moteur.cpp).
+    template <bool rechauffe>
+    void traiterAvec(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
+                     const Transport* transport);
     void cibler(const Reglages& reglages, bool stereo);
+    template <bool rechauffe>
     void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
     void amorcer(int mode);
 

@@ -1,15 +1,26 @@
 // Cost of the engine per stereo sample at 48 kHz, in 10 ms blocks as the processor calls it.
-#include "engine/Analytique.h"
-#include "engine/Ligne.h"
 #include "engine/Moteur.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
+
+namespace modulation
+{
+// The engine without the warm-up of its inactive Flanger and Phaser (see Moteur.h), stereo.
+struct BancSansRechauffe
+{
+    static void traiter(Moteur& moteur, float* const* canaux, int n, const Reglages& reglages)
+    {
+        moteur.traiterAvec<false>(canaux, 2, n, reglages, nullptr);
+    }
+};
+} // namespace modulation
 
 namespace
 {
@@ -179,38 +190,80 @@ void Queue(benchmark::State& etat)
 }
 BENCHMARK(Queue)->ArgNames({"mode", "queue"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
-// What an inactive Flanger and Phaser cost while another mode plays: the shared input-side analysis
-// and envelope, and the Flanger's two line writes (the same calls the engine makes per sample).
+// What the warm-up of the inactive Flanger and Phaser costs while Chorus plays (the shared input-side
+// analysis and envelope, the Flanger's two line writes): two real engines, one processing as always,
+// the other the same engine code with only that warm-up left out. They take the same blocks in turn,
+// in alternating order, so that both see the same machine state; the warm-up is the difference.
+// avec = per sample with the warm-up (what Chorus costs), sans = without it, rechauffe = avec - sans.
+// (The Time column is one block through both engines.)
 void Rechauffe(benchmark::State& etat)
 {
-    modulation::Analytique analyse;
-    modulation::Ligne gauche, droite;
-    gauche.preparer(4096, 1);
-    droite.preparer(4096, 1);
-    double enveloppe = 0.0;
-    const double attaque = 1.0 - std::exp(-1.0 / (0.002 * FS)), relache = 1.0 - std::exp(-1.0 / (0.4 * FS));
+    using Horloge = std::chrono::steady_clock;
+    const Reglages r = reglages(0, static_cast<int>(etat.range(0)));
+    auto avec = std::make_unique<Moteur>();
+    auto sans = std::make_unique<Moteur>();
+    avec->preparer(FS, BLOC, 2);
+    sans->preparer(FS, BLOC, 2);
+    std::vector<float> ga(BLOC), da(BLOC), gs(BLOC), ds(BLOC);
+    float* canauxA[2] = {ga.data(), da.data()};
+    float* canauxS[2] = {gs.data(), ds.data()};
     const Source& s = source();
-    int ecriture = 0;
     long bloc = 0;
-    for (auto _ : etat)
+    auto charger = [&]
     {
         const auto debut = static_cast<std::size_t>((bloc++ * BLOC) % LONGUEUR);
-        for (std::size_t i = debut; i < debut + BLOC; ++i)
+        for (std::vector<float>* v : {&ga, &gs})
+            std::memcpy(v->data(), s.g.data() + debut, BLOC * sizeof(float));
+        for (std::vector<float>* v : {&da, &ds})
+            std::memcpy(v->data(), s.d.data() + debut, BLOC * sizeof(float));
+    };
+    auto chronometrer = [](auto&& traiter)
+    {
+        const auto debut = Horloge::now();
+        traiter();
+        return std::chrono::duration<double>(Horloge::now() - debut).count();
+    };
+    auto unAvec = [&] { return chronometrer([&] { avec->traiter(canauxA, 2, BLOC, r, nullptr); }); };
+    auto unSans = [&]
+    { return chronometrer([&] { modulation::BancSansRechauffe::traiter(*sans, canauxS, BLOC, r); }); };
+
+    // Past the start-up; Chorus must come out the same from both, or they differ in more than the warm-up.
+    for (int i = 0; i < 200; ++i)
+    {
+        charger();
+        unAvec();
+        unSans();
+        if (std::memcmp(ga.data(), gs.data(), BLOC * sizeof(float)) != 0 ||
+            std::memcmp(da.data(), ds.data(), BLOC * sizeof(float)) != 0)
         {
-            const double xg = s.g[i], xd = s.d[i];
-            modulation::Paire a, b;
-            analyse.pas(modulation::Paire{xg, xd}, a, b);
-            const double m = std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0);
-            enveloppe += (m - enveloppe) * (m > enveloppe ? attaque : relache);
-            gauche.ecrire(ecriture, static_cast<float>(xg));
-            droite.ecrire(ecriture, static_cast<float>(xd));
-            ecriture = (ecriture + 1) & 4095;
+            etat.SkipWithError("the engine without its warm-up plays Chorus differently");
+            return;
         }
-        benchmark::DoNotOptimize(enveloppe);
     }
-    compteurs(etat);
+    double tempsAvec = 0.0, tempsSans = 0.0;
+    for (auto _ : etat)
+    {
+        charger();
+        if (bloc % 2 == 0)
+        {
+            tempsAvec += unAvec();
+            tempsSans += unSans();
+        }
+        else
+        {
+            tempsSans += unSans();
+            tempsAvec += unAvec();
+        }
+        benchmark::DoNotOptimize(ga.data());
+        benchmark::DoNotOptimize(gs.data());
+        benchmark::ClobberMemory();
+    }
+    const auto echantillons = static_cast<double>(etat.iterations()) * BLOC;
+    etat.counters["avec"] = tempsAvec / echantillons;
+    etat.counters["sans"] = tempsSans / echantillons;
+    etat.counters["rechauffe"] = (tempsAvec - tempsSans) / echantillons;
 }
-BENCHMARK(Rechauffe);
+BENCHMARK(Rechauffe)->ArgName("voix")->Arg(2)->Arg(4);
 
 } // namespace
 
