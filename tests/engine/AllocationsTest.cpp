@@ -1,48 +1,10 @@
+#include "tests/commun/CompteurAllocations.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
-
-// Every heap allocation of this test binary goes through here and is counted.
-namespace
-{
-std::atomic<long> allocations{0};
-
-void* allouer(std::size_t taille)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(taille == 0 ? 1 : taille)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t taille)
-{
-    return allouer(taille);
-}
-void* operator new[](std::size_t taille)
-{
-    return allouer(taille);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include <memory>
 
 TEST(Allocations, TraiterNAlloueJamais)
 {
@@ -53,13 +15,18 @@ TEST(Allocations, TraiterNAlloueJamais)
     modulation::Transport transport;
     transport.positionValide = transport.enLecture = true;
 
-    // Count a known allocation first, so a broken counter cannot pass silently.
-    const long repere = allocations.load();
-    auto* sonde = new int(3);
-    delete sonde;
-    ASSERT_EQ(allocations.load(), repere + 1);
+    // Count known allocations first, one through new and one through malloc, so a broken counter
+    // cannot pass silently. The volatile pointers keep the compiler from leaving them out.
+    {
+        Surveillance sonde;
+        int* volatile entier = new int(3);
+        delete entier;
+        void* volatile brut = std::malloc(16);
+        std::free(brut);
+        ASSERT_EQ(sonde.allocations(), 2u);
+    }
 
-    const long avant = allocations.load();
+    Surveillance surveillance;
     for (int k = 0; k < 40; ++k)
     {
         modulation::Reglages r;
@@ -75,5 +42,5 @@ TEST(Allocations, TraiterNAlloueJamais)
         moteur->traiter(canaux, (k % 7) ? 2 : 1, 1000, r, &transport);
         if (k == 20) moteur->remettreAZero();
     }
-    EXPECT_EQ(allocations.load(), avant);
+    EXPECT_EQ(surveillance.allocations(), 0u);
 }

@@ -15,8 +15,30 @@ constexpr double pi = 3.141592653589793;
 
 struct Mesure
 {
-    double ecartDegres; // |phase difference| - 90
+    double dephasage;   // phase difference of the two outputs, degrees, 0..180
+    double ecartDegres; // |dephasage - 90|
     double ondulation;  // (max - min) / mean of sqrt(a^2 + b^2)
+};
+
+// Phase (radians) of the sine at f in x, by a least-squares fit of p cos + q sin: exact whatever the
+// window's length, where a correlation over a window that is not a whole number of periods is biased.
+struct Ajustement
+{
+    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0;
+    void ajouter(double x, double c, double s)
+    {
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        xc += x * c;
+        xs += x * s;
+    }
+    double phase() const
+    {
+        const double det = cc * ss - cs * cs;
+        const double p = (xc * ss - xs * cs) / det, q = (xs * cc - xc * cs) / det;
+        return std::atan2(p, q);
+    }
 };
 
 Mesure mesurer(double f, double fs)
@@ -25,16 +47,17 @@ Mesure mesurer(double f, double fs)
     // Long enough for the slowest section (pole near 0.9975 on z^-2) to settle at 20 Hz.
     const int entree = static_cast<int>(fs * 1.5);
     const int fenetre = static_cast<int>(fs * 0.5);
-    double aa = 0, bb = 0, ab = 0, mini = 1e9, maxi = 0, somme = 0;
+    Ajustement ajusteA, ajusteB;
+    double mini = 1e9, maxi = 0, somme = 0;
     for (int n = 0; n < entree + fenetre; ++n)
     {
-        const double x = std::sin(2.0 * pi * f * n / fs);
+        const double w = 2.0 * pi * f * n / fs;
+        const double x = std::sin(w);
         Paire a, b;
         filtre.pas(Paire{x, 0.5 * x}, a, b);
         if (n < entree) continue;
-        aa += a[0] * a[0];
-        bb += b[0] * b[0];
-        ab += a[0] * b[0];
+        ajusteA.ajouter(a[0], std::cos(w), x);
+        ajusteB.ajouter(b[0], std::cos(w), x);
         const double m = std::sqrt(a[0] * a[0] + b[0] * b[0]);
         mini = std::min(mini, m);
         maxi = std::max(maxi, m);
@@ -42,20 +65,34 @@ Mesure mesurer(double f, double fs)
         // The right side carries the same signal at half level: it must give half the magnitude.
         EXPECT_NEAR(std::sqrt(a[1] * a[1] + b[1] * b[1]), 0.5 * m, 1e-9);
     }
-    const double cosinus = ab / std::sqrt(aa * bb);
-    return {std::fabs(std::acos(cosinus) * 180.0 / pi - 90.0), (maxi - mini) / (somme / fenetre)};
+    const double d = (ajusteA.phase() - ajusteB.phase()) * 180.0 / pi;
+    const double dephasage = std::fabs(d - 360.0 * std::round(d / 360.0));
+    return {dephasage, std::fabs(dephasage - 90.0), (maxi - mini) / (somme / fenetre)};
 }
 } // namespace
 
 TEST(Analytique, QuadratureSurLaBandeAudio48k)
 {
-    // From 22 Hz: the network's own accuracy at 48 kHz ends just above 20 Hz (88.4 degrees at 20 Hz).
-    for (double f = 22.0; f <= 20000.0; f *= 1.15)
+    // From 22 Hz up to 20 kHz itself. At 48 kHz the network holds +-1 degree from 21.1 Hz up.
+    std::vector<double> frequences;
+    for (double f = 22.0; f < 20000.0; f *= 1.15) frequences.push_back(f);
+    frequences.push_back(20000.0);
+    for (double f : frequences)
     {
         const Mesure m = mesurer(f, 48000.0);
         EXPECT_LT(m.ecartDegres, 1.0) << f << " Hz";
         EXPECT_LT(m.ondulation, 0.02) << f << " Hz"; // within +-1 %
     }
+}
+
+TEST(Analytique, LimiteBasseDuReseauA48k)
+{
+    // 20 Hz at 48 kHz lies below the band this fixed network keeps within 1 degree: its own transfer
+    // functions give 88.355 degrees there. The magnitude's ripple is then the one that phase error
+    // alone makes between two equal outputs, sqrt(1 +- sin(error)): about +-1.4 %.
+    const Mesure m = mesurer(20.0, 48000.0);
+    EXPECT_NEAR(m.dephasage, 88.355, 0.01);
+    EXPECT_NEAR(m.ondulation, std::sin((90.0 - m.dephasage) * pi / 180.0), 1e-3);
 }
 
 TEST(Analytique, QuadratureSurLaBandeAudio44k)

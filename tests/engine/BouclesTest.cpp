@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -105,7 +106,9 @@ TEST(Flanger, BalayageEtPlancher)
         const auto [bas, haut] = balayage(c.fs, FLANGER);
         EXPECT_NEAR(bas, c.minimumMs, 0.0005) << c.fs;
         EXPECT_NEAR(haut, c.maximumMs, 0.001) << c.fs;
-        EXPECT_GE(bas * c.fs / 1000.0, 17.0 - 1e-3) << c.fs;
+        // In samples: 0.4 ms where that is above the floor (17.64 samples at 44.1 kHz, just clear of
+        // it), the floor itself only where 0.4 ms would fall below it.
+        EXPECT_NEAR(bas * c.fs / 1000.0, std::max(17.0, 0.4 * c.fs / 1000.0), 0.01) << c.fs;
     }
     // At full width the right side sweeps in opposition.
     const auto [basD, hautD] = balayage(48000.0, FLANGER, 1);
@@ -167,8 +170,8 @@ TEST(Phaser, EncocheSuitLeBalayage)
 
 TEST(Boucles, RetourExtremeBorneAUnDecibel)
 {
-    // Sines on the loop's resonances at +-95 % feedback: the level control holds the wet output
-    // within about 1 dB above the input, and it gets there within tens of milliseconds.
+    // Sines on the loop's resonances at +-95 % feedback, fully wet: the level control holds the wet
+    // output at about 1 dB above the input. Peaks are in dB above the input's amplitude, both sides.
     struct Cas
     {
         int mode;
@@ -181,21 +184,46 @@ TEST(Boucles, RetourExtremeBorneAUnDecibel)
         {FLANGER, -95.0f, 2.5 / tau}, {PHASER, 95.0f, 404.1},      {PHASER, 95.0f, 1212.4},
         {PHASER, -95.0f, 700.0},      {PHASER, -95.0f, 187.6},     {PHASER, -95.0f, 2612.4},
     };
+    const double niveau = 0.25;
+    const int n = 96000, ms = 48;
     for (const Cas& c : cas)
     {
-        auto m = nouveau();
-        Stereo s = sinus(c.frequence, 0.25, 96000, FS);
-        passer(*m, s, boucle(c.mode, 0.0f, c.feedback, 100.0f));
-        // The input envelope's 400 ms release carries the analysis' start-up transient of an abrupt
-        // sine, hence a little more than 1 dB at first.
-        EXPECT_LT(db(creteAbs(s.g, 0, 96000) / 0.25), 8.0)
-            << c.mode << " " << c.feedback << " " << c.frequence;
-        EXPECT_LT(db(creteAbs(s.g, 2400, 96000) / 0.25), 1.5)
-            << c.mode << " " << c.feedback << " " << c.frequence;
-        EXPECT_LT(db(creteAbs(s.g, 24000, 96000) / 0.25), 1.1)
-            << c.mode << " " << c.feedback << " " << c.frequence;
+        const Reglages r = boucle(c.mode, 0.0f, c.feedback, 100.0f);
+        auto crete = [&](const Stereo& s, int debut)
+        { return db(std::max(creteAbs(s.g, debut, n), creteAbs(s.d, debut, n)) / niveau); };
+
+        // A note that starts over 10 ms (raised cosine). The resonance builds up for tens of
+        // milliseconds and the gain, coming down in 2 ms, trails it a little: at most 1.79 dB at
+        // first, 1.16 dB from 50 ms, 1.08 dB from 80 ms, 1.00 dB from half a second.
+        Stereo note = sinus(c.frequence, niveau, n, FS);
+        const int attaque = 10 * ms;
+        for (int i = 0; i < attaque; ++i)
+        {
+            const auto k = static_cast<std::size_t>(i);
+            const double w = 0.5 - 0.5 * std::cos(pi * i / attaque);
+            note.g[k] = static_cast<float>(note.g[k] * w);
+            note.d[k] = static_cast<float>(note.d[k] * w);
+        }
+        passer(*nouveau(), note, r);
+        EXPECT_LT(crete(note, 0), 2.0) << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(crete(note, 50 * ms), 1.2) << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(crete(note, 80 * ms), 1.1) << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(crete(note, 500 * ms), 1.01) << c.mode << " " << c.feedback << " " << c.frequence;
+
+        // The same sine switched on at full level: its click makes the input analysis overshoot by up
+        // to 0.37 dB (at 187.6 Hz), and the input envelope's 400 ms release carries that for a while,
+        // so the output takes longer to come down to 1 dB: at most 7.5 dB in the first milliseconds,
+        // 1.46 dB from 50 ms, 1.09 dB from half a second, 1.01 dB from one second.
+        Stereo s = sinus(c.frequence, niveau, n, FS);
+        passer(*nouveau(), s, r);
+        EXPECT_LT(crete(s, 0), 8.0) << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(crete(s, 50 * ms), 1.5) << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(crete(s, 500 * ms), 1.1) << c.mode << " " << c.feedback << " " << c.frequence;
+        EXPECT_LT(crete(s, 1000 * ms), 1.02) << c.mode << " " << c.feedback << " " << c.frequence;
         // The effect is still there, not muted.
-        EXPECT_GT(db(amplitude(s.g, 48000, 96000, c.frequence, FS) / 0.25), -3.0)
+        EXPECT_GT(db(amplitude(s.g, 48000, 96000, c.frequence, FS) / niveau), -3.0)
+            << c.mode << " " << c.frequence;
+        EXPECT_GT(db(amplitude(note.g, 48000, 96000, c.frequence, FS) / niveau), -3.0)
             << c.mode << " " << c.frequence;
     }
 }
@@ -212,8 +240,51 @@ TEST(Boucles, BoucleEmballeeRepartDuSilence)
         for (float v : s.g) ASSERT_TRUE(std::isfinite(v));
         // A second later it plays the sine again, at its usual level.
         EXPECT_GT(db(amplitude(s.g, 36000, 48000, 300.0, FS) / 0.3), -20.0) << mode;
-        EXPECT_LT(creteAbs(s.g, 36000, 48000), 0.99) << mode;
     }
+}
+
+TEST(Boucles, BoucleEmballeeRetrouveLeNiveauDeLEntree)
+{
+    // Inputs past 1e6 would drive the loop past its reset threshold: it takes 0 instead, so after
+    // them it holds nothing of them and plays what an engine that never heard them plays. A NaN
+    // input must leave it the same way (the loop sees 0 for it). Standing sweep, +95 % feedback on
+    // the loop's anti-resonance (the Flanger's delay half a period, the Phaser's six stages
+    // -540 degrees at 700 Hz): the loop sits at 1 / 1.95 of the input, below what its level control
+    // acts on, and fully wet the dry path hides nothing. A loop that kept the burst would still be in
+    // the soft limiter a quarter of a second later (its feedback takes about 0.6 s to bring such a
+    // burst down to the input's level).
+    const double tau = 1.9027e-3;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [mode, frequence] : {std::pair<int, double>{FLANGER, 0.5 / tau}, {PHASER, 700.0}})
+        for (const float salve : {2e6f, 3e7f, nan})
+        {
+            const Reglages r = boucle(mode, 0.0f, 95.0f, 100.0f);
+            const int debut = 24000, fin = debut + 100, n = 72000;
+            Stereo temoin = sinus(frequence, 0.3, n, FS);
+            Stereo s = temoin;
+            for (int i = debut; i < fin; ++i)
+                s.g[static_cast<std::size_t>(i)] = s.d[static_cast<std::size_t>(i)] = salve;
+            passer(*nouveau(), temoin, r);
+            passer(*nouveau(), s, r);
+            // A NaN comes out where it went in, through the dry term (at its gain of 0); nothing else.
+            for (int i = std::isnan(salve) ? fin : 0; i < n; ++i)
+                ASSERT_TRUE(std::isfinite(s.g[static_cast<std::size_t>(i)]))
+                    << mode << " " << salve << " " << i;
+            const double attendu = 0.3 / 1.95;
+            // From 250 ms after the burst: the same output as the engine that never heard it.
+            const int retour = fin + 12000;
+            EXPECT_NEAR(creteAbs(temoin.g, retour, n), attendu, 0.01 * attendu) << mode;
+            double ecart = 0.0;
+            for (const auto cote : {&Stereo::g, &Stereo::d})
+                for (int i = retour; i < n; ++i)
+                {
+                    const auto k = static_cast<std::size_t>(i);
+                    ecart = std::max(ecart, std::fabs(double((s.*cote)[k]) - (temoin.*cote)[k]));
+                }
+            EXPECT_LT(ecart, 0.02) << mode << " " << salve;
+            EXPECT_NEAR(creteAbs(s.g, retour, n), attendu, 0.05 * attendu) << mode << " " << salve;
+            EXPECT_NEAR(creteAbs(s.d, retour, n), attendu, 0.05 * attendu) << mode << " " << salve;
+        }
 }
 
 TEST(Boucles, UnNaNEntrantLaisseLaLigneIntacte)

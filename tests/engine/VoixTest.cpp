@@ -210,6 +210,35 @@ TEST(Voix, RetardsDansLesBornes)
     EXPECT_NEAR((*haut - *bas) * FS / 1000.0 / 2.0, 0.85 * 127.0, 1.0);
 }
 
+TEST(Voix, MinimumLisseADelaiCourt)
+{
+    // At 3 ms, 48 kHz and full depth the swing (5 ms, 240 samples) is far larger than the headroom
+    // above the 17-sample floor, so the smooth minimum sets each voice's amplitude:
+    // a = e * h / (e^8 + h^8)^(1/8) with h = 0.85 * (c - 17). Each voice then swings between c - a
+    // and c + a, well clear of the floor: the clamp at 17 samples never acts.
+    const double ecarts[4] = {0.0, 0.07, -0.14, 0.19}; // each voice's centre offset
+    const double e = 5.0 * FS / 1000.0;
+    auto m = nouveau();
+    Reglages r;
+    r.mode = 0;
+    r.voix = 4;
+    r.depth = 100.0f;
+    r.rate = 10.0f;
+    r.delaiChorus = 3.0f;
+    const auto traces = tracerAffichage(*m, r, 4800); // ten LFO cycles
+    for (std::size_t v = 0; v < 4; ++v)
+    {
+        const double c = 3.0 * FS / 1000.0 * (1.0 + ecarts[v]);
+        const double h = 0.85 * (c - 17.0);
+        const double a = e * h / std::pow(std::pow(e, 8.0) + std::pow(h, 8.0), 1.0 / 8.0);
+        const auto [bas, haut] = std::minmax_element(traces[v].begin(), traces[v].end());
+        const double mini = double(*bas) * FS / 1000.0, maxi = double(*haut) * FS / 1000.0;
+        EXPECT_NEAR(mini, c - a, 1e-3) << "voice " << v;
+        EXPECT_NEAR(maxi, c + a, 1e-3) << "voice " << v;
+        EXPECT_GT(mini, 30.0) << "voice " << v;
+    }
+}
+
 TEST(Voix, CoupesAMoinsTroisDecibels)
 {
     struct Cas
