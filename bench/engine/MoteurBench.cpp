@@ -3,9 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -195,46 +196,75 @@ BENCHMARK(Queue)->ArgNames({"mode", "queue"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}
 // the other the same engine code with only that warm-up left out. They take the same blocks in turn,
 // in alternating order, so that both see the same machine state; the warm-up is the difference.
 // avec = per sample with the warm-up (what Chorus costs), sans = without it, rechauffe = avec - sans.
-// (The Time column is one block through both engines.)
+// (The Time column is eight blocks through both engines.)
 void Rechauffe(benchmark::State& etat)
 {
-    using Horloge = std::chrono::steady_clock;
+    constexpr int GROUPE = 8; // blocks per reading of the clock, which is a system call
+    constexpr int TAILLE = GROUPE * BLOC;
     const Reglages r = reglages(0, static_cast<int>(etat.range(0)));
     auto avec = std::make_unique<Moteur>();
     auto sans = std::make_unique<Moteur>();
     avec->preparer(FS, BLOC, 2);
     sans->preparer(FS, BLOC, 2);
-    std::vector<float> ga(BLOC), da(BLOC), gs(BLOC), ds(BLOC);
-    float* canauxA[2] = {ga.data(), da.data()};
-    float* canauxS[2] = {gs.data(), ds.data()};
+    std::vector<float> ga(TAILLE), da(TAILLE), gs(TAILLE), ds(TAILLE);
     const Source& s = source();
-    long bloc = 0;
+    long groupe = 0;
     auto charger = [&]
     {
-        const auto debut = static_cast<std::size_t>((bloc++ * BLOC) % LONGUEUR);
-        for (std::vector<float>* v : {&ga, &gs})
-            std::memcpy(v->data(), s.g.data() + debut, BLOC * sizeof(float));
-        for (std::vector<float>* v : {&da, &ds})
-            std::memcpy(v->data(), s.d.data() + debut, BLOC * sizeof(float));
+        const auto debut = static_cast<std::size_t>((groupe++ * TAILLE) % LONGUEUR);
+        const std::size_t premiers = std::min<std::size_t>(TAILLE, LONGUEUR - debut);
+        for (auto [source, copies] :
+             {std::pair{&s.g, std::pair{&ga, &gs}}, std::pair{&s.d, std::pair{&da, &ds}}})
+            for (std::vector<float>* v : {copies.first, copies.second})
+            {
+                std::memcpy(v->data(), source->data() + debut, premiers * sizeof(float));
+                std::memcpy(v->data() + premiers, source->data(), (TAILLE - premiers) * sizeof(float));
+            }
     };
+    // The thread's CPU time, as the other cases' per-sample figures: time spent preempted by other
+    // processes does not count.
     auto chronometrer = [](auto&& traiter)
     {
-        const auto debut = Horloge::now();
+        timespec debut{}, fin{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &debut);
         traiter();
-        return std::chrono::duration<double>(Horloge::now() - debut).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &fin);
+        return static_cast<double>(fin.tv_sec - debut.tv_sec) +
+               1e-9 * static_cast<double>(fin.tv_nsec - debut.tv_nsec);
     };
-    auto unAvec = [&] { return chronometrer([&] { avec->traiter(canauxA, 2, BLOC, r, nullptr); }); };
+    auto unAvec = [&]
+    {
+        return chronometrer(
+            [&]
+            {
+                for (int b = 0; b < TAILLE; b += BLOC)
+                {
+                    float* canaux[2] = {ga.data() + b, da.data() + b};
+                    avec->traiter(canaux, 2, BLOC, r, nullptr);
+                }
+            });
+    };
     auto unSans = [&]
-    { return chronometrer([&] { modulation::BancSansRechauffe::traiter(*sans, canauxS, BLOC, r); }); };
+    {
+        return chronometrer(
+            [&]
+            {
+                for (int b = 0; b < TAILLE; b += BLOC)
+                {
+                    float* canaux[2] = {gs.data() + b, ds.data() + b};
+                    modulation::BancSansRechauffe::traiter(*sans, canaux, BLOC, r);
+                }
+            });
+    };
 
     // Past the start-up; Chorus must come out the same from both, or they differ in more than the warm-up.
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 25; ++i)
     {
         charger();
         unAvec();
         unSans();
-        if (std::memcmp(ga.data(), gs.data(), BLOC * sizeof(float)) != 0 ||
-            std::memcmp(da.data(), ds.data(), BLOC * sizeof(float)) != 0)
+        if (std::memcmp(ga.data(), gs.data(), TAILLE * sizeof(float)) != 0 ||
+            std::memcmp(da.data(), ds.data(), TAILLE * sizeof(float)) != 0)
         {
             etat.SkipWithError("the engine without its warm-up plays Chorus differently");
             return;
@@ -244,7 +274,7 @@ void Rechauffe(benchmark::State& etat)
     for (auto _ : etat)
     {
         charger();
-        if (bloc % 2 == 0)
+        if (groupe % 2 == 0)
         {
             tempsAvec += unAvec();
             tempsSans += unSans();
@@ -258,7 +288,7 @@ void Rechauffe(benchmark::State& etat)
         benchmark::DoNotOptimize(gs.data());
         benchmark::ClobberMemory();
     }
-    const auto echantillons = static_cast<double>(etat.iterations()) * BLOC;
+    const auto echantillons = static_cast<double>(etat.iterations()) * TAILLE;
     etat.counters["avec"] = tempsAvec / echantillons;
     etat.counters["sans"] = tempsSans / echantillons;
     etat.counters["rechauffe"] = (tempsAvec - tempsSans) / echantillons;
