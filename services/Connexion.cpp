@@ -18,8 +18,11 @@ namespace kerbane::reseau
 namespace
 {
 // Frames read but not yet handled by the message thread; beyond this the reader stops reading and
-// the peer waits.
+// the peer waits. Each waiting callback is charged its payload and a fixed cost for itself (the
+// queued message, the callback and the payload's own block), so that a flood of tiny frames is
+// bounded as well as a few large ones: at most about 32 000 callbacks wait at once.
 constexpr size_t ATTENTE_MAX = 8u << 20;
+constexpr size_t COUT_RAPPEL = 256;
 // A peer that stalls inside a frame for this long is treated as gone.
 constexpr int DELAI_LECTURE_S = 5;
 
@@ -133,19 +136,20 @@ void Membre::Connexion::couper()
 
 void Membre::Connexion::livrer(std::function<void(Connexion&)> rappel, size_t octets)
 {
-    garde->enAttente += octets;
-    auto appel = [g = garde, rappel = std::move(rappel), octets]
+    const size_t charge = octets + COUT_RAPPEL;
+    garde->enAttente += charge;
+    auto appel = [g = garde, rappel = std::move(rappel), charge]
     {
         {
             const std::lock_guard<std::mutex> verrouGarde(g->verrou);
             if (g->connexion != nullptr) rappel(*g->connexion);
         }
-        g->enAttente -= octets;
+        g->enAttente -= charge;
     };
     if (!surFilMessages)
         appel();
     else if (!juce::MessageManager::callAsync(std::move(appel)))
-        garde->enAttente -= octets;
+        garde->enAttente -= charge;
 }
 
 Membre::Connexion::Lecture Membre::Connexion::lireTrame(juce::MemoryBlock& donnees)

@@ -224,9 +224,9 @@ TEST_F(LienProcesseur, LesDeuxFilsVontEtViennentAvecLInstance)
         const double debut = maintenant();
         processeur.reset();
         EXPECT_LT(maintenant() - debut, 5000.0) << c.situation;
-        EXPECT_EQ(essai::nombreFils("Ondeval mesures"), 0) << c.situation;
-        EXPECT_EQ(essai::nombreFils("Reseau Kerbane"), 0) << c.situation;
-        EXPECT_EQ(essai::nombreFils("Kerbane lecture"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFilsRestants("Ondeval mesures"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFilsRestants("Reseau Kerbane"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFilsRestants("Kerbane lecture"), 0) << c.situation;
         essai::pomper(50);
         faux.reset();
     }

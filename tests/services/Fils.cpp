@@ -1,9 +1,11 @@
 #include "tests/services/Fils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
-#include <unistd.h>
+#include <malloc.h>
+#include <thread>
 
 namespace essai
 {
@@ -30,11 +32,21 @@ int nombreFils(const std::string& nom)
     return static_cast<int>(std::count(noms.begin(), noms.end(), nom.substr(0, 15)));
 }
 
-long long octetsResidents()
+int nombreFilsRestants(const std::string& nom, int delaiMs)
 {
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0, residentes = 0;
-    statm >> pages >> residentes;
-    return residentes * ::sysconf(_SC_PAGESIZE);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(delaiMs);
+    int n = nombreFils(nom);
+    while (n > 0 && std::chrono::steady_clock::now() < fin)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        n = nombreFils(nom);
+    }
+    return n;
+}
+
+long long octetsAlloues()
+{
+    const auto etat = ::mallinfo2();
+    return static_cast<long long>(etat.hblkhd + etat.uordblks);
 }
 } // namespace essai

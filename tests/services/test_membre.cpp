@@ -179,7 +179,7 @@ TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
     processeur.poser("coupeHaut", 20000.0f);
     ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("parametres") >= 1; }, DELAI));
     const auto premier = faux->recus("parametres").front();
-    EXPECT_LT(premier.temps - debut, 1000.0) << "polled every 250 ms";
+    EXPECT_LT(premier.temps - debut, 500.0) << "polled every 250 ms";
     essai::pomper(800);
     EXPECT_EQ(faux->nombre("parametres"), 1u);
 
@@ -189,6 +189,17 @@ TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
     ASSERT_EQ(liste->size(), NOMBRE_PARAMETRES);
     EXPECT_EQ(liste->getReference(11)["id"].toString(), "coupeHaut");
     EXPECT_EQ(liste->getReference(11)["texte"].toString(), "Off Hz");
+
+    // A message has just left with a poll: a move made now waits for the next poll, one period
+    // later, whatever the phase of the first move above was.
+    processeur.poser("coupeBas", 100.0f);
+    ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("parametres") >= 2; }, DELAI));
+    const double apresUnTour = maintenant();
+    processeur.poser("coupeBas", 200.0f);
+    ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("parametres") >= 3; }, DELAI));
+    EXPECT_LT(faux->recus("parametres")[2].temps - apresUnTour, 500.0) << "polled every 250 ms";
+    essai::pomper(800);
+    EXPECT_EQ(faux->nombre("parametres"), 3u) << "one message per move";
 }
 
 TEST_F(Lien, ReglerPoseLaValeurParUnGesteVisibleDeLHote)
@@ -313,7 +324,8 @@ TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
          }},
     };
     size_t annoncesAttendues = 1;
-    const auto memoireAvant = essai::octetsResidents();
+    // Allocated bytes, not resident ones: an allocation that is never touched counts all the same.
+    const auto memoireAvant = essai::octetsAlloues();
     for (const auto& c : cas)
     {
         processeur.poser("mix", 50.0f);
@@ -322,7 +334,16 @@ TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
         const bool fermeeParLAnalyseur = std::string(c.nom).find("closed") != std::string::npos;
         c.envoyer();
         ++annoncesAttendues;
-        ASSERT_TRUE(annonces(annoncesAttendues)) << c.nom << ": the member must reconnect and announce anew";
+        // Watched all along the reconnection, so that a block freed again by the end counts too.
+        long long croissance = 0;
+        ASSERT_TRUE(essai::attendreQue(
+            [&]
+            {
+                croissance = std::max(croissance, essai::octetsAlloues() - memoireAvant);
+                return faux->nombre("bonjour") >= annoncesAttendues;
+            },
+            DELAI))
+            << c.nom << ": the member must reconnect and announce anew";
         if (!fermeeParLAnalyseur)
         {
             EXPECT_GT(faux->finsDuClient(), fins) << c.nom << ": the plug-in closes";
@@ -330,12 +351,58 @@ TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
         essai::pomper(100);
         EXPECT_EQ(processeur.brut("mix"), 50.0f) << c.nom;
         EXPECT_EQ(processeur.debutsGeste.load(), 0) << c.nom;
-        EXPECT_LT(essai::octetsResidents() - memoireAvant, 64ll << 20) << c.nom << ": memory stays bounded";
+        croissance = std::max(croissance, essai::octetsAlloues() - memoireAvant);
+        EXPECT_LT(croissance, 64ll << 20) << c.nom << ": memory stays bounded";
     }
     // The bound itself: a frame of exactly 1 MiB is read and obeyed.
     ASSERT_TRUE(faux->envoyer(reglerRembourre(1u << 20)));
     EXPECT_TRUE(essai::attendreQue([&] { return processeur.brut("mix") == 75.0f; }, DELAI));
     EXPECT_EQ(faux->nombre("bonjour"), annoncesAttendues);
+}
+
+TEST_F(Lien, DesTramesMinusculesNeGonflentPasLaFileDuFilDesMessages)
+{
+    faux = std::make_unique<FauxAnalyseur>(port(0));
+    demarrer();
+    ASSERT_TRUE(annonces(1));
+    essai::pomper(100);
+
+    // 200 000 frames of one byte each (a bare number, ignored): 1.8 MB on the wire, but a
+    // callback for each one waiting for the message thread, which does not run its queue meanwhile.
+    constexpr int TRAMES = 200000;
+    std::string rafale;
+    rafale.reserve(9u * TRAMES);
+    const char trame[] = "\x42\x52\x45\x4B" // the magic, little-endian
+                         "\x01\x00\x00\x00" // one byte
+                         "0";
+    for (int i = 0; i < TRAMES; ++i) rafale.append(trame, 9);
+
+    const auto memoireAvant = essai::octetsAlloues();
+    std::atomic<bool> envoyee{false}, entiere{false};
+    std::thread envoi(
+        [&]
+        {
+            entiere = faux->envoyerOctets(rafale);
+            envoyee = true;
+        });
+    long long croissance = 0;
+    attendreSansMessages(
+        [&]
+        {
+            croissance = std::max(croissance, essai::octetsAlloues() - memoireAvant);
+            return croissance > (16ll << 20);
+        },
+        2500);
+    EXPECT_LT(croissance, 16ll << 20) << "the frames waiting for the message thread stay bounded";
+
+    // Once the message thread runs again, the rest is read: nothing was lost, the link holds.
+    ASSERT_TRUE(essai::attendreQue([&] { return envoyee.load(); }, 20000));
+    envoi.join();
+    EXPECT_TRUE(entiere);
+    ASSERT_TRUE(envoyerPuisMarquer(R"({"type": "bienvenue"})"));
+    EXPECT_EQ(processeur.debutsGeste.load(), 1);
+    EXPECT_EQ(faux->connexions(), 1);
+    EXPECT_TRUE(membre->connecte);
 }
 
 TEST_F(Lien, LAnalyseurQuiFermeEtRevientRecoitUneNouvelleAnnonce)
@@ -484,8 +551,8 @@ TEST_F(Lien, LaDestructionSeTermineDansLesDelaisSansLaisserDeFil)
         const double debut = maintenant();
         membre.reset();
         EXPECT_LT(maintenant() - debut, 3500.0) << c.situation;
-        EXPECT_EQ(essai::nombreFils("Reseau Kerbane"), 0) << c.situation;
-        EXPECT_EQ(essai::nombreFils("Kerbane lecture"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFilsRestants("Reseau Kerbane"), 0) << c.situation;
+        EXPECT_EQ(essai::nombreFilsRestants("Kerbane lecture"), 0) << c.situation;
         essai::pomper(50); // callbacks of the destroyed connection are dropped, not run
         if (pulverisateur.joinable()) pulverisateur.join();
         faux.reset();
