@@ -87,16 +87,25 @@ void Auto::cliquer()
 void Auto::demarrer()
 {
     if (etat != attente && etat != echec) return;
-    if (capture.getNumSamples() == 0 || !fonctionCalcul)
+    bool pret = false;
+    {
+        // The host may be preparing the capture on its own thread right now.
+        const std::lock_guard<std::mutex> verrou(verrouMessage);
+        pret = capture.getNumSamples() > 0 && fonctionCalcul;
+        if (pret)
+        {
+            ecrits = 0;
+            message = {};
+            debut = juce::Time::getMillisecondCounterHiRes();
+            etat = ecoute;
+            enEcoute = true;
+        }
+    }
+    if (!pret)
     {
         echouer(utf8("le plugin n'est pas encore prêt : relance la lecture"));
         return;
     }
-    ecrits = 0;
-    ecrireMessage({});
-    debut = juce::Time::getMillisecondCounterHiRes();
-    etat = ecoute;
-    enEcoute = true;
     startTimer(PERIODE_MS);
 }
 
@@ -125,7 +134,7 @@ void Auto::timerCallback()
     case ecoute:
     {
         const double secondes = (juce::Time::getMillisecondCounterHiRes() - debut) / 1000.0;
-        if (ecrits < capture.getNumSamples() && secondes < LIMITE_ECOUTE_S) return;
+        if (ecrits < longueurCapture() && secondes < LIMITE_ECOUTE_S) return;
         finirEcoute();
         return;
     }
@@ -160,8 +169,14 @@ void Auto::finirEcoute()
 {
     if (etat != ecoute) return;
     enEcoute = false;
-    const int n = ecrits;
-    if (n < static_cast<int>(frequence * 2.0))
+    int n = 0;
+    double fs = 0.0;
+    {
+        const std::lock_guard<std::mutex> verrou(verrouMessage);
+        n = ecrits;
+        fs = frequence;
+    }
+    if (n < static_cast<int>(fs * 2.0))
         echouer(utf8(
             "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
     else
@@ -197,11 +212,21 @@ void Auto::lancerCalcul(int n)
     {
         // Only one worker at a time: `copie` is rewritten only once the previous one is joined.
         if (fil.joinable()) fil.join();
-        copie.setSize(capture.getNumChannels(), n, false, false, true);
-        for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
-        // The rate is taken now: a later preparation may change `frequence` while the worker runs.
+        double fs = 0.0;
+        {
+            // A preparation on the host's thread may resize the capture and change the rate: it
+            // waits while the capture is copied. One that came since the listening ended has
+            // reset `ecrits` and its capture holds nothing yet, so nothing of it is copied.
+            const std::lock_guard<std::mutex> verrou(verrouMessage);
+            n = std::clamp(n, 0, std::min(ecrits.load(), capture.getNumSamples()));
+            copie.setSize(capture.getNumChannels(), n, false, false, true);
+            for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
+            fs = frequence;
+        }
+        // The rate is taken with the copy: a later preparation may change `frequence` while the
+        // worker runs.
         fil = std::thread(
-            [this, fs = frequence]
+            [this, fs]
             {
                 Resultat r;
                 try
@@ -221,6 +246,12 @@ void Auto::lancerCalcul(int n)
     {
         echouer(utf8("le calcul a échoué"));
     }
+}
+
+int Auto::longueurCapture() const
+{
+    const std::lock_guard<std::mutex> verrou(verrouMessage);
+    return capture.getNumSamples();
 }
 
 juce::String Auto::messageActuel()

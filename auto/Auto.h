@@ -52,11 +52,14 @@ public:
     void poser(const Valeurs& valeurs);
     void lancerCalcul(int n);
 
-    int longueurCapture() const noexcept { return capture.getNumSamples(); }
+    // Message thread: the capture's length, read under the lock a preparation holds.
+    int longueurCapture() const;
     juce::String messageActuel();
 
     FonctionCalcul fonctionCalcul;
-    std::mutex verrouMessage;         // guards `message` and the capture's preparation
+    // Guards `message`, and `capture` and `frequence` between their preparation (on whatever
+    // thread the host prepares) and the message thread's reads; never taken on the audio thread.
+    mutable std::mutex verrouMessage;
     juce::AudioBuffer<float> capture; // 1 or 2 channels of six seconds
     juce::AudioBuffer<float> copie;   // the recording handed to the worker
     double frequence = 0.0;

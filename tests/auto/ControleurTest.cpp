@@ -470,3 +470,52 @@ TEST(ControleurSeul, CaptureDoesNotAllocate)
     EXPECT_FALSE(a.enEcoute);
     ASSERT_TRUE(essai::surMessages([&] { a.stopTimer(); }));
 }
+
+// A host may prepare on a thread of its own at any moment. While a preparation holds the lock, as
+// it does while it resizes the capture, the message thread waits before it reads the capture's
+// length or rate or copies the recording, instead of reading a buffer being freed.
+TEST(ControleurSeul, TheMessageThreadWaitsForAPreparationInProgress)
+{
+    Auto a;
+    a.preparerCapture(FS, 2);
+    std::atomic<int> longueur{-1};
+    std::atomic<double> frequenceVue{0.0};
+    a.fonctionCalcul = [&](const juce::AudioBuffer<float>& b, double fs)
+    {
+        longueur = b.getNumSamples();
+        frequenceVue = fs;
+        return Resultat{{}, "fait", {}};
+    };
+
+    // Runs f on the message thread while this thread holds the lock for 300 ms; true when f was
+    // still waiting at the end of them.
+    const auto attendLaPreparation = [&a](const std::function<void()>& f)
+    {
+        auto fait = std::make_shared<juce::WaitableEvent>(true); // stays signalled once set
+        std::unique_lock<std::mutex> preparation(a.verrouMessage);
+        juce::MessageManager::callAsync(
+            [f, fait]
+            {
+                f();
+                fait->signal();
+            });
+        const bool aAttendu = !fait->wait(300);
+        preparation.unlock();
+        EXPECT_TRUE(fait->wait(10000));
+        return aAttendu;
+    };
+
+    EXPECT_TRUE(attendLaPreparation([&] { a.demarrer(); })) << "starting reads the capture's length";
+    ASSERT_EQ(a.etat, Auto::ecoute);
+    a.ecouter(essai::sinus(FS, 144000, 440.0, 0.5f)); // three seconds, this thread playing the audio thread
+    ASSERT_EQ(a.ecrits, 144000);
+    EXPECT_TRUE(attendLaPreparation([&] { a.timerCallback(); })) << "the timer reads the capture's length";
+    EXPECT_EQ(a.etat, Auto::ecoute);
+    EXPECT_TRUE(attendLaPreparation([&] { (void)a.longueurCapture(); }));
+    EXPECT_TRUE(attendLaPreparation([&] { a.finirEcoute(); })) << "ending reads the rate and copies";
+
+    ASSERT_TRUE(essai::attendreQue([&] { return a.etat == Auto::applique; }, DELAI_MS));
+    EXPECT_EQ(longueur, 144000);
+    EXPECT_EQ(frequenceVue, FS);
+    EXPECT_EQ(a.messageActuel(), "fait");
+}
