@@ -1,6 +1,7 @@
 #include "tools/EcouteAuto.h"
 
 #include "plugin/ModulationProcessor.h"
+#include "tools/FilMessages.h"
 #include "tools/TeteLecture.h"
 
 #include <charconv>
@@ -17,17 +18,11 @@ using kerbane::autoreglage::Auto;
 constexpr int DELAI_MESSAGES_MS = 10000;
 constexpr int DELAI_CALCUL_MS = 120000;
 
-// Runs f on the message thread and waits for it.
+// The calls that ecouterAuto hands over refer to its own stack frame: surFilMessages never lets
+// one run after it has given up waiting for it.
 void surMessages(std::function<void()> f)
 {
-    auto fait = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync(
-        [f = std::move(f), fait]
-        {
-            f();
-            fait->signal();
-        });
-    if (!fait->wait(DELAI_MESSAGES_MS)) throw std::runtime_error("the message thread does not answer");
+    surFilMessages(std::move(f), DELAI_MESSAGES_MS);
 }
 
 // The reason inside "Auto : reason.", as the computation would have reported it.
