@@ -90,6 +90,37 @@ TEST(Etat, LeBlocEstLeXmlSurUneLigneDansLEnveloppeBinaire)
     }
 }
 
+TEST(Etat, LeBlocAuxValeursParDefautEstOctetPourOctetCeluiAttendu)
+{
+    // The framework's tree keeps its PARAM children ordered by ID, each with "id" then "value",
+    // the value being the float the parameter holds, written in full: the default 0.8 Hz snapped
+    // to its 0.01 step is the float 0.7999999523162842.
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?> <ONDEVAL>)"
+                            R"(<PARAM id="coupeBas" value="80.0"/>)"
+                            R"(<PARAM id="coupeHaut" value="12000.0"/>)"
+                            R"(<PARAM id="delaiChorus" value="10.0"/>)"
+                            R"(<PARAM id="delaiDoubler" value="22.0"/>)"
+                            R"(<PARAM id="depth" value="50.0"/>)"
+                            R"(<PARAM id="detune" value="12.0"/>)"
+                            R"(<PARAM id="feedback" value="50.0"/>)"
+                            R"(<PARAM id="largeur" value="100.0"/>)"
+                            R"(<PARAM id="mix" value="50.0"/>)"
+                            R"(<PARAM id="mode" value="0.0"/>)"
+                            R"(<PARAM id="note" value="7.0"/>)"
+                            R"(<PARAM id="rate" value="0.7999999523162842"/>)"
+                            R"(<PARAM id="sortie" value="0.0"/>)"
+                            R"(<PARAM id="sync" value="0.0"/>)"
+                            R"(<PARAM id="voix" value="2.0"/>)"
+                            R"(</ONDEVAL>)";
+    ASSERT_EQ(xml.size(), 571u);
+    // "VC2!", then the length 571 = 0x23B, little-endian; the text; one zero byte.
+    const std::string attendu = std::string("VC2!\x3B\x02\x00\x00", 8) + xml + std::string(1, '\0');
+
+    ModulationProcessor p;
+    const auto b = sauver(p);
+    EXPECT_EQ(std::string(static_cast<const char*>(b.getData()), b.getSize()), attendu);
+}
+
 TEST(Etat, UnAllerRetourRestaureLesQuinzeValeursEtLesMemesOctets)
 {
     ModulationProcessor source;
@@ -131,9 +162,11 @@ TEST(Etat, UneLongueurPlusGrandeQueLeBlocEstCoupeeAuxOctetsPresents)
 
 TEST(Etat, CeQuiNEstPasUnEtatDOndevalEstIgnore)
 {
+    // The blocks to refuse hold the defaults, so that taking any of them would move every value
+    // away from the ones set below.
     ModulationProcessor source;
-    poserTout(source);
     const auto valide = texteDe(sauver(source));
+    ASSERT_NE(valide.find(R"(id="mix" value="50.0")"), std::string::npos) << valide;
     auto etranger = valide;
     for (const auto& [de, vers] : {std::pair<std::string, std::string>{"<ONDEVAL>", "<AUTREPLUGIN>"},
                                    {"</ONDEVAL>", "</AUTREPLUGIN>"}})
@@ -162,9 +195,9 @@ TEST(Etat, CeQuiNEstPasUnEtatDOndevalEstIgnore)
     };
 
     ModulationProcessor p;
-    poserTout(p);
     for (const auto& c : cas)
     {
+        poserTout(p);
         charger(p, c.donnees);
         verifierTout(p, c.nom);
     }
