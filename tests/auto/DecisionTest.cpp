@@ -265,8 +265,13 @@ TEST(Decision, SoundDecidesForABus)
 {
     const auto r = automod::calculer(deuxSecondes(), FS, "Master Bus", 120.0, 4.0);
     ASSERT_TRUE(r.erreur.isEmpty());
-    EXPECT_TRUE(r.resume.contains(" (au son)")) << r.resume;
-    const auto profil = automod::profilDuSon(automod::ecouter(deuxSecondes(), FS));
-    EXPECT_TRUE(
-        r.resume.startsWith(juce::String::fromUTF8(automod::PREREGLES[static_cast<size_t>(profil)].libelle)));
+    // A steady 440 Hz tone: sounding throughout, no onset, no decay, no attack, no spectral flux,
+    // little bass or treble. Only the pad rule fits (flux below 1, attacks below 0.5, active
+    // share above 0.85): "Nappe / pad", whose outcome is "Chorus large".
+    EXPECT_TRUE(r.resume.startsWith(juce::String::fromUTF8("Nappe / pad (au son) à 120 BPM : Chorus large")))
+        << r.resume;
+    EXPECT_EQ(valeur(r, "mode"), 0.0f);
+    EXPECT_EQ(valeur(r, "voix"), 3.0f);
+    EXPECT_EQ(valeur(r, "depth"), 45.0f);
+    EXPECT_EQ(automod::profilDuSon(automod::ecouter(deuxSecondes(), FS)), automod::nappe);
 }
