@@ -1,0 +1,111 @@
+// With --realtime the renderer is a live instance: it finds the analyser, announces itself with the
+// host's track name, publishes its measurements while the input sounds and obeys "regler".
+#include "tests/commun/BoucleMessages.h"
+#include "tests/commun/Lanceur.h"
+#include "tests/services/FauxAnalyseur.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+constexpr double FS = 48000.0;
+constexpr int DELAI = 10000;
+
+class RenduLien : public essai::DossierEssai
+{
+protected:
+    RenduLien() : DossierEssai("ondeval-lien") {}
+
+    // KERBANE_PORT_ESSAI for this process, which the renderer inherits.
+    static int premierPort()
+    {
+        static const int port = FauxAnalyseur::choisirPremierPort();
+        return port;
+    }
+};
+
+// The plain value of a parameter in a saved state block; NaN when it is not there.
+double valeurSauvee(const juce::MemoryBlock& bloc, const char* id)
+{
+    if (bloc.getSize() <= 9) return std::nan("");
+    const auto xml = juce::parseXML(juce::String::fromUTF8(static_cast<const char*>(bloc.getData()) + 8,
+                                                           static_cast<int>(bloc.getSize()) - 9));
+    if (xml == nullptr) return std::nan("");
+    const auto* param = xml->getChildByAttribute("id", id);
+    return param != nullptr ? param->getDoubleAttribute("value", std::nan("")) : std::nan("");
+}
+} // namespace
+
+TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
+{
+    FauxAnalyseur faux(premierPort());
+    // The analyser is not there yet when the renderer starts, so its first search fails; its next
+    // one, two seconds later, comes long after the host (the renderer) has given the track name.
+    faux.fermer();
+
+    // 3.5 s of a 440 Hz tone with peaks of 0.5 (-6.02 dBFS).
+    juce::AudioBuffer<float> son(2, static_cast<int>(3.5 * FS));
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < son.getNumSamples(); ++i)
+            son.setSample(
+                c, i,
+                static_cast<float>(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / FS)));
+    const auto entree = dossier.getChildFile("in.wav");
+    ASSERT_TRUE(essai::ecrireWav(entree, son, FS));
+    const auto etat = dossier.getChildFile("etat.bin");
+
+    essai::Resultat resultat;
+    std::thread rendu(
+        [&]
+        {
+            resultat = essai::lancerRendu({"--realtime", "--track", "Guitare rythmique", "--tail", "0",
+                                           "--save-state", etat.getFullPathName(), entree.getFullPathName(),
+                                           dossier.getChildFile("out.wav").getFullPathName()});
+        });
+    juce::Thread::sleep(700);
+    const bool rouverte = faux.rouvrir();
+
+    const bool annonce = rouverte && essai::attendreQue([&] { return faux.nombre("bonjour") >= 1; }, DELAI);
+    if (annonce) faux.envoyer(R"({"type": "regler", "parametre": "mix", "brut": 30})");
+    // The change is published back with the next poll of the parameter list.
+    const auto mixPublie = [&]
+    {
+        for (const auto& a : faux.recus("parametres"))
+            if (const auto* liste = a.message["parametres"].getArray())
+                for (const auto& p : *liste)
+                    if (p["id"] == "mix" && static_cast<double>(p["brut"]) == 30.0) return true;
+        return false;
+    };
+    const bool publie = annonce && essai::attendreQue(mixPublie, DELAI);
+    rendu.join();
+
+    ASSERT_TRUE(rouverte);
+    ASSERT_TRUE(annonce) << "the renderer never announced itself: " << resultat.sortie;
+    EXPECT_EQ(resultat.statut, 0) << resultat.sortie;
+    EXPECT_EQ(faux.connexions(), 1);
+
+    const auto bonjour = faux.recus("bonjour").front().message;
+    EXPECT_EQ(bonjour["plugin"].toString(), "Ondeval");
+    EXPECT_EQ(bonjour["piste"].toString(), "Guitare rythmique");
+    EXPECT_EQ(bonjour["parametres"].size(), 15);
+    EXPECT_EQ(faux.nombre("piste"), 0u) << "the name came with the announce";
+
+    const auto mesures = faux.recus("mesures");
+    ASSERT_GE(mesures.size(), 2u) << "measurements every 300 ms while the input sounds";
+    for (const auto& m : mesures)
+    {
+        EXPECT_EQ(FauxAnalyseur::cles(m.message),
+                  (std::vector<std::string>{"type", "entree", "sortie", "mode", "correlation", "mono", "rate",
+                                            "tempo"}));
+        EXPECT_NEAR(static_cast<double>(m.message["entree"]), -6.02, 0.05) << m.texte;
+        EXPECT_EQ(m.message["mode"].toString(), "Chorus") << m.texte;
+    }
+
+    EXPECT_TRUE(publie) << "the live instance publishes the value set by the analyser";
+    juce::MemoryBlock bloc;
+    ASSERT_TRUE(etat.loadFileAsData(bloc));
+    EXPECT_EQ(valeurSauvee(bloc, "mix"), 30.0) << "the renderer obeyed \"regler\" while it played";
+    EXPECT_EQ(valeurSauvee(bloc, "depth"), 50.0);
+}
