@@ -18,13 +18,6 @@ constexpr double FS = 48000.0;
 constexpr int FLANGER = 1;
 constexpr int PHASER = 2;
 
-std::unique_ptr<Moteur> nouveau(double fs = FS)
-{
-    auto m = std::make_unique<Moteur>();
-    m->preparer(fs, 512, 2);
-    return m;
-}
-
 Reglages boucle(int mode, float depth, float feedback, float mix)
 {
     Reglages r;

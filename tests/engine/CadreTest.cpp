@@ -15,13 +15,6 @@ namespace
 {
 constexpr double FS = 48000.0;
 
-std::unique_ptr<Moteur> nouveau(double fs = FS)
-{
-    auto m = std::make_unique<Moteur>();
-    m->preparer(fs, 512, 2);
-    return m;
-}
-
 Reglages enMode(int mode, float mix = 50.0f)
 {
     Reglages r;

@@ -13,13 +13,6 @@ namespace
 {
 constexpr double FS = 48000.0;
 
-std::unique_ptr<Moteur> nouveau()
-{
-    auto m = std::make_unique<Moteur>();
-    m->preparer(FS, 512, 2);
-    return m;
-}
-
 Reglages doubler(float detune, float delai = 22.0f)
 {
     Reglages r;

@@ -16,13 +16,6 @@ namespace
 {
 constexpr double FS = 48000.0;
 
-std::unique_ptr<Moteur> nouveau()
-{
-    auto m = std::make_unique<Moteur>();
-    m->preparer(FS, 512, 2);
-    return m;
-}
-
 Reglages synchro(int note)
 {
     Reglages r;

@@ -6,6 +6,13 @@
 namespace essai
 {
 
+std::unique_ptr<modulation::Moteur> nouveau(double fs)
+{
+    auto m = std::make_unique<modulation::Moteur>();
+    m->preparer(fs, 512, 2);
+    return m;
+}
+
 Stereo sinus(double frequence, double amplitude, int n, double fs, double frequenceDroite)
 {
     const double fd = frequenceDroite > 0.0 ? frequenceDroite : frequence;

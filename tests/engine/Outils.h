@@ -4,12 +4,16 @@
 #include "engine/Reglages.h"
 #include "engine/Transport.h"
 
+#include <memory>
 #include <vector>
 
 namespace essai
 {
 
 constexpr double pi = 3.141592653589793;
+
+// A stereo engine prepared at fs (the engine is large and holds atomics: it lives on the heap).
+std::unique_ptr<modulation::Moteur> nouveau(double fs = 48000.0);
 
 struct Stereo
 {

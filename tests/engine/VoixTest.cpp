@@ -15,13 +15,6 @@ namespace
 {
 constexpr double FS = 48000.0;
 
-std::unique_ptr<Moteur> nouveau(double fs = FS)
-{
-    auto m = std::make_unique<Moteur>();
-    m->preparer(fs, 512, 2);
-    return m;
-}
-
 // Chorus voices frozen at their centre delays, fully wet, high cut off.
 Reglages figes(int voix, float delaiMs)
 {
