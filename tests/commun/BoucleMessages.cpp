@@ -1,8 +1,11 @@
 #include "tests/commun/BoucleMessages.h"
 
+#include "tools/FilMessages.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace juce
@@ -50,14 +53,17 @@ int executerAvecBoucle(int argc, char** argv)
 
 bool surMessages(const std::function<void()>& f, int delaiMs)
 {
-    auto fait = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync(
-        [f, fait]
-        {
-            f();
-            fait->signal();
-        });
-    return fait->wait(delaiMs);
+    // The renderer's hand-over: f runs whole or never, so it may use the caller's stack even when
+    // the wait times out.
+    try
+    {
+        surFilMessages(f, delaiMs);
+        return true;
+    }
+    catch (const std::runtime_error&)
+    {
+        return false;
+    }
 }
 
 void pomper(int millisecondes)

@@ -16,7 +16,8 @@ namespace essai
 int executerSurFilMessages(int argc, char** argv);
 int executerAvecBoucle(int argc, char** argv);
 
-// Runs f on the message thread and waits for it; false when it did not finish in time.
+// Runs f on the message thread and waits for it; false when it had not started in time (it then
+// never runs).
 bool surMessages(const std::function<void()>& f, int delaiMs = 10000);
 
 // Both run the queue meanwhile when called on the message thread; elsewhere the thread sleeps.
