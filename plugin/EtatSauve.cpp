@@ -1,12 +1,13 @@
 #include "plugin/EtatSauve.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace EtatSauve
 {
 namespace
 {
-constexpr juce::uint32 MAGIE = 0x21324356;
 // A valid state is two levels deep; the framework's parser recurses per level.
 constexpr int PROFONDEUR_MAX = 16;
 } // namespace
@@ -17,49 +18,165 @@ void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& d
     if (const auto xml = copie.createXml()) juce::AudioProcessor::copyXmlToBinary(*xml, destination);
 }
 
-int profondeurXml(const juce::String& texte)
+namespace
 {
-    int profondeur = 0, maximum = 0;
-    auto p = texte.getCharPointer();
-    for (auto precedent = static_cast<juce::juce_wchar>(0); !p.isEmpty();)
+using Curseur = juce::String::CharPointerType;
+
+bool commencePar(Curseur p, const char* motif)
+{
+    for (; *motif != 0; ++motif, ++p)
+        if (*p != static_cast<juce::juce_wchar>(*motif)) return false;
+    return true;
+}
+
+// Moves past `debut` and then past the next `fin`; false when the text ends first.
+bool passerApres(Curseur& p, int debut, const char* fin)
+{
+    for (p += debut; !p.isEmpty(); ++p)
+        if (commencePar(p, fin))
+        {
+            p += static_cast<int>(std::strlen(fin));
+            return true;
+        }
+    return false;
+}
+
+// The parser expands a named entity from the document's DTD, recursively and possibly into
+// markup that no scan can see: only the predefined ones and character references are followed.
+bool entiteSure(Curseur p)
+{
+    ++p;
+    if (*p == '#') return true;
+    for (const char* nom : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        if (p.compareIgnoreCaseUpTo(juce::CharPointer_ASCII(nom), static_cast<int>(std::strlen(nom))) == 0)
+            return true;
+    return false;
+}
+
+// Inside a start tag, after its '<': names, '=', white space and quoted values only, up to '>'
+// or '/>'. Anything else (a '<', a comment the parser would skip in there) is not followed.
+enum class Balise { ouvrante, vide, illisible };
+Balise lireBalise(Curseur& p)
+{
+    while (!p.isEmpty())
     {
         const auto c = p.getAndAdvance();
-        if (c == '<')
+        if (c == '>') return Balise::ouvrante;
+        if (c == '/')
         {
-            const auto suite = *p;
-            if (suite == '/')
-                --profondeur;
-            else if (suite != '?' && suite != '!')
-                maximum = std::max(maximum, ++profondeur);
+            if (*p != '>') return Balise::illisible;
+            ++p;
+            return Balise::vide;
         }
-        else if (c == '>' && precedent == '/')
+        if (c == '"' || c == '\'')
         {
-            --profondeur;
+            for (;; ++p)
+            {
+                if (p.isEmpty()) return Balise::illisible;
+                if (*p == c) break;
+                if (*p == '<' || (*p == '&' && !entiteSure(p))) return Balise::illisible;
+            }
+            ++p;
         }
-        precedent = c;
+        else if (c == '<' || c == '&')
+        {
+            return Balise::illisible;
+        }
+    }
+    return Balise::illisible;
+}
+} // namespace
+
+int profondeurXml(const juce::String& texte)
+{
+    constexpr int illisible = std::numeric_limits<int>::max();
+    int profondeur = 0, maximum = 0;
+    bool prologue = true; // before the first element: the declaration and DOCTYPE may stand there
+    auto p = texte.getCharPointer();
+    while (!p.isEmpty())
+    {
+        const auto c = *p;
+        if (c == '&')
+        {
+            if (!entiteSure(p)) return illisible;
+            ++p;
+            continue;
+        }
+        if (c != '<')
+        {
+            ++p;
+            continue;
+        }
+        if (commencePar(p, "<!--"))
+        {
+            if (!passerApres(p, 4, "-->")) return illisible;
+        }
+        else if (commencePar(p, "<![CDATA["))
+        {
+            if (!passerApres(p, 9, "]]>")) return illisible;
+        }
+        else if (commencePar(p, "<?"))
+        {
+            if (!passerApres(p, 2, "?>")) return illisible;
+        }
+        else if (prologue && commencePar(p, "<!DOCTYPE"))
+        {
+            // Skipped the way the parser skips it: up to the '>' that balances the '<'s.
+            p += 9;
+            for (int n = 1; n > 0; ++p)
+            {
+                if (p.isEmpty()) return illisible;
+                n += *p == '<' ? 1 : *p == '>' ? -1 : 0;
+            }
+        }
+        else if (commencePar(p, "</"))
+        {
+            // The parser closes an element at the first '>', quotes or not.
+            if (!passerApres(p, 2, ">") || --profondeur < 0) return illisible;
+        }
+        else if (commencePar(p, "<!"))
+        {
+            return illisible;
+        }
+        else
+        {
+            ++p;
+            const auto balise = lireBalise(p);
+            if (balise == Balise::illisible) return illisible;
+            if (balise == Balise::ouvrante) maximum = std::max(maximum, ++profondeur);
+            else maximum = std::max(maximum, profondeur + 1);
+            prologue = false;
+        }
     }
     return maximum;
 }
 
-void lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille)
+std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
 {
-    if (donnees == nullptr || taille <= 8 || juce::ByteOrder::littleEndianInt(donnees) != MAGIE) return;
+    if (donnees == nullptr || taille <= 8 || juce::ByteOrder::littleEndianInt(donnees) != MAGIE) return {};
     const auto longueur =
         static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(donnees, 4)));
-    if (longueur <= 0) return;
+    if (longueur <= 0) return {};
 
     const auto texte =
         juce::String::fromUTF8(static_cast<const char*>(donnees) + 8, std::min(longueur, taille - 8));
-    if (profondeurXml(texte) > PROFONDEUR_MAX) return;
+    if (profondeurXml(texte) > PROFONDEUR_MAX) return {};
 
-    const auto xml = juce::parseXML(texte);
-    if (xml == nullptr || !xml->hasTagName(parametres.state.getType().toString())) return;
+    auto xml = juce::parseXML(texte);
+    if (xml == nullptr || !xml->hasTagName(TYPE)) return {};
 
     // "nan" and "inf" parse as numbers: let such parameters take their defaults instead.
     for (auto* param : xml->getChildIterator())
         if (param->hasAttribute("value") && !std::isfinite(param->getDoubleAttribute("value")))
             param->removeAttribute("value");
+    return xml;
+}
 
+bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille)
+{
+    const auto xml = decoder(donnees, taille);
+    if (xml == nullptr) return false;
     parametres.replaceState(juce::ValueTree::fromXml(*xml));
+    return true;
 }
 } // namespace EtatSauve

@@ -2,14 +2,27 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 // The saved state: the parameter tree as single-line XML in the framework's XML-in-binary block.
 namespace EtatSauve
 {
+// The parameter tree's type, the document element of every state.
+inline constexpr const char* TYPE = "ONDEVAL";
+// The framework's XML-in-binary magic number, the bytes "VC2!".
+inline constexpr juce::uint32 MAGIE = 0x21324356;
+
 void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& destination);
 
-// Ignores anything that is not a state of ours; never hands a non-finite value to a parameter.
-void lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille);
+// The checked document of a state block of ours, with non-finite values dropped; null for
+// anything else (another plug-in's block, text that does not parse, nesting too deep to parse).
+std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille);
 
-// Deepest element nesting of an XML text, counted without parsing it.
+// Restores a block that `decoder` accepts and says whether it did; anything else changes nothing.
+bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille);
+
+// Deepest element nesting of an XML text, counted without parsing it by XML's lexical rules;
+// INT_MAX for a text the scan cannot follow (unterminated constructs, markup inside a tag, or an
+// entity the parser would expand from a DTD).
 int profondeurXml(const juce::String& texte);
 } // namespace EtatSauve

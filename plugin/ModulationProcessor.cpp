@@ -32,7 +32,7 @@ ModulationProcessor::ModulationProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Entree", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Sortie", juce::AudioChannelSet::stereo(), true)),
-      parametres(*this, nullptr, "ONDEVAL", reglages()),
+      parametres(*this, nullptr, EtatSauve::TYPE, reglages()),
       membre("Reseau Kerbane", "Ondeval", "plugin", "1.0.0", true)
 {
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)

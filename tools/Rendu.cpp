@@ -1,6 +1,7 @@
 #include "tools/Rendu.h"
 
 #include "plugin/ModulationProcessor.h"
+#include "plugin/EtatSauve.h"
 #include "tools/EcouteAuto.h"
 #include "tools/TeteLecture.h"
 
@@ -37,8 +38,8 @@ void restaurerEtat(juce::AudioProcessor& p, const juce::String& chemin)
     if (fichier.getSize() > (64 << 20)) erreur("cannot read '" + chemin + "': too large for a saved state");
     juce::MemoryBlock bloc;
     if (!fichier.loadFileAsData(bloc)) erreur("cannot read '" + chemin + "'");
-    // The plug-in ignores a foreign block silently; a user asking for this one wants to know.
-    if (bloc.getSize() <= 8 || juce::ByteOrder::littleEndianInt(bloc.getData()) != 0x21324356)
+    // The plug-in ignores a block it cannot restore; a user asking for this one wants to know.
+    if (EtatSauve::decoder(bloc.getData(), static_cast<int>(bloc.getSize())) == nullptr)
         erreur("cannot read '" + chemin + "': not a saved Ondeval state");
     p.setStateInformation(bloc.getData(), static_cast<int>(bloc.getSize()));
 }

@@ -1,4 +1,5 @@
 #include "plugin/ModulationProcessor.h"
+#include "tests/commun/EtatsPieges.h"
 #include "tests/commun/Processeur.h"
 
 #include <gtest/gtest.h>
@@ -221,5 +222,27 @@ TEST(Etat, UneValeurNonFinieLaisseLeParametreASaValeurParDefaut)
         EXPECT_NEAR(essai::brut(p.parametres, "rate"), 3.5f, 1e-4)
             << "the other values are restored (" << nonFinie << ")";
         EXPECT_EQ(texteDe(sauver(p)).find("nan"), std::string::npos) << nonFinie;
+    }
+}
+
+TEST(Etat, UnEtatPiegeNeFaitJamaisPlongerLAnalyseur)
+{
+    ModulationProcessor source;
+    poserTout(source);
+    for (const auto& c : essai::etatsPieges(texteDe(sauver(source))))
+    {
+        ModulationProcessor p;
+        const auto b = essai::blocEtat(c.texte);
+        p.setStateInformation(b.data(), static_cast<int>(b.size()));
+        if (c.restaure)
+        {
+            verifierTout(p, c.nom);
+        }
+        else
+        {
+            for (auto* parametre : p.getParameters())
+                EXPECT_EQ(parametre->getValue(), parametre->getDefaultValue())
+                    << c.nom << ": " << parametre->getName(20);
+        }
     }
 }

@@ -1,4 +1,5 @@
 // The renderer's saved-state and track options, run as a user would.
+#include "tests/commun/EtatsPieges.h"
 #include "tests/commun/Lanceur.h"
 
 #include <gtest/gtest.h>
@@ -59,5 +60,45 @@ TEST_F(RenduEtat, UnFichierDEtatIllisibleEchoueSurUneLigne)
         EXPECT_EQ(r.statut, 2) << c.arguments.joinIntoString(" ");
         EXPECT_TRUE(r.sortie.contains(c.attendu)) << r.sortie;
         EXPECT_EQ(r.sortie.trim().indexOfChar('\n'), -1) << r.sortie;
+    }
+}
+
+TEST_F(RenduEtat, UnEtatPiegeOuInrestaurableEstRefuseEtLeRestaurableRestaure)
+{
+    const auto etat = dossier.getChildFile("etat.bin");
+    const auto source = essai::lancerRendu({"--set", "mix=30", "--set", "mode=Phaser", "--save-state",
+                                            etat.getFullPathName(), "--list-params"});
+    ASSERT_EQ(source.statut, 0) << source.sortie;
+    juce::MemoryBlock bloc;
+    ASSERT_TRUE(etat.loadFileAsData(bloc));
+    const std::string valide(static_cast<const char*>(bloc.getData()) + 8, bloc.getSize() - 9);
+
+    struct Cas
+    {
+        std::string nom, octets;
+        bool restaure;
+    };
+    std::vector<Cas> cas;
+    for (const auto& c : essai::etatsPieges(valide)) cas.push_back({c.nom, essai::blocEtat(c.texte), c.restaure});
+    // The right magic and nothing the plug-in could restore after it.
+    cas.push_back({"garbage after the magic", essai::blocEtat(std::string(200, '\x7f')), false});
+    cas.push_back({"garbage with a length of 0x7fffffff",
+                   "VC2!" + std::string("\xff\xff\xff\x7f", 4) + std::string(200, '\x7f'), false});
+    cas.push_back({"a stored length of 0", "VC2!" + std::string(4, '\0') + valide, false});
+    for (const auto& c : cas)
+    {
+        const auto fichier = dossier.getChildFile("piege.bin");
+        ASSERT_TRUE(fichier.replaceWithData(c.octets.data(), c.octets.size()));
+        const auto r = essai::lancerRendu({"--state", fichier.getFullPathName(), "--list-params"});
+        if (c.restaure)
+        {
+            EXPECT_EQ(r.statut, 0) << c.nom << ": " << r.sortie;
+            EXPECT_EQ(r.sortie, source.sortie) << c.nom;
+        }
+        else
+        {
+            EXPECT_EQ(r.statut, 2) << c.nom << ": " << r.sortie;
+            EXPECT_TRUE(r.sortie.contains("not a saved Ondeval state")) << c.nom << ": " << r.sortie;
+        }
     }
 }
