@@ -16,7 +16,6 @@ namespace modulation::automod
 namespace
 {
 constexpr double pi = 3.141592653589793;
-constexpr int DOUBLER = 3;
 constexpr int BLOC = 4096;
 
 // Dotted and triplet values pay a little, so a straight value wins when both are about as close.
@@ -30,7 +29,7 @@ int choisirNote(double tempo, double tempsParMesure, double cible)
 {
     const double t = std::isfinite(tempo) ? std::clamp(tempo, 20.0, 999.0) : 120.0;
     const double b = t / 60.0;
-    size_t choisie = 7;
+    auto choisie = static_cast<size_t>(defaut(parametre::note));
     double meilleur = 1e300;
     for (size_t k = 0; k < NOMS_NOTES.size(); ++k)
     {
@@ -117,7 +116,7 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
     r.depth = p.depth;
     r.feedback = p.feedback;
     r.detune = p.detune;
-    (p.mode == DOUBLER ? r.delaiDoubler : r.delaiChorus) = p.delai;
+    (p.mode == Mode::doubler ? r.delaiDoubler : r.delaiChorus) = p.delai;
     r.largeur = p.largeur;
     r.coupeHaut = p.coupeHaut;
     r.coupeBas = p.coupeBas;
@@ -140,22 +139,24 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
     r.mix = p.mixFixe > 0.0f ? p.mixFixe
                              : mixPourNiveau(niveauHumide(audio, sampleRate, r), p.cibleHumide, p.mixMax);
 
-    const bool doubler = r.mode == DOUBLER;
+    namespace P = parametre;
+    const bool doubler = r.mode == Mode::doubler;
+    const auto id = [](P::Indice i) { return PARAMETRES[i].id; };
     resultat.reglages = {
-        {"mode", static_cast<float>(r.mode)},
-        {"sync", r.sync ? 1.0f : 0.0f},
-        {"rate", r.rate},
-        {"note", static_cast<float>(r.note)},
-        {"depth", r.depth},
-        {"feedback", r.feedback},
-        {"voix", static_cast<float>(r.voix)},
-        {"detune", r.detune},
-        {"largeur", r.largeur},
-        {"coupeHaut", r.coupeHaut},
-        {"coupeBas", r.coupeBas},
-        {"mix", r.mix},
-        {"sortie", 0.0f},
-        {doubler ? "delaiDoubler" : "delaiChorus", doubler ? r.delaiDoubler : r.delaiChorus}};
+        {id(P::mode), static_cast<float>(r.mode)},
+        {id(P::sync), r.sync ? 1.0f : 0.0f},
+        {id(P::rate), r.rate},
+        {id(P::note), static_cast<float>(r.note)},
+        {id(P::depth), r.depth},
+        {id(P::feedback), r.feedback},
+        {id(P::voix), static_cast<float>(r.voix)},
+        {id(P::detune), r.detune},
+        {id(P::largeur), r.largeur},
+        {id(P::coupeHaut), r.coupeHaut},
+        {id(P::coupeBas), r.coupeBas},
+        {id(P::mix), r.mix},
+        {id(P::sortie), 0.0f},
+        {id(doubler ? P::delaiDoubler : P::delaiChorus), doubler ? r.delaiDoubler : r.delaiChorus}};
     resultat.resume = resume(profil, !parNom.has_value(), r, tempoConnu, tempsParMesure);
     return resultat;
 }

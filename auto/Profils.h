@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auto/Ecoute.h"
+#include "engine/Parametre.h"
 
 #include <array>
 #include <juce_core/juce_core.h>
@@ -30,7 +31,7 @@ struct Preregle
 {
     const char* libelle; // UTF-8
     const char* issue;   // UTF-8
-    int mode;
+    Mode mode;
     int voix;
     float depth, feedback, detune, delai, largeur, coupeHaut, coupeBas;
     double cadence;

@@ -32,11 +32,13 @@ juce::String texteCadence(const Reglages& r, double tempsParMesure)
 {
     if (r.sync)
     {
-        const int note = std::clamp(r.note, 0, 10);
+        const int note = static_cast<int>(arrondir(parametre::note, static_cast<float>(r.note)));
         return juce::String("Rate ") + NOMS_NOTES[static_cast<size_t>(note)] + " (" +
                hertz(frequenceTempo(r.tempo, note, tempsParMesure)) + ")";
     }
-    const double rate = std::isfinite(r.rate) ? std::clamp(static_cast<double>(r.rate), 0.02, 10.0) : 0.8;
+    const auto& d = PARAMETRES[parametre::rate];
+    const double rate =
+        std::isfinite(r.rate) ? std::clamp(static_cast<double>(r.rate), d.minimum, d.maximum) : d.defaut;
     return "Rate " + hertz(rate);
 }
 
@@ -44,21 +46,22 @@ juce::String resume(int profil, bool auSon, const Reglages& r, double tempo, dou
 {
     const auto& p = PREREGLES[static_cast<size_t>(std::clamp(profil, 0, 8))];
     auto s = utf8(p.libelle) + (auSon ? " (au son)" : " (nom de la piste)");
-    if (r.mode != 3)
+    if (r.mode != Mode::doubler)
         s += tempo > 0.0 ? utf8(" à ") + entier(tempo) + " BPM" : juce::String(" (tempo inconnu)");
     s += " : " + utf8(p.issue) + utf8(" — ");
 
     switch (r.mode)
     {
-    case 0:
+    case Mode::chorus:
         s += entier(r.voix) + " voix, " + texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) +
              " %";
         break;
-    case 1:
-    case 2:
+    case Mode::flanger:
+    case Mode::phaser:
         s += texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) + " %, Feedback " +
              entier(r.feedback) + " %";
         break;
+    case Mode::doubler:
     default:
         // The first two takes sit at their shares of the doubler delay, whatever the number of takes.
         s += entier(r.voix) + " prises (" + entier(r.delaiDoubler * PARTS_DOUBLER[0]) + " et " +

@@ -1,6 +1,7 @@
 #include "engine/Moteur.h"
 
 #include "engine/Interpolation.h"
+#include "engine/Parametre.h"
 #include "engine/Tables.h"
 
 #include <algorithm>
@@ -31,14 +32,15 @@ inline double borner01(double v)
 }
 } // namespace
 
-// Input side of the loop level control, shared by the Flanger (1) and the Phaser (2).
+// Input side of the loop level control, shared by the Flanger and the Phaser.
 void Moteur::suivreEntree(double xG, double xD, bool stereo)
 {
     Paire a;
     Paire b;
     analyseEntree.pas(Paire{xG, stereo ? xD : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
-    enveloppeEntree[1] = suivre(enveloppeEntree[1], m, coefAttaqueEntree, coefRelacheEntree);
+    enveloppeEntree[Mode::flanger] =
+        suivre(enveloppeEntree[Mode::flanger], m, coefAttaqueEntree, coefRelacheEntree);
 }
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input.
@@ -110,7 +112,7 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
 // The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
 void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
-    const double fb = actuels.retour * actuels.poidsMode[1];
+    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
     const int cotes = stereo ? 2 : 1;
     double* y = sortie;
     y[1] = 0.0;
@@ -132,7 +134,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
 
 void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
-    const double fb = actuels.retour * actuels.poidsMode[2];
+    const double fb = actuels.retour * actuels.poidsMode[Mode::phaser];
     const int cotes = stereo ? 2 : 1;
 
     // Both sides run the six stages together, one side per lane (the right lane idles in mono).

@@ -1,5 +1,6 @@
 #include "engine/Moteur.h"
 
+#include "engine/Parametre.h"
 #include "engine/Tables.h"
 
 #include <algorithm>
@@ -153,10 +154,10 @@ void Moteur::majDerives()
         const double x = a.melange;
         const double secVoix = x >= 1.0 ? 0.0 : std::cos(pi / 2.0 * x);
         const double effetVoix = x <= 0.0 ? 0.0 : std::sin(pi / 2.0 * x);
-        sec[0] = sec[3] = secVoix;
-        effet[0] = effet[3] = effetVoix;
-        sec[1] = sec[2] = 1.0 - x;
-        effet[1] = effet[2] = x;
+        sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
+        effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
+        sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
+        effet[Mode::flanger] = effet[Mode::phaser] = x;
         de.melange = x;
     }
 

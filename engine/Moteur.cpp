@@ -2,6 +2,7 @@
 
 #include "engine/Interpolation.h"
 #include "engine/Modulations.h"
+#include "engine/Parametre.h"
 #include "engine/Tables.h"
 
 #include <algorithm>
@@ -13,10 +14,11 @@ namespace modulation
 
 namespace
 {
-double propre(float v, double defaut, double bas, double haut)
+// A setting within its parameter's range; a non-finite one is the parameter's default.
+double propre(float v, parametre::Indice i)
 {
-    const double x = std::isfinite(v) ? static_cast<double>(v) : defaut;
-    return std::clamp(x, bas, haut);
+    const Parametre& p = PARAMETRES[i];
+    return std::clamp(std::isfinite(v) ? static_cast<double>(v) : p.defaut, p.minimum, p.maximum);
 }
 
 double sain(double x)
@@ -130,26 +132,21 @@ void Moteur::cibler(const Reglages& r, bool stereo)
     if (r.sync)
         c.frequence = frequenceTempo(r.tempo, r.note, longueurMesure);
     else
-        c.frequence = propre(r.rate, 0.8, 0.02, 10.0);
-    c.profondeur = propre(r.depth, 50.0, 0.0, 100.0) / 100.0;
-    c.retour = propre(r.feedback, 50.0, -95.0, 95.0) / 100.0;
-    c.desaccord = propre(r.detune, 12.0, 0.0, 50.0);
-    c.retardChorus = propre(r.delaiChorus, 10.0, 3.0, 30.0) * fs / 1000.0;
-    c.retardDoubler = propre(r.delaiDoubler, 22.0, 10.0, 40.0) * fs / 1000.0;
-    c.largeur = stereo ? propre(r.largeur, 100.0, 0.0, 100.0) / 100.0 : 0.0;
-    c.log2CoupeHaut = std::log2(propre(r.coupeHaut, 12000.0, 1000.0, 20000.0));
-    c.log2CoupeBas = std::log2(propre(r.coupeBas, 80.0, 20.0, 1000.0));
-    c.melange = propre(r.mix, 50.0, 0.0, 100.0) / 100.0;
-    if (!std::isfinite(r.sortie))
-        c.gainSortie = 1.0;
-    else
-    {
-        const double s = std::clamp(static_cast<double>(r.sortie), -12.0, 12.0);
-        c.gainSortie = s == 0.0 ? 1.0 : std::pow(10.0, s / 20.0);
-    }
+        c.frequence = propre(r.rate, parametre::rate);
+    c.profondeur = propre(r.depth, parametre::depth) / 100.0;
+    c.retour = propre(r.feedback, parametre::feedback) / 100.0;
+    c.desaccord = propre(r.detune, parametre::detune);
+    c.retardChorus = propre(r.delaiChorus, parametre::delaiChorus) * fs / 1000.0;
+    c.retardDoubler = propre(r.delaiDoubler, parametre::delaiDoubler) * fs / 1000.0;
+    c.largeur = stereo ? propre(r.largeur, parametre::largeur) / 100.0 : 0.0;
+    c.log2CoupeHaut = std::log2(propre(r.coupeHaut, parametre::coupeHaut));
+    c.log2CoupeBas = std::log2(propre(r.coupeBas, parametre::coupeBas));
+    c.melange = propre(r.mix, parametre::mix) / 100.0;
+    const double s = propre(r.sortie, parametre::sortie);
+    c.gainSortie = s == 0.0 ? 1.0 : std::pow(10.0, s / 20.0);
 
     // Voices: a voice whose level goes to 0 fades out where it is; a silent one starts at its place.
-    const int v = std::clamp(r.voix, 1, 4);
+    const int v = std::clamp(r.voix, 1, static_cast<int>(PARAMETRES[parametre::voix].maximum));
     for (int i = 0; i < 4; ++i)
     {
         const bool sonne = i < v;
@@ -159,7 +156,7 @@ void Moteur::cibler(const Reglages& r, bool stereo)
             actuels.posVoix[i] = etages.posVoix[i] = c.posVoix[i];
     }
 
-    const int choisi = r.mode <= 0 ? 0 : (r.mode == 1 ? 1 : (r.mode == 2 ? 2 : 3));
+    const int choisi = std::clamp(r.mode, 0, NOMBRE_MODES - 1);
     for (int k = 0; k < 4; ++k) c.poidsMode[k] = k == choisi ? 1.0 : 0.0;
     if (!modeActif[choisi])
     {
@@ -174,9 +171,9 @@ void Moteur::cibler(const Reglages& r, bool stereo)
 // input side already knows about the signal's level.
 void Moteur::amorcer(int mode)
 {
-    if (mode == 0 || mode == 3)
+    if (mode == Mode::chorus || mode == Mode::doubler)
     {
-        const int f = mode == 0 ? 0 : 1;
+        const int f = mode == Mode::chorus ? 0 : 1;
         coupeBasVoix[f] = coupeHautVoix[f] = EtatSvf{};
         enveloppeEntree[mode] = 0.0;
         enveloppeBoucle[mode] = 0.0;
@@ -185,7 +182,7 @@ void Moteur::amorcer(int mode)
     {
         analyseBoucle[mode] = analyseEntree;
         enveloppeBoucle[mode] = enveloppeEntree[mode];
-        if (mode == 2)
+        if (mode == Mode::phaser)
         {
             std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), Paire{});
             sortiePhaser[0] = sortiePhaser[1] = 0.0;
@@ -198,8 +195,8 @@ void Moteur::amorcer(int mode)
 // they stand; the Doubler's takes then drift on by one sample.
 void Moteur::modulerVoix(Modulations& m, int rang)
 {
-    if (modeActif[0]) delaisVoix(false, m.chorus[rang]);
-    if (modeActif[3])
+    if (modeActif[Mode::chorus]) delaisVoix(false, m.chorus[rang]);
+    if (modeActif[Mode::doubler])
     {
         delaisVoix(true, m.doubler[rang]);
         for (int t = 0; t < 4; ++t) avancerHasard(t);
@@ -215,14 +212,14 @@ void Moteur::modulerVoix(Modulations& m, int rang)
 template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
-    if (rechauffe || modeActif[1] || modeActif[2])
+    if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
     {
         for (int i = 0; i < taille; ++i)
         {
             suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
-            t.enveloppes[i] = enveloppeEntree[1];
+            t.enveloppes[i] = enveloppeEntree[Mode::flanger];
         }
-        enveloppeEntree[2] = enveloppeEntree[1];
+        enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger];
     }
 
     const int cotes = stereo ? 2 : 1;
@@ -236,8 +233,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             modulerVoix(t.modulations, i);
             avancerLfo();
         }
-        if (modeActif[1]) balayageFlanger(phases, taille, cotes, t.modulations.flanger);
-        if (modeActif[2]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
+        if (modeActif[Mode::flanger]) balayageFlanger(phases, taille, cotes, t.modulations.flanger);
+        if (modeActif[Mode::phaser]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
     }
 
     for (int r = 0; r < taille; ++r)
@@ -246,8 +243,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         if (!enAvance)
         {
             modulerVoix(t.modulations, r);
-            if (modeActif[1]) balayageFlanger(&phase, 1, cotes, t.modulations.flanger + r);
-            if (modeActif[2]) balayagePhaser(&phase, 1, cotes, t.modulations.phaser + r);
+            if (modeActif[Mode::flanger]) balayageFlanger(&phase, 1, cotes, t.modulations.flanger + r);
+            if (modeActif[Mode::phaser]) balayagePhaser(&phase, 1, cotes, t.modulations.phaser + r);
         }
 
         Echantillon& e = t.echantillons[r];
@@ -262,32 +259,32 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             e.actif[k] = modeActif[k];
             if (!modeActif[k])
             {
-                if (rechauffe && k == 1) rechaufferFlanger(pG, pD, stereo);
+                if (rechauffe && k == Mode::flanger) rechaufferFlanger(pG, pD, stereo);
                 continue;
             }
             double(&w)[2] = e.humide[k];
             switch (k)
             {
-            case 0:
+            case Mode::chorus:
                 if (stereo)
                     voix<2>(false, t.modulations.chorus[r], w[0], w[1]);
                 else
                     voix<1>(false, t.modulations.chorus[r], w[0], w[1]);
                 break;
-            case 1:
+            case Mode::flanger:
                 flanger(t.modulations.flanger[r], pG, pD, stereo, w);
                 break;
-            case 2:
+            case Mode::phaser:
                 phaser(t.modulations.phaser[r], pG, pD, stereo, w);
                 break;
-            default:
+            default: // Mode::doubler
                 if (stereo)
                     voix<2>(true, t.modulations.doubler[r], w[0], w[1]);
                 else
                     voix<1>(true, t.modulations.doubler[r], w[0], w[1]);
                 break;
             }
-            if (k == 1 || k == 2)
+            if (k == Mode::flanger || k == Mode::phaser)
             {
                 e.boucle[k][0] = entreeBoucle[0];
                 e.boucle[k][1] = entreeBoucle[1];
@@ -303,7 +300,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         if (!enAvance) avancerLfo();
     }
 
-    for (int k = 1; k <= 2; ++k)
+    for (int k = Mode::flanger; k <= Mode::phaser; ++k)
         for (int r = 0; r < taille; ++r)
         {
             Echantillon& e = t.echantillons[r];
@@ -313,8 +310,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             e.humide[k][0] *= gainBoucle[k];
             e.humide[k][1] *= gainBoucle[k];
         }
-    if (rechauffe || modeActif[1] || modeActif[2])
-        enveloppeEntree[1] = enveloppeEntree[2] = t.enveloppes[taille - 1];
+    if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
+        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 
     for (int r = 0; r < taille; ++r)
     {
@@ -386,10 +383,10 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
 
     phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
     frequencePubliee.store(actuels.frequence, std::memory_order_relaxed);
-    const int m = std::clamp(reglages.mode, 0, 3);
+    const int m = std::clamp(reglages.mode, 0, NOMBRE_MODES - 1);
     for (int i = 0; i < 4; ++i)
     {
-        const double valeur = m == 2 ? retards[i] : retards[i] * 1000.0 / echantillonnage;
+        const double valeur = m == Mode::phaser ? retards[i] : retards[i] * 1000.0 / echantillonnage;
         affichage[i].store(static_cast<float>(valeur), std::memory_order_relaxed);
     }
 }

@@ -1,27 +1,29 @@
 #pragma once
 
+#include "engine/Parametre.h"
+
 namespace modulation
 {
 
 // Settings of one engine call. The engine sanitises every field again, so any value is safe.
 struct Reglages
 {
-    int mode = 0;
-    bool sync = false;
-    float rate = 0.8f;
-    int note = 7;
+    int mode = static_cast<int>(defaut(parametre::mode));
+    bool sync = defaut(parametre::sync) > 0.5f;
+    float rate = defaut(parametre::rate);
+    int note = static_cast<int>(defaut(parametre::note));
     double tempo = 120.0;
-    float depth = 50.0f;
-    float feedback = 50.0f;
-    int voix = 2;
-    float detune = 12.0f;
-    float delaiChorus = 10.0f;
-    float delaiDoubler = 22.0f;
-    float largeur = 100.0f;
-    float coupeHaut = 12000.0f;
-    float coupeBas = 80.0f;
-    float mix = 50.0f;
-    float sortie = 0.0f;
+    float depth = defaut(parametre::depth);
+    float feedback = defaut(parametre::feedback);
+    int voix = static_cast<int>(defaut(parametre::voix));
+    float detune = defaut(parametre::detune);
+    float delaiChorus = defaut(parametre::delaiChorus);
+    float delaiDoubler = defaut(parametre::delaiDoubler);
+    float largeur = defaut(parametre::largeur);
+    float coupeHaut = defaut(parametre::coupeHaut);
+    float coupeBas = defaut(parametre::coupeBas);
+    float mix = defaut(parametre::mix);
+    float sortie = defaut(parametre::sortie);
 };
 
 } // namespace modulation

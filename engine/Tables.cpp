@@ -1,5 +1,7 @@
 #include "engine/Tables.h"
 
+#include "engine/Parametre.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +37,7 @@ double cosinusSouleve(double x)
 
 double longueurCycle(int note, double longueurMesure)
 {
-    const int k = std::clamp(note, 0, 10);
+    const int k = std::clamp(note, 0, static_cast<int>(NOMS_NOTES.size()) - 1);
     const auto i = static_cast<std::size_t>(k);
     if (k >= 8)
     {
@@ -45,6 +47,20 @@ double longueurCycle(int note, double longueurMesure)
         return MESURES_NOTES[i] * b;
     }
     return NOIRES_NOTES[i];
+}
+
+double dureeQueue(int mode, float feedback)
+{
+    // One trip round each loop, rounded up: the Flanger's longest delay (9.05 ms) and the
+    // Phaser's slowest stage.
+    constexpr double tourFlanger = 0.0091;
+    constexpr double tourPhaser = 0.025;
+    constexpr double courte = 0.1;
+    if (mode != Mode::flanger && mode != Mode::phaser) return courte;
+    const double g = std::abs(std::round(feedback)) / 100.0;
+    if (g <= 0.01) return courte;
+    const double tour = mode == Mode::flanger ? tourFlanger : tourPhaser;
+    return std::min(10.0, 0.06 + std::ceil(-60.0 / std::max(20.0 * std::log10(g), -100.0)) * tour);
 }
 
 double frequenceTempo(double tempo, int note, double longueurMesure)

@@ -34,6 +34,10 @@ double cosinusSouleve(double x);
 // Length of one LFO cycle in quarter notes for a note index and a bar length in quarter notes.
 double longueurCycle(int note, double longueurMesure);
 
+// How long the effect may keep sounding after its input stops, in seconds: one ring-down to
+// -60 dB of the Flanger or Phaser loop at its feedback (percent), 0.1 s for everything else.
+double dureeQueue(int mode, float feedback);
+
 // LFO frequency in Hz when the rate follows the tempo (quarter notes per minute).
 double frequenceTempo(double tempo, int note, double longueurMesure);
 

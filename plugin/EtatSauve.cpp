@@ -55,7 +55,12 @@ bool entiteSure(Curseur p)
 
 // Inside a start tag, after its '<': names, '=', white space and quoted values only, up to '>'
 // or '/>'. Anything else (a '<', a comment the parser would skip in there) is not followed.
-enum class Balise { ouvrante, vide, illisible };
+enum class Balise
+{
+    ouvrante,
+    vide,
+    illisible
+};
 Balise lireBalise(Curseur& p)
 {
     while (!p.isEmpty())
@@ -143,8 +148,10 @@ int profondeurXml(const juce::String& texte)
             ++p;
             const auto balise = lireBalise(p);
             if (balise == Balise::illisible) return illisible;
-            if (balise == Balise::ouvrante) maximum = std::max(maximum, ++profondeur);
-            else maximum = std::max(maximum, profondeur + 1);
+            if (balise == Balise::ouvrante)
+                maximum = std::max(maximum, ++profondeur);
+            else
+                maximum = std::max(maximum, profondeur + 1);
             prologue = false;
         }
     }

@@ -1,6 +1,6 @@
 #include "plugin/FilMesures.h"
 
-#include "engine/Tables.h"
+#include "engine/Parametre.h"
 #include "services/Protocole.h"
 
 #include <algorithm>
@@ -26,7 +26,8 @@ ModulationProcessor::FilMesures::~FilMesures()
 
 juce::var ModulationProcessor::FilMesures::mesures(float creteEntree, float creteSortie) const
 {
-    const int mode = std::clamp(juce::roundToInt(processeur.valeursBrutes[0]->load()), 0, 3);
+    namespace P = modulation::parametre;
+    const auto mode = modulation::arrondir(P::mode, processeur.valeursBrutes[P::mode]->load());
     return kerbane::reseau::objet(
         {{"type", "mesures"},
          {"entree", enDecibels(creteEntree)},

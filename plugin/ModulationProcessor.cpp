@@ -89,12 +89,10 @@ bool ModulationProcessor::isBusesLayoutSupported(const BusesLayout& layouts) con
 
 double ModulationProcessor::getTailLengthSeconds() const
 {
-    const int mode = std::clamp(juce::roundToInt(valeursBrutes[0]->load()), 0, 3);
-    if (mode != 1 && mode != 2) return 0.1;
-    const double g = std::abs(std::round(valeursBrutes[5]->load())) / 100.0;
-    if (g <= 0.01) return 0.1;
-    const double periode = mode == 1 ? 0.0091 : 0.025;
-    return std::min(10.0, 0.06 + std::ceil(-60.0 / std::max(20.0 * std::log10(g), -100.0)) * periode);
+    namespace P = modulation::parametre;
+    return modulation::dureeQueue(
+        static_cast<int>(modulation::arrondir(P::mode, valeursBrutes[P::mode]->load())),
+        valeursBrutes[P::feedback]->load());
 }
 
 modulation::Transport ModulationProcessor::lireTransport()

@@ -36,9 +36,8 @@ std::vector<EtatPiege> etatsPieges(const std::string& valide)
 {
     // Opening tags of a form that hides a "/>", so many levels deep, closed again afterwards so
     // that the document itself is well formed.
-    const auto niveaux = [&](const std::string& ouvrante, int fois) {
-        return dedans(valide, repeter(ouvrante, fois) + repeter("</a>", fois));
-    };
+    const auto niveaux = [&](const std::string& ouvrante, int fois)
+    { return dedans(valide, repeter(ouvrante, fois) + repeter("</a>", fois)); };
     // The document element is level 1; a child nested n levels more reaches 1 + n.
     const int sousLimite = LIMITE - 1;
 

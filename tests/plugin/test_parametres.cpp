@@ -157,3 +157,85 @@ TEST(ReglagesHote, RoundingTiesToEvenVersusAwayFromZero)
     EXPECT_EQ(c.note, 0);
     EXPECT_TRUE(c.sync);
 }
+
+// The one definition of each parameter is what the host sees: a mismatch anywhere fails here.
+TEST(Parametres, HostParametersFollowTheTable)
+{
+    ModulationProcessor p;
+    const auto& params = p.getParameters();
+    ASSERT_EQ(params.size(), static_cast<int>(modulation::PARAMETRES.size()));
+    for (size_t i = 0; i < modulation::PARAMETRES.size(); ++i)
+    {
+        const auto& d = modulation::PARAMETRES[i];
+        auto* r = dynamic_cast<juce::RangedAudioParameter*>(params[static_cast<int>(i)]);
+        ASSERT_NE(r, nullptr) << d.id;
+        EXPECT_EQ(r->getParameterID(), d.id);
+        EXPECT_EQ(r->getName(100), d.nom) << d.id;
+        EXPECT_EQ(r->getLabel(), d.unite) << d.id;
+        const auto plage = r->getNormalisableRange();
+        EXPECT_EQ(plage.start, static_cast<float>(d.minimum)) << d.id;
+        EXPECT_EQ(plage.end, static_cast<float>(d.maximum)) << d.id;
+        EXPECT_NEAR(plage.convertFrom0to1(r->getDefaultValue()), d.defaut, 1e-5 * std::max(1.0, d.defaut))
+            << d.id;
+        if (d.genre == modulation::Genre::reel)
+        {
+            EXPECT_EQ(plage.interval, static_cast<float>(d.pas)) << d.id;
+            EXPECT_EQ(plage.skew, d.biais) << d.id;
+        }
+        if (d.genre == modulation::Genre::choix)
+        {
+            auto* choix = dynamic_cast<juce::AudioParameterChoice*>(r);
+            ASSERT_NE(choix, nullptr) << d.id;
+            ASSERT_EQ(choix->choices.size(), static_cast<int>(d.maximum) + 1) << d.id;
+            for (int k = 0; k < choix->choices.size(); ++k)
+                EXPECT_EQ(choix->choices[k], d.noms[k]) << d.id << " " << k;
+        }
+        EXPECT_EQ(IDS_PARAMETRES[i], d.id);
+    }
+}
+
+// Every step of every stepped parameter becomes the float nearest to its decimal value, whether
+// the host holds that float or its own snapped one (0.8 Hz is 0.79999995 in the host's range).
+TEST(ReglagesHote, SteppedValuesAreTheNearestFloatToTheirDecimalValue)
+{
+    namespace P = modulation::parametre;
+    const std::pair<P::Indice, float modulation::Reglages::*> champs[] = {
+        {P::rate, &modulation::Reglages::rate},
+        {P::detune, &modulation::Reglages::detune},
+        {P::delaiChorus, &modulation::Reglages::delaiChorus},
+        {P::delaiDoubler, &modulation::Reglages::delaiDoubler},
+        {P::sortie, &modulation::Reglages::sortie}};
+    ModulationProcessor p;
+    std::array<float, NOMBRE_PARAMETRES> b{};
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<float>(modulation::PARAMETRES[i].defaut);
+
+    int pas = 0;
+    for (const auto& [i, champ] : champs)
+    {
+        const auto& d = modulation::PARAMETRES[i];
+        ASSERT_EQ(d.arrondi, modulation::Arrondi::auPas) << d.id;
+        auto& r = param(p, d.id);
+        const int decimales = d.pas < 0.05 ? 2 : 1;
+        const int echelle = decimales == 2 ? 100 : 10;
+        const auto premier = static_cast<int>(std::lround(d.minimum * echelle));
+        const auto dernier = static_cast<int>(std::lround(d.maximum * echelle));
+        for (int k = premier; k <= dernier; ++k, ++pas)
+        {
+            // The decimal value written out from integers, then read as the nearest float.
+            const int a = std::abs(k);
+            char texte[32];
+            std::snprintf(texte, sizeof texte, "%s%d.%0*d", k < 0 ? "-" : "", a / echelle, decimales,
+                          a % echelle);
+            const float attendu = std::strtof(texte, nullptr);
+            for (const float brut : {attendu, r.convertFrom0to1(r.convertTo0to1(attendu))})
+            {
+                b[i] = brut;
+                const float obtenu = reglagesDepuis(b, 120.0).*champ;
+                if (obtenu != attendu)
+                    ADD_FAILURE() << d.id << " " << texte << " from " << brut << ": got " << obtenu;
+            }
+        }
+        b[i] = static_cast<float>(d.defaut);
+    }
+    EXPECT_EQ(pas, 999 + 501 + 271 + 301 + 241);
+}

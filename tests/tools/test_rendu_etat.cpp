@@ -66,8 +66,8 @@ TEST_F(RenduEtat, UnFichierDEtatIllisibleEchoueSurUneLigne)
 TEST_F(RenduEtat, UnEtatPiegeOuInrestaurableEstRefuseEtLeRestaurableRestaure)
 {
     const auto etat = dossier.getChildFile("etat.bin");
-    const auto source = essai::lancerRendu({"--set", "mix=30", "--set", "mode=Phaser", "--save-state",
-                                            etat.getFullPathName(), "--list-params"});
+    const auto source = essai::lancerRendu(
+        {"--set", "mix=30", "--set", "mode=Phaser", "--save-state", etat.getFullPathName(), "--list-params"});
     ASSERT_EQ(source.statut, 0) << source.sortie;
     juce::MemoryBlock bloc;
     ASSERT_TRUE(etat.loadFileAsData(bloc));
@@ -79,7 +79,8 @@ TEST_F(RenduEtat, UnEtatPiegeOuInrestaurableEstRefuseEtLeRestaurableRestaure)
         bool restaure;
     };
     std::vector<Cas> cas;
-    for (const auto& c : essai::etatsPieges(valide)) cas.push_back({c.nom, essai::blocEtat(c.texte), c.restaure});
+    for (const auto& c : essai::etatsPieges(valide))
+        cas.push_back({c.nom, essai::blocEtat(c.texte), c.restaure});
     // The right magic and nothing the plug-in could restore after it.
     cas.push_back({"garbage after the magic", essai::blocEtat(std::string(200, '\x7f')), false});
     cas.push_back({"garbage with a length of 0x7fffffff",
