@@ -1,0 +1,218 @@
+#include "editor/Bouton.h"
+
+#include "editor/Palette.h"
+#include "editor/Polices.h"
+#include "editor/SansDessin.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float debutArc = -0.75f * pi;
+constexpr float finArc = 0.75f * pi;
+constexpr float seuilArc = 0.01f; // below this sweep (radians) nothing of the value is drawn
+
+// Everything that differs between the large knob and the small ones.
+struct Gabarit
+{
+    float cy, rayonArc, rayonCorps, carreReglage, hauteurNom, epaisseurArc;
+    int graduations;
+    float graduationDebut, graduationFinBout, graduationFin, distanceBouts;
+    int stries;
+    float baseValeur, decalageValeur, hauteurValeur;
+    float policeNom, policeBouts, policeValeur, epaisseurOmbreIndex, epaisseurIndex;
+    float arcY1, arcY2, corpsY1, corpsY2;
+};
+constexpr Gabarit GRAND{104, 58, 44, 126, 20, 7, 20, 9, 16, 13, 78, 72, 162, 28, 24, 15, 11, 21, 3.6f, 3.2f,
+                        162, 46, 60, 148};
+constexpr Gabarit PETIT{58, 28, 20, 66, 16, 4.5f, 10, 6, 11, 9, 41, 40, 86, 18, 15, 11.5f, 9.5f, 12.5f, 2.6f, 2.4f,
+                        86, 30, 38, 78};
+
+juce::Point<float> point(float cx, float cy, float angle, float rayon)
+{
+    return {cx + rayon * std::sin(angle), cy - rayon * std::cos(angle)};
+}
+
+void trait(juce::Graphics& g, float cx, float cy, float angle, float de, float a, float epaisseur)
+{
+    g.drawLine({point(cx, cy, angle, de), point(cx, cy, angle, a)}, epaisseur);
+}
+
+void arc(juce::Graphics& g, float cx, float cy, float rayon, float jusqua, float epaisseur)
+{
+    juce::Path p;
+    p.addCentredArc(cx, cy, rayon, rayon, 0.0f, debutArc, jusqua, true);
+    g.strokePath(p, juce::PathStrokeType(epaisseur, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+juce::String texteOuVide(const char* t)
+{
+    return t != nullptr ? juce::String::fromUTF8(t) : juce::String();
+}
+} // namespace
+
+ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id, const char* n,
+                                 bool g, std::function<juce::String(double)> t, const char* gch, const char* drt,
+                                 const char* st)
+    : nom(texteOuVide(n)), gauche(texteOuVide(gch)), droite(texteOuVide(drt)), sousTitre(texteOuVide(st)), grand(g),
+      texte(std::move(t))
+{
+    reglage.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    reglage.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    reglage.setRotaryParameters(1.25f * pi, 2.75f * pi, true);
+    if (auto* parametre = etat.getParameter(id))
+        reglage.setDoubleClickReturnValue(true, parametre->convertFrom0to1(parametre->getDefaultValue()));
+    reglage.setLookAndFeel(&sansDessin);
+    reglage.setMouseDragSensitivity(grand ? 320 : 240);
+    reglage.onValueChange = [this] { repaint(); };
+    reglage.setTitle(nom);
+    addAndMakeVisible(reglage);
+    attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, id, reglage);
+    setInterceptsMouseClicks(false, true);
+    setComponentID(id);
+    setTitle(nom);
+}
+
+ModulationEditor::Bouton::~Bouton()
+{
+    attache.reset();
+    reglage.setLookAndFeel(nullptr);
+}
+
+double ModulationEditor::Bouton::proportion()
+{
+    return juce::jlimit(0.0, 1.0, reglage.valueToProportionOfLength(reglage.getValue()));
+}
+
+bool ModulationEditor::Bouton::estInactif() const
+{
+    return inactif && inactif();
+}
+
+juce::String ModulationEditor::Bouton::nomAffiche() const
+{
+    return nomRemplacement ? nomRemplacement() : nom;
+}
+
+juce::String ModulationEditor::Bouton::texteAffiche() const
+{
+    if (texteRemplacement)
+        if (auto t = texteRemplacement(); t.isNotEmpty()) return t;
+    return texte ? texte(reglage.getValue()) : juce::String();
+}
+
+void ModulationEditor::Bouton::resized()
+{
+    const auto& m = grand ? GRAND : PETIT;
+    const float w = static_cast<float>(getWidth());
+    const int s = static_cast<int>(m.carreReglage);
+    reglage.setBounds(juce::roundToInt(w / 2 - m.carreReglage / 2), juce::roundToInt(m.cy - m.carreReglage / 2), s, s);
+}
+
+void ModulationEditor::Bouton::paint(juce::Graphics& g)
+{
+    const Palette& p = *paletteActuelle;
+    const auto& m = grand ? GRAND : PETIT;
+    const float w = static_cast<float>(getWidth());
+    const float cx = w / 2, cy = m.cy, R = m.rayonArc, r = m.rayonCorps;
+    const auto prop = static_cast<float>(proportion());
+    const float balayage = prop * 1.5f * pi;
+    const float angle = balayage - 0.75f * pi;
+    const bool i = estInactif();
+    const bool visible = balayage >= seuilArc;
+    const juce::Colour A = i ? p.arcInactif : p.accent;
+
+    // Label.
+    g.setColour(i ? p.texteDiscret : p.texte);
+    g.setFont(espacee(police(m.policeNom, true)));
+    g.drawText(nomAffiche(), juce::Rectangle<float>(0, 0, w, std::min(static_cast<float>(getHeight()), m.hauteurNom)),
+               juce::Justification::centred, true);
+
+    // Track, then the value from the minimum end.
+    g.setColour(p.piste);
+    arc(g, cx, cy, R, finArc, m.epaisseurArc);
+    if (visible)
+    {
+        if (grand && !i)
+        {
+            g.setColour(A.withAlpha(static_cast<juce::uint8>(0x1A)));
+            arc(g, cx, cy, R, angle, 22);
+            g.setColour(A.withAlpha(static_cast<juce::uint8>(0x2E)));
+            arc(g, cx, cy, R, angle, 13);
+        }
+        if (i)
+            g.setColour(A);
+        else
+            g.setGradientFill(juce::ColourGradient(p.accentMenthe, cx - R, m.arcY1, p.accent, cx + R, m.arcY2, false));
+        arc(g, cx, cy, R, angle, m.epaisseurArc);
+    }
+
+    // Ticks.
+    for (int k = 0; k <= m.graduations; ++k)
+    {
+        const bool bout = k == 0 || k == m.graduations;
+        g.setColour(bout ? p.texteSecondaire : p.graduation);
+        const float a = static_cast<float>(k) * 1.5f * pi / static_cast<float>(m.graduations) - 0.75f * pi;
+        trait(g, cx, cy, a, R + m.graduationDebut, R + (bout ? m.graduationFinBout : m.graduationFin),
+              bout ? 1.6f : 1.0f);
+    }
+
+    // End labels.
+    g.setColour(p.texteDiscret);
+    g.setFont(police(m.policeBouts, true));
+    const float d = m.distanceBouts;
+    const float dx = d * 0.7071071f, dy = d * 0.7071065f;
+    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14), juce::Justification::centred, false);
+    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14), juce::Justification::centred, false);
+
+    // Body: shadow, gradient, knurl.
+    g.setColour(p.ombreBouton);
+    g.fillEllipse(juce::Rectangle<float>(2.15f * r, 2.15f * r).withCentre({cx, cy + 0.14f * r}));
+    g.setGradientFill(juce::ColourGradient(p.boutonHaut, cx - r, m.corpsY1, p.boutonBas, cx + r, m.corpsY2, false));
+    g.fillEllipse(cx - r, cy - r, 2 * r, 2 * r);
+    for (int j = 0; j < m.stries; ++j)
+    {
+        g.setColour(j % 2 == 0 ? p.strie : p.strieLegere);
+        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(m.stries), 0.84f * r, 0.985f * r, 1.0f);
+    }
+
+    // Cap and its highlight.
+    const float c = 0.78f * r;
+    g.setColour(p.bordCapot);
+    g.drawEllipse(cx - c, cy - c, 2 * c, 2 * c, 1.2f);
+    g.setGradientFill(
+        juce::ColourGradient(p.capotHaut, cx - 0.35f * c, cy - 0.45f * c, p.capotBas, cx + 0.6f * c, cy + 0.7f * c, true));
+    g.fillEllipse(cx - c, cy - c, 2 * c, 2 * c);
+    g.setColour(p.reflet);
+    g.fillEllipse(juce::Rectangle<float>(0.9f * c, 0.5f * c).withCentre({cx - 0.3f * c, cy - 0.45f * c}));
+
+    // Pointer: glow, shadow, line.
+    if (grand && !i && visible)
+    {
+        g.setColour(A.withAlpha(static_cast<juce::uint8>(0x59)));
+        trait(g, cx, cy, angle, 0.24f * r, 0.92f * r, 7.0f);
+    }
+    g.setColour(p.ombreIndex);
+    g.drawLine({point(cx, cy, angle, 0.24f * r).translated(0.8f, 0.8f),
+                point(cx, cy, angle, 0.92f * r).translated(0.8f, 0.8f)},
+               m.epaisseurOmbreIndex);
+    g.setColour(i || !visible ? p.indexInactif : A.interpolatedWith(p.indexMelange, p.dosageIndex));
+    trait(g, cx, cy, angle, 0.24f * r, 0.92f * r, m.epaisseurIndex);
+
+    // Value and subtitle.
+    g.setColour(i ? p.texteSecondaire : p.valeur);
+    g.setFont(chasse(m.policeValeur, true));
+    const int largeur = getWidth();
+    g.drawFittedText(texteAffiche(),
+                     {juce::roundToInt(cx - w / 2), juce::roundToInt(m.baseValeur + m.decalageValeur - m.hauteurValeur / 2),
+                      largeur, static_cast<int>(m.hauteurValeur)},
+                     juce::Justification::centred, 1, 0.8f);
+    if (sousTitre.isNotEmpty())
+    {
+        g.setColour(p.texteDiscret);
+        g.setFont(police(11.5f, false));
+        g.drawText(sousTitre, juce::Rectangle<float>(cx - w / 2, m.baseValeur + m.decalageValeur + 14, w, 14),
+                   juce::Justification::centred, true);
+    }
+}

@@ -1,0 +1,397 @@
+#include "editor/ModulationEditor.h"
+
+#include "assets/DecorClair.h"
+#include "editor/Bouton.h"
+#include "editor/Fond.h"
+#include "editor/Logo.h"
+#include "editor/Modes.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
+#include "editor/Synchro.h"
+#include "editor/TextesValeurs.h"
+#include "engine/Parametre.h"
+#include "engine/Tables.h"
+#include "plugin/ModulationProcessor.h"
+
+namespace
+{
+namespace P = modulation::parametre;
+
+juce::String utf8(const char* texte)
+{
+    return juce::String::fromUTF8(texte);
+}
+
+juce::String pourcent(double v)
+{
+    return juce::String(juce::roundToInt(v)) + " %";
+}
+
+juce::String texteDetune(double v)
+{
+    return decimal(v, v < 10.0 ? 1 : 0) + " cents";
+}
+
+juce::String texteCoupeHaut(double v)
+{
+    return v >= 19999.5 ? juce::String("Off") : hertz(v);
+}
+
+const char* const AIDE_MIX =
+    "Mix : le mélange entre ton son et l'effet. Chorus / Doubler : à volume constant (sur une voix, 20 à 35 % ; sur "
+    "une nappe, 35 à 50 %). Flanger / Phaser : 50 % = l'effet le plus marqué (les creux les plus profonds).";
+const char* const AIDE_RATE = "Rate : la vitesse du LFO, le mouvement (0,02 à 10 Hz). Lent (0,2 à 1 Hz) pour un chorus "
+                              "ou un flanger qui respire ; vite pour un vibrato. Avec Sync, il suit le tempo du "
+                              "morceau.";
+const char* const AIDE_DEPTH = "Depth : l'ampleur du mouvement. Chorus : jusqu'à ± 5 ms ; Flanger : le balayage "
+                               "(jusqu'à 4,5 octaves, de 0,4 à 9 ms) ; Phaser : jusqu'à 6 octaves (de 87 Hz à 5,6 "
+                               "kHz).";
+const char* const AIDE_FEEDBACK = "Feedback : l'effet réinjecté en lui-même — le son devient plus métallique, plus "
+                                  "résonant. Négatif : un creux plus « creux ». Le volume ne monte pas et ne s'emballe "
+                                  "jamais.";
+const char* const AIDE_VOIX = "Voices : le nombre de copies. Chorus : 1 à 4 voix, réparties de gauche à droite. "
+                              "Doubler : 1 à 4 « 2e prises » (2 = une à gauche, une à droite).";
+const char* const AIDE_DETUNE = "Detune : jusqu'où la hauteur de chaque prise s'écarte, au hasard et lentement (en "
+                                "cents : 100 cents = un demi-ton). 5 à 10 : une vraie 2e prise ; 15 à 25 : des chœurs "
+                                "épais.";
+const char* const AIDE_DELAI_CHORUS = "Delay : le retard des voix du chorus (3 à 30 ms). Court : plus serré, presque "
+                                      "flanger ; long : plus large, plus « ensemble ».";
+const char* const AIDE_DELAI_DOUBLER = "Delay : le retard des prises (10 à 40 ms ; la 1re prise à 62 % de ce temps). "
+                                       "15 à 25 ms : une prise doublée naturelle ; plus : on entend deux chanteurs.";
+const char* const AIDE_LARGEUR = "Width : la largeur. 0 % = tout au centre (mono) ; 100 % = les voix (ou les deux "
+                                 "côtés du LFO) tout à gauche et tout à droite. Le mono reste solide : les voix ne "
+                                 "s'annulent pas.";
+const char* const AIDE_COUPE_HAUT = "High Cut : adoucit l'aigu de l'effet seulement (pas de ton son) — sur une voix "
+                                    "doublée, les « s » ne claquent pas en double. 8 à 10 kHz sur une voix ; Off : "
+                                    "tout passe.";
+const char* const AIDE_COUPE_BAS = "Low Cut : retire le grave de l'effet seulement — le grave de ton son reste net et "
+                                   "centré (basse, kick, voix grave). 150 Hz sur une voix, 250 Hz sur une basse.";
+const char* const AIDE_SORTIE = "Output : le volume de sortie (−12 à +12 dB).";
+
+const char* const SOUS_TITRE = "chorus, flanger, phaser et doubler : épaissir, élargir, faire bouger";
+
+// The panel's layout, in the editor's own pixels.
+constexpr int MARGE = 16;
+constexpr int LARGEUR_BOUTON = 160, HAUTEUR_BOUTON = 128;
+constexpr int DEBUT_RANGEES = 300; // from the panel's left edge, past the Mix knob
+} // namespace
+
+ModulationEditor::ModulationEditor(ModulationProcessor& p)
+    : juce::AudioProcessorEditor(p), processeur(p), suivi([this](bool sombre) { appliquerTheme(sombre); })
+{
+    paletteActuelle = &CLAIR;
+    fond = std::make_unique<kerbane::decor::Fond>(decorclair::donnees, decorclair::taille);
+
+    auto& arbre = processeur.arbre();
+    const auto parametre = [&arbre](P::Indice i) -> juce::RangedAudioParameter&
+    { return *arbre.getParameter(modulation::PARAMETRES[i].id); };
+
+    modes = std::make_unique<Modes>(parametre(P::mode));
+    addAndMakeVisible(*modes);
+
+    const auto bouton = [&](P::Indice i, const char* nom, bool grand, std::function<juce::String(double)> texte,
+                            const char* gauche, const char* droite, const char* sousTitre, const char* aide)
+    {
+        auto b = std::make_unique<Bouton>(arbre, modulation::PARAMETRES[i].id, nom, grand, std::move(texte), gauche,
+                                          droite, sousTitre);
+        b->setTooltip(utf8(aide));
+        addAndMakeVisible(*b);
+        return b;
+    };
+    const auto signePourcent = [](double v) { return signe(v, 0) + " %"; };
+    const auto entier = [](double v) { return juce::String(juce::roundToInt(v)); };
+    const auto decibels = [](double v) { return signe(v, 1) + " dB"; };
+    mix = bouton(P::mix, "MIX", true, pourcent, "DRY", "WET", "le mélange : ton son ↔ l'effet", AIDE_MIX);
+    rate = bouton(P::rate, "RATE", false, hertz, "LENT", "VITE", nullptr, AIDE_RATE);
+    depth = bouton(P::depth, "DEPTH", false, pourcent, "0", "100", nullptr, AIDE_DEPTH);
+    feedback = bouton(P::feedback, "FEEDBACK", false, signePourcent, "−95", "+95", nullptr, AIDE_FEEDBACK);
+    voix = bouton(P::voix, "VOICES", false, entier, "1", "4", nullptr, AIDE_VOIX);
+    detune = bouton(P::detune, "DETUNE", false, texteDetune, "0", "50", nullptr, AIDE_DETUNE);
+    delaiChorus = bouton(P::delaiChorus, "DELAY", false, millisecondes, "3", "30", nullptr, AIDE_DELAI_CHORUS);
+    delaiDoubler = bouton(P::delaiDoubler, "DELAY", false, millisecondes, "10", "40", nullptr, AIDE_DELAI_DOUBLER);
+    largeur = bouton(P::largeur, "WIDTH", false, pourcent, "MONO", "LARGE", nullptr, AIDE_LARGEUR);
+    coupeHaut = bouton(P::coupeHaut, "HIGH CUT", false, texteCoupeHaut, "1k", "OFF", nullptr, AIDE_COUPE_HAUT);
+    coupeBas = bouton(P::coupeBas, "LOW CUT", false, hertz, "20", "1k", nullptr, AIDE_COUPE_BAS);
+    sortie = bouton(P::sortie, "OUTPUT", false, decibels, "−12", "+12", nullptr, AIDE_SORTIE);
+
+    synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
+    addAndMakeVisible(*synchro);
+
+    voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
+    rate->inactif = [this] { return synchro->actif; };
+    rate->texteRemplacement = [this]
+    {
+        if (!synchro->actif) return juce::String();
+        const auto& m = processeur.mesures();
+        return hertz(modulation::frequenceTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
+    };
+
+    setLookAndFeel(&lookAndFeel);
+    appliquerTheme(suivi.sombre);
+    setSize(LARGEUR, HAUTEUR);
+    startTimer(33);
+}
+
+ModulationEditor::~ModulationEditor()
+{
+    stopTimer();
+    setLookAndFeel(nullptr);
+}
+
+int ModulationEditor::indiceMode() const
+{
+    const auto brut = processeur.arbre().getRawParameterValue(modulation::PARAMETRES[P::mode].id)->load();
+    return static_cast<int>(modulation::arrondir(P::mode, brut));
+}
+
+void ModulationEditor::appliquerTheme(bool)
+{
+    // The light palette always: the window sits on its own dark decoration whatever the system's mode.
+    paletteActuelle = &CLAIR;
+    const Palette& c = *paletteActuelle;
+    lookAndFeel.setColourScheme(juce::LookAndFeel_V4::getLightColourScheme());
+    lookAndFeel.setColour(juce::TooltipWindow::backgroundColourId, c.carte);
+    lookAndFeel.setColour(juce::TooltipWindow::textColourId, c.texte);
+    lookAndFeel.setColour(juce::TooltipWindow::outlineColourId, c.contour);
+    lookAndFeel.setColour(juce::PopupMenu::backgroundColourId, c.carte);
+    lookAndFeel.setColour(juce::PopupMenu::textColourId, c.texte);
+    lookAndFeel.setColour(juce::PopupMenu::highlightedBackgroundColourId, c.survol);
+    lookAndFeel.setColour(juce::PopupMenu::highlightedTextColourId, c.texte);
+    sendLookAndFeelChange();
+    repaint();
+}
+
+void ModulationEditor::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    zoneEntete = {MARGE, 12, W - 2 * MARGE, 36};
+    zoneModes = {MARGE, 56, W - 2 * MARGE, 60};
+    zoneEcran = {MARGE, 124, W - 2 * MARGE, 230};
+    zoneBoutons = {MARGE, 364, W - 2 * MARGE, 300};
+    zoneStatut = {22, 670, W - 44, 18};
+    juce::ignoreUnused(H);
+
+    modes->setBounds(zoneModes);
+    mix->setBounds(zoneBoutons.getX() + 24, zoneBoutons.getY() + 28, 226, 236);
+    placerBoutons(indiceMode());
+
+    // The cards that cast a shadow on the background.
+    fond->cartes.clear();
+    for (int i = 0; i < modulation::NOMBRE_MODES; ++i)
+    {
+        const float w = (static_cast<float>(zoneModes.getWidth()) - 30.0f) * 0.25f;
+        fond->cartes.push_back({{static_cast<float>(zoneModes.getX()) + static_cast<float>(i) * (w + 10.0f),
+                                 static_cast<float>(zoneModes.getY()), w, static_cast<float>(zoneModes.getHeight())},
+                                9.0f});
+    }
+    fond->cartes.push_back({zoneEcran.toFloat(), 10.0f});
+    fond->cartes.push_back({zoneBoutons.toFloat(), 10.0f});
+    fond->cartes.push_back({juce::Rectangle<int>(zoneEntete.getRight() - 196,
+                                                 zoneEntete.getY() + zoneEntete.getHeight() / 2 - 16, 196, 32)
+                                .toFloat(),
+                            7.0f});
+    fond->oublier();
+}
+
+void ModulationEditor::placerBoutons(int m)
+{
+    modeAffiche = m;
+    using Rangee = std::vector<Bouton*>;
+    Rangee mouvement, son;
+    switch (m)
+    {
+    case modulation::chorus:
+        mouvement = {rate.get(), depth.get(), voix.get(), delaiChorus.get()};
+        son = {largeur.get(), coupeHaut.get(), coupeBas.get(), sortie.get()};
+        break;
+    case modulation::flanger:
+    case modulation::phaser:
+        mouvement = {rate.get(), depth.get(), feedback.get()};
+        son = {largeur.get(), sortie.get()};
+        break;
+    default:
+        mouvement = {voix.get(), detune.get(), delaiDoubler.get()};
+        son = {largeur.get(), coupeHaut.get(), coupeBas.get(), sortie.get()};
+        break;
+    }
+
+    for (auto* b : {rate.get(), depth.get(), feedback.get(), voix.get(), detune.get(), delaiChorus.get(),
+                    delaiDoubler.get(), largeur.get(), coupeHaut.get(), coupeBas.get(), sortie.get()})
+        b->setVisible(false);
+    synchro->setVisible(false);
+
+    const int u = zoneBoutons.getWidth() - 316;
+    const auto placer = [&](const Rangee& rangee, int y)
+    {
+        int x = zoneBoutons.getX() + DEBUT_RANGEES + (u - LARGEUR_BOUTON * static_cast<int>(rangee.size())) / 2;
+        for (auto* b : rangee)
+        {
+            b->setBounds(x, y, LARGEUR_BOUTON, HAUTEUR_BOUTON);
+            b->setVisible(true);
+            x += LARGEUR_BOUTON;
+        }
+    };
+    placer(mouvement, zoneBoutons.getY() + 12);
+    placer(son, zoneBoutons.getY() + 166);
+
+    if (m != modulation::doubler)
+    {
+        synchro->setBounds(rate->getX() + 18, zoneBoutons.getY() + 138, 124, 20);
+        synchro->setVisible(true);
+    }
+}
+
+ModulationEditor::Statut ModulationEditor::statut() const
+{
+    const auto& m = processeur.mesures();
+    Statut s;
+    s.message = messageAuto;
+    s.tempo = m.tempoRecu.load() ? "tempo " + juce::String(juce::roundToInt(m.tempoHote.load())) + " BPM"
+                                 : juce::String("tempo inconnu (120 BPM pour Sync)");
+    if (processeur.membre().connecte.load()) s.lien = utf8(" · relié à Lumetre");
+    s.echec = processeur.autoReglage().etat.load() == kerbane::autoreglage::Auto::echec;
+    return s;
+}
+
+juce::String ModulationEditor::Statut::repos() const
+{
+    return utf8("Aucune latence · ") + tempo + utf8(" · le son d'origine n'est jamais retardé ; Mix 0 % : il ressort intact") +
+           lien;
+}
+
+void ModulationEditor::paint(juce::Graphics& g)
+{
+    const Palette& c = *paletteActuelle;
+    // The header and the status line lie on the decoration's dark bands.
+    const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
+
+    if (paletteActuelle == &CLAIR)
+        fond->peindre(g, getWidth(), getHeight());
+    else
+        g.fillAll(c.fond);
+
+    modulation::dessinerLogo(g, {static_cast<float>(zoneEntete.getX()), static_cast<float>(zoneEntete.getCentreY())},
+                             15.0f, h.logoTexte, 1.0f, h.logoDebut, h.logoFin);
+    g.setColour(h.texteDiscret);
+    g.setFont(police(12, false));
+    g.drawText(utf8(SOUS_TITRE), zoneEntete.withTrimmedLeft(144), juce::Justification::centredLeft, false);
+
+    peindrePanneau(g, c);
+    peindreStatut(g, h);
+}
+
+void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
+{
+    const auto z = zoneBoutons.toFloat();
+    g.setGradientFill(juce::ColourGradient(c.degradeHaut, 0, z.getY(), c.degradeBas, 0, z.getBottom(), false));
+    g.fillRoundedRectangle(z, 10.0f);
+
+    {
+        // The glow behind the Mix knob.
+        juce::Graphics::ScopedSaveState etat(g);
+        g.reduceClipRegion(zoneBoutons);
+        const juce::Point<float> centre{static_cast<float>(mix->getX()) + static_cast<float>(mix->getWidth()) * 0.5f,
+                                        static_cast<float>(mix->getY()) + 96.0f};
+        g.setGradientFill(juce::ColourGradient(c.accent.withAlpha(static_cast<juce::uint8>(0x14)), centre,
+                                               c.accent.withAlpha(static_cast<juce::uint8>(0)),
+                                               centre.translated(130.0f, 0.0f), true));
+        g.fillEllipse(juce::Rectangle<float>(260.0f, 260.0f).withCentre(centre));
+    }
+
+    g.setColour(c.bordCarte);
+    g.drawRoundedRectangle(z.getX() + 0.5f, z.getY() + 0.5f, std::max(0.0f, z.getWidth() - 1),
+                           std::max(0.0f, z.getHeight() - 1), 10.0f, 1.0f);
+
+    const auto bande = [&g](juce::Colour couleur, float x, float y, float largeur, float hauteur)
+    {
+        if (largeur <= 0 || hauteur <= 0) return;
+        g.setColour(couleur);
+        g.fillRect(x, y, largeur, hauteur);
+    };
+    const float yHaut = std::floor(z.getY()) + 1;
+    bande(c.lisere, z.getX() + 10, yHaut, z.getWidth() - 20, 1);
+
+    const float xs = std::floor(z.getX() + 276);
+    bande(c.separateur, xs, z.getY() + 20, 1, z.getHeight() - 40);
+    bande(c.separateurClair, xs + 1, z.getY() + 20, 1, z.getHeight() - 40);
+
+    const float ys = std::floor(z.getY() + 160);
+    const float x1 = z.getX() + DEBUT_RANGEES;
+    bande(c.separateurHorizontal, x1, ys, z.getRight() - 24 - x1, 1);
+    bande(c.separateurClair, x1, ys + 1, z.getRight() - 24 - x1, 1);
+
+    g.setColour(c.titre);
+    g.setFont(espacee(police(8.5f, true)));
+    g.drawText(modeAffiche == modulation::doubler ? "LES PRISES" : "LE MOUVEMENT",
+               juce::Rectangle<float>(x1, z.getY() + 8, 140, 10), juce::Justification::centredLeft, true);
+    g.drawText("LE SON", juce::Rectangle<float>(x1, z.getY() + 160 + 5, 140, 10), juce::Justification::centredLeft,
+               true);
+}
+
+void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
+{
+    const auto s = statut();
+    auto zone = zoneStatut;
+    if (s.message.isEmpty())
+    {
+        g.setColour(h.texteDiscret);
+        g.setFont(police(11, false));
+        g.drawFittedText(s.repos(), zone, juce::Justification::centredLeft, 1, 0.85f);
+        return;
+    }
+
+    const auto droite = s.tempo + s.lien;
+    const auto petite = police(11, false);
+    const int wR = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(petite, droite)) + 4);
+    g.setColour(h.texteDiscret);
+    g.setFont(petite);
+    g.drawText(droite, zone.removeFromRight(wR), juce::Justification::centredRight, false);
+    zone.removeFromRight(std::min(16, zone.getWidth()));
+
+    if (!s.echec)
+    {
+        const auto etiquette = espacee(police(10.5f, true));
+        const juce::String texte("AUTO  ");
+        const int wT = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(etiquette, texte)) + 2);
+        g.setColour(h.accentFonce);
+        g.setFont(etiquette);
+        g.drawText(texte, zone.removeFromLeft(wT), juce::Justification::centredLeft, false);
+    }
+    g.setColour(s.echec ? h.ambreFonce : h.texte);
+    g.setFont(police(11.5f, !s.echec));
+    g.drawFittedText(s.message, zone, juce::Justification::centredLeft, 1, 0.75f);
+}
+
+void ModulationEditor::timerCallback()
+{
+    if (compteurTheme++ >= 29)
+    {
+        compteurTheme = 0;
+        suivi.verifier();
+    }
+
+    if (const int m = indiceMode(); m != modeAffiche)
+    {
+        resized();
+        repaint();
+    }
+
+    if (const bool relie = processeur.membre().connecte.load(); relie != relieAffiche)
+    {
+        relieAffiche = relie;
+        repaint(zoneStatut);
+    }
+
+    if (const double tempo = processeur.mesures().tempoHote.load(); std::abs(tempo - tempoAffiche) > 0.01)
+    {
+        tempoAffiche = tempo;
+        repaint(zoneStatut);
+        rate->repaint();
+    }
+
+    if (const auto message = processeur.autoReglage().messageActuel(); message != messageAuto)
+    {
+        messageAuto = message;
+        repaint(zoneStatut);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "editor/Suivi.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+class ModulationProcessor;
+struct Palette;
+namespace kerbane::decor
+{
+class Fond;
+}
+
+// The plug-in window, 1080 × 732: header with logo and Auto button, mode cards, the movement
+// display, the knob panel and the status line. It reads the parameter tree and the processor's
+// published values, never the engine's internals, and a 33 ms timer keeps it in step.
+class ModulationEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    class Bouton;
+    class Modes;
+    class Synchro;
+
+    explicit ModulationEditor(ModulationProcessor& processeur);
+    ~ModulationEditor() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void appliquerTheme(bool sombre);
+
+    // What the status line shows, as `paint` draws it.
+    struct Statut
+    {
+        juce::String message; // the Auto message; empty: the line is the latency sentence
+        juce::String tempo;   // the host tempo, or that it is unknown
+        juce::String lien;    // while linked, the analyser's name
+        bool echec = false;   // Auto failed: no tag, the message in the warning colour
+        juce::String repos() const; // the whole line while there is no Auto message
+    };
+    Statut statut() const;
+
+    static constexpr int LARGEUR = 1080;
+    static constexpr int HAUTEUR = 732;
+
+private:
+    void timerCallback() override;
+    int indiceMode() const;
+    void placerBoutons(int mode);
+    void peindrePanneau(juce::Graphics& g, const Palette& c);
+    void peindreStatut(juce::Graphics& g, const Palette& h);
+
+    ModulationProcessor& processeur;
+
+    std::unique_ptr<Modes> modes;
+    std::unique_ptr<Bouton> mix, rate, depth, feedback, voix, detune, delaiChorus, delaiDoubler, largeur, coupeHaut,
+        coupeBas, sortie;
+    std::unique_ptr<Synchro> synchro;
+    juce::String messageAuto;
+    juce::LookAndFeel_V4 lookAndFeel;
+    juce::TooltipWindow infobulles{this, 500};
+    bool relieAffiche = false;
+    int modeAffiche = -1;
+    double tempoAffiche = -1.0;
+    juce::Rectangle<int> zoneEntete, zoneModes, zoneEcran, zoneBoutons, zoneStatut;
+    kerbane::theme::Suivi suivi;
+    int compteurTheme = 0;
+    std::unique_ptr<kerbane::decor::Fond> fond;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationEditor)
+};

@@ -1,0 +1,32 @@
+#include "editor/TextesValeurs.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String moins = juce::String::fromUTF8("\xE2\x88\x92"); // U+2212
+}
+
+juce::String decimal(double v, int decimales)
+{
+    return juce::String(v, decimales).replaceCharacter('.', ',');
+}
+
+juce::String hertz(double v)
+{
+    if (v >= 10000.0) return juce::String(juce::roundToInt(v / 1000.0)) + " kHz";
+    if (v >= 1000.0) return decimal(v / 1000.0, 1) + " kHz";
+    if (v < 10.0) return decimal(v, v < 1.0 ? 2 : 1) + " Hz";
+    return juce::String(juce::roundToInt(v)) + " Hz";
+}
+
+juce::String signe(double v, int decimales)
+{
+    const juce::String prefixe = v > 0.0 ? juce::String("+") : v < 0.0 ? moins : juce::String();
+    return prefixe + decimal(std::abs(v), decimales);
+}
+
+juce::String millisecondes(double v)
+{
+    return (v < 10.0 ? decimal(v, 1) : juce::String(juce::roundToInt(v))) + " ms";
+}
