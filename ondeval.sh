@@ -2,6 +2,7 @@
 # Ondeval's two entry points on a fresh Debian bookworm machine:
 #   ./ondeval.sh demo   set up, build (Release) and render the built-in example through the four modes
 #   ./ondeval.sh test   set up, build and run every test
+#   ./ondeval.sh sanitize   every test under ASan+UBSan (build-asan), then under TSan (build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")"
 RACINE=$(pwd)
@@ -43,8 +44,34 @@ case "${1:-}" in
       ctest --output-on-failure -j "$JOBS"
     fi
     ;;
+  sanitize)
+    ./scripts/setup.sh
+    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+    export CCACHE_BASEDIR=$RACINE
+    # Any report ends the process with an error, so the test that ran it fails; the builds run
+    # the test executables too (test discovery), under the same options.
+    SUPPRESSIONS=$RACINE/tests/sanitizers
+    export ASAN_OPTIONS=halt_on_error=1:check_initialization_order=1:detect_leaks=1
+    export LSAN_OPTIONS=suppressions=$SUPPRESSIONS/lsan.supp
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp
+    for sorte in address thread; do
+      case $sorte in address) dossier=$RACINE/build-asan ;; thread) dossier=$RACINE/build-tsan ;; esac
+      debut=$SECONDS
+      cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DONDEVAL_SANITIZE=$sorte -DONDEVAL_BENCH=OFF >/dev/null
+      cmake --build "$dossier" -j "$JOBS"
+      construit=$SECONDS
+      if command -v xvfb-run >/dev/null; then
+        (cd "$dossier" && xvfb-run -a ctest --output-on-failure -j "$JOBS")
+      else
+        (cd "$dossier" && ctest --output-on-failure -j "$JOBS")
+      fi
+      echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
+    done
+    ;;
   *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|sanitize" >&2
     exit 2
     ;;
 esac
