@@ -26,12 +26,10 @@ Auto::~Auto()
 
 void Auto::ecouter(const juce::AudioBuffer<float>& entree) noexcept
 {
-    if (!enEcoute.load()) return;
+    if (possession.load(std::memory_order_relaxed) != offerte) return;
     const int canaux = entree.getNumChannels();
     const int n = entree.getNumSamples();
-    const int deja = ecrits.load();
-    const int libre = capture.getNumSamples() - deja;
-    if (canaux < 1 || n < 1 || libre < 1 || entree.hasBeenCleared()) return;
+    if (canaux < 1 || n < 1 || entree.hasBeenCleared()) return;
 
     float crete = 0.0f;
     for (int c = 0; c < canaux; ++c)
@@ -41,12 +39,34 @@ void Auto::ecouter(const juce::AudioBuffer<float>& entree) noexcept
     }
     if (crete < SEUIL_AUDIBLE) return; // silence does not count towards the six seconds
 
-    const int k = std::min(libre, n);
-    for (int i = 0; i < capture.getNumChannels(); ++i)
-        capture.copyFrom(i, deja, entree.getReadPointer(std::min(i, canaux - 1)),
-                         k); // also marks it not clear
-    ecrits.store(deja + k);
-    if (deja + k >= capture.getNumSamples()) enEcoute.exchange(false);
+    int attendu = offerte;
+    if (!possession.compare_exchange_strong(attendu, enEcriture, std::memory_order_acquire,
+                                            std::memory_order_relaxed))
+        return; // taken back since: this block is not recorded
+    const int deja = ecrits.load(std::memory_order_relaxed);
+    const int k = std::min(capture.getNumSamples() - deja, n);
+    if (k > 0)
+    {
+        for (int i = 0; i < capture.getNumChannels(); ++i)
+            capture.copyFrom(i, deja, entree.getReadPointer(std::min(i, canaux - 1)),
+                             k); // also marks it not clear
+        ecrits.store(deja + k);
+    }
+    // A full capture ends the listening: it goes back to the message side.
+    possession.store(deja + k >= capture.getNumSamples() ? tenue : offerte, std::memory_order_release);
+}
+
+void Auto::reprendreCapture() noexcept
+{
+    int attendu = offerte;
+    while (!possession.compare_exchange_weak(attendu, tenue, std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+    {
+        if (attendu == tenue) return;
+        // A block is being written: a few microseconds, and the audio thread never waits for us.
+        attendu = offerte;
+        std::this_thread::yield();
+    }
 }
 
 void Auto::preparerCapture(double sampleRate, int canaux)
@@ -59,7 +79,9 @@ void Auto::preparerCapture(double sampleRate, int canaux)
     const bool tailleChangee = nombre != capture.getNumChannels() || longueur != capture.getNumSamples();
     if (!(std::abs(sampleRate - frequence) > 0.5) && !tailleChangee) return;
 
-    enEcoute = false;
+    // A host may prepare while a block is being processed: the capture is resized only once the
+    // audio thread has let go of it.
+    reprendreCapture();
     if (tailleChangee) capture.setSize(nombre, longueur);
     frequence = sampleRate;
     ecrits = 0;
@@ -98,7 +120,7 @@ void Auto::demarrer()
             message = {};
             debut = juce::Time::getMillisecondCounterHiRes();
             etat = ecoute;
-            enEcoute = true;
+            possession.store(offerte, std::memory_order_release);
         }
     }
     if (!pret)
@@ -112,7 +134,7 @@ void Auto::demarrer()
 void Auto::arreter()
 {
     if (etat != ecoute) return;
-    enEcoute = false;
+    reprendreCapture();
     etat = attente;
     stopTimer();
     ecrireMessage(utf8("Auto arrêté."));
@@ -168,7 +190,7 @@ void Auto::timerCallback()
 void Auto::finirEcoute()
 {
     if (etat != ecoute) return;
-    enEcoute = false;
+    reprendreCapture();
     int n = 0;
     double fs = 0.0;
     {
@@ -185,7 +207,7 @@ void Auto::finirEcoute()
 
 void Auto::echouer(const juce::String& raison)
 {
-    enEcoute = false;
+    reprendreCapture();
     ecrireMessage("Auto : " + raison + ".");
     etat = echec;
     stopTimer();
@@ -218,6 +240,7 @@ void Auto::lancerCalcul(int n)
             // waits while the capture is copied. One that came since the listening ended has
             // reset `ecrits` and its capture holds nothing yet, so nothing of it is copied.
             const std::lock_guard<std::mutex> verrou(verrouMessage);
+            reprendreCapture(); // the audio thread writes no more into what is copied
             n = std::clamp(n, 0, std::min(ecrits.load(), capture.getNumSamples()));
             copie.setSize(capture.getNumChannels(), n, false, false, true);
             for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
@@ -246,6 +269,16 @@ void Auto::lancerCalcul(int n)
     {
         echouer(utf8("le calcul a échoué"));
     }
+}
+
+void Auto::vieillirEcoute(double millisecondes)
+{
+    debut -= millisecondes;
+}
+
+bool Auto::ecouteEnCours() const noexcept
+{
+    return possession.load() != tenue;
 }
 
 int Auto::longueurCapture() const

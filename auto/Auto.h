@@ -34,7 +34,8 @@ public:
     Auto() = default;
     ~Auto() override;
 
-    // Audio thread: copies audible blocks into the capture while listening. No lock, no allocation.
+    // Audio thread: copies audible blocks into the capture while listening. No lock, no allocation,
+    // no wait: a block that finds the capture taken back is skipped.
     void ecouter(const juce::AudioBuffer<float>& entree) noexcept;
 
     // prepareToPlay: sizes the capture for six seconds; a changed rate or size disarms it.
@@ -51,12 +52,42 @@ public:
     void echouer(const juce::String& raison);
     void poser(const Valeurs& valeurs);
     void lancerCalcul(int n);
+    // Message thread: counts the listening as started that many milliseconds earlier, so the time
+    // limit is reached without waiting it out.
+    void vieillirEcoute(double millisecondes);
 
+    // Any thread: the capture is armed, the audio thread records the next audible blocks.
+    bool ecouteEnCours() const noexcept;
     // Message thread: the capture's length, read under the lock a preparation holds.
     int longueurCapture() const;
     juce::String messageActuel();
+    // Message thread, once the worker was joined: its result, and the values the last application
+    // replaced (what a click puts back).
+    const Resultat& dernierResultat() const noexcept { return resultat; }
+    const Valeurs& valeursRemplacees() const noexcept { return avant; }
 
     FonctionCalcul fonctionCalcul;
+    // Read without a lock by the Auto button and the editor.
+    std::atomic<int> ecrits{0}; // samples captured so far
+    std::atomic<int> etat{attente};
+    juce::AudioProcessorValueTreeState* etatParametres = nullptr;
+
+private:
+    // Who holds the capture. The audio thread takes it only from `offerte` and never waits: it
+    // skips the block instead. The other side (the message thread, or the host's thread while it
+    // prepares) touches the capture only in `tenue`, and under `verrouMessage`.
+    enum Possession : int
+    {
+        tenue,     // held by the message side: not listening
+        offerte,   // armed: the audio thread may take it for a block
+        enEcriture // the audio thread is writing a block
+    };
+
+    // Disarms the capture and takes it back, waiting for a block being written to end.
+    void reprendreCapture() noexcept;
+    void ecrireMessage(const juce::String& texte);
+
+    std::atomic<int> possession{tenue};
     // Guards `message`, and `capture` and `frequence` between their preparation (on whatever
     // thread the host prepares) and the message thread's reads; never taken on the audio thread.
     mutable std::mutex verrouMessage;
@@ -64,18 +95,11 @@ public:
     juce::AudioBuffer<float> copie;   // the recording handed to the worker
     double frequence = 0.0;
     double debut = 0.0; // start of the listening, high-resolution ms
-    std::atomic<int> ecrits{0};
-    std::atomic<bool> enEcoute{false};
     std::atomic<bool> resultatPret{false};
-    std::atomic<int> etat{attente};
-    juce::AudioProcessorValueTreeState* etatParametres = nullptr;
     std::thread fil;
     Resultat resultat;
     Valeurs avant; // what the last application replaced
     juce::String message;
-
-private:
-    void ecrireMessage(const juce::String& texte);
 };
 
 } // namespace kerbane::autoreglage

@@ -102,7 +102,7 @@ IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, 
     const int canaux = static_cast<int>(lecteur.numChannels);
     juce::AudioBuffer<float> tampon(canaux, bloc);
     juce::MidiBuffer midi;
-    for (juce::int64 pos = 0; pos < lecteur.lengthInSamples && controleur.enEcoute; pos += bloc)
+    for (juce::int64 pos = 0; pos < lecteur.lengthInSamples && controleur.ecouteEnCours(); pos += bloc)
     {
         const int n = static_cast<int>(std::min<juce::int64>(bloc, lecteur.lengthInSamples - pos));
         tampon.setSize(canaux, n, false, false, true);
@@ -114,7 +114,7 @@ IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, 
             p.processBlock(tampon, midi);
     }
     // The input ended before six seconds of sound: no point waiting for the time limit.
-    if (controleur.enEcoute) surMessages([&] { controleur.finirEcoute(); });
+    if (controleur.ecouteEnCours()) surMessages([&] { controleur.finirEcoute(); });
 
     const auto fin = juce::Time::getMillisecondCounterHiRes() + DELAI_CALCUL_MS;
     while (controleur.etat == Auto::ecoute || controleur.etat == Auto::calcul)
@@ -129,7 +129,7 @@ IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, 
             issue.reussi = controleur.etat == Auto::applique;
             issue.message = controleur.messageActuel();
             if (issue.reussi)
-                issue.resultat = controleur.resultat;
+                issue.resultat = controleur.dernierResultat();
             else
                 issue.resultat.erreur = raison(issue.message);
             issue.empreinte = *empreinte;

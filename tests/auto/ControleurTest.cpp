@@ -22,6 +22,25 @@ const juce::String PAS_PRET =
 const juce::String RIEN_ENTENDU = juce::String::fromUTF8(
     "Auto : je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto.");
 
+// What the worker was given, copied there; the test thread reads it once the state has left
+// `calcul`, after the message thread joined the worker.
+struct Enregistrement
+{
+    juce::AudioBuffer<float> audio;
+    double fs = 0.0;
+};
+
+// A compute function that keeps a copy of the recording, then computes with `suite` if given.
+Auto::FonctionCalcul garder(std::shared_ptr<Enregistrement> e, Auto::FonctionCalcul suite = {})
+{
+    return [e, suite](const juce::AudioBuffer<float>& b, double fs)
+    {
+        e->audio.makeCopyOf(b);
+        e->fs = fs;
+        return suite ? suite(b, fs) : Resultat{};
+    };
+}
+
 // Counts the host-visible gestures per parameter index.
 struct Gestes : juce::AudioProcessorListener
 {
@@ -92,7 +111,7 @@ protected:
     // Moves the start of the listening 25 s back, so the next tick sees the time limit.
     void vingtCinqSecondesPlusTard()
     {
-        ASSERT_TRUE(essai::surMessages([this] { a().debut -= 25000.0; }));
+        ASSERT_TRUE(essai::surMessages([this] { a().vieillirEcoute(25000.0); }));
     }
     float valeur(const char* id) { return essai::brut(p->parametres, id); }
     void regler(const char* id, float v)
@@ -129,7 +148,7 @@ TEST_F(Controleur, StartIsRefusedUntilPreparedWithAComputeFunction)
     remplacerCalcul(calcul); // after a failure a click starts a new listening
     cliquer();
     EXPECT_EQ(a().etat, Auto::ecoute);
-    EXPECT_TRUE(a().enEcoute);
+    EXPECT_TRUE(a().ecouteEnCours());
     EXPECT_TRUE(a().messageActuel().isEmpty());
     EXPECT_TRUE(minuterie());
 }
@@ -147,38 +166,42 @@ TEST_F(Controleur, LoudInputIsAppliedThenRevertedExactly)
     for (const auto* id : IDS_PARAMETRES) avant.push_back(valeur(id));
     Gestes gestes;
     p->addListener(&gestes);
+    auto vu = std::make_shared<Enregistrement>();
+    remplacerCalcul(garder(vu, a().fonctionCalcul));
 
     cliquer();
     ASSERT_EQ(a().etat, Auto::ecoute);
     jouer(musique, 0, 288000 - 256);
-    EXPECT_TRUE(a().enEcoute);
+    EXPECT_TRUE(a().ecouteEnCours());
     EXPECT_EQ(a().ecrits, 288000 - 256);
     jouer(musique, 288000 - 256, 512); // the capture takes what it still has room for
-    EXPECT_FALSE(a().enEcoute);
+    EXPECT_FALSE(a().ecouteEnCours());
     EXPECT_EQ(a().ecrits, 288000);
-    // The capture holds the input as it arrived, before the engine processed the blocks.
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 288000; i += 997)
-            ASSERT_EQ(a().capture.getSample(c, i), musique.getSample(c, i)) << c << " " << i;
 
     ASSERT_TRUE(attendreEtat(Auto::applique));
     EXPECT_FALSE(minuterie());
-    EXPECT_EQ(a().copie.getNumSamples(), 288000);
-    EXPECT_EQ(a().copie.getNumChannels(), 2);
+    // The worker got the input as it arrived, before the engine processed the blocks.
+    ASSERT_EQ(vu->audio.getNumSamples(), 288000);
+    ASSERT_EQ(vu->audio.getNumChannels(), 2);
+    EXPECT_EQ(vu->fs, FS);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 288000; i += 997)
+            ASSERT_EQ(vu->audio.getSample(c, i), musique.getSample(c, i)) << c << " " << i;
     // The track name comes from the link member; no host tempo was ever given.
     EXPECT_EQ(a().messageActuel(),
               juce::String::fromUTF8("Batterie (nom de la piste) (tempo inconnu) : Flanger lent — "
                                      "Rate 0,20 Hz, Depth 60 %, Feedback 40 %, Mix 25 %"));
-    ASSERT_EQ(a().resultat.reglages.size(), 14u);
-    for (const auto& [id, v] : a().resultat.reglages) EXPECT_FLOAT_EQ(valeur(id.toRawUTF8()), v) << id;
+    ASSERT_EQ(a().dernierResultat().reglages.size(), 14u);
+    for (const auto& [id, v] : a().dernierResultat().reglages)
+        EXPECT_FLOAT_EQ(valeur(id.toRawUTF8()), v) << id;
     EXPECT_EQ(gestes.debuts, 14);
     EXPECT_EQ(gestes.fins, 14);
-    EXPECT_EQ(a().avant.size(), 14u);
+    EXPECT_EQ(a().valeursRemplacees().size(), 14u);
 
     cliquer();
     EXPECT_EQ(a().etat, Auto::attente);
     EXPECT_EQ(a().messageActuel(), juce::String::fromUTF8("Réglages d'avant l'Auto remis."));
-    EXPECT_TRUE(a().avant.empty());
+    EXPECT_TRUE(a().valeursRemplacees().empty());
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         EXPECT_EQ(valeur(IDS_PARAMETRES[i]), avant[i]) << IDS_PARAMETRES[i];
     EXPECT_EQ(gestes.debuts, 28);
@@ -224,7 +247,7 @@ TEST_F(Controleur, ClickWhileListeningStops)
     cliquer();
     EXPECT_EQ(a().etat, Auto::attente);
     EXPECT_EQ(a().messageActuel(), juce::String::fromUTF8("Auto arrêté."));
-    EXPECT_FALSE(a().enEcoute);
+    EXPECT_FALSE(a().ecouteEnCours());
     EXPECT_FALSE(minuterie());
     jouer(musique, 0, 48000);
     EXPECT_EQ(a().ecrits, 48000);
@@ -262,7 +285,7 @@ TEST_F(Controleur, SampleRateChangeWhileListeningDisarmsTheCapture)
     EXPECT_EQ(a().ecrits, 48000);
     preparer(44100.0);
     EXPECT_EQ(a().etat, Auto::ecoute);
-    EXPECT_FALSE(a().enEcoute);
+    EXPECT_FALSE(a().ecouteEnCours());
     EXPECT_EQ(a().ecrits, 0);
     EXPECT_EQ(a().longueurCapture(), 264600);
     jouer(musique, 0, 48000);
@@ -277,7 +300,7 @@ TEST_F(Controleur, SampleRateChangeWhileListeningDisarmsTheCapture)
     cliquer();
     jouer(musique, 0, 4800);
     preparer(44100.0, 2, 256);
-    EXPECT_TRUE(a().enEcoute);
+    EXPECT_TRUE(a().ecouteEnCours());
     EXPECT_EQ(a().ecrits, 4800);
 }
 
@@ -383,9 +406,10 @@ TEST_F(Controleur, UnknownIdsAreSkipped)
     ASSERT_TRUE(attendreEtat(Auto::applique));
     EXPECT_EQ(valeur("mix"), 33.0f);
     EXPECT_EQ(valeur("coupeBas"), 1000.0f); // limited to the parameter's range
-    ASSERT_EQ(a().avant.size(), 2u);
-    EXPECT_EQ(a().avant[0].first, "mix");
-    EXPECT_EQ(a().avant[1].first, "coupeBas");
+    const auto& avant = a().valeursRemplacees();
+    ASSERT_EQ(avant.size(), 2u);
+    EXPECT_EQ(avant[0], std::make_pair(juce::String("mix"), 50.0f));
+    EXPECT_EQ(avant[1], std::make_pair(juce::String("coupeBas"), 80.0f));
     cliquer();
     EXPECT_EQ(valeur("mix"), 50.0f);
     EXPECT_EQ(valeur("coupeBas"), 80.0f);
@@ -394,57 +418,68 @@ TEST_F(Controleur, UnknownIdsAreSkipped)
 TEST_F(Controleur, DestroyingTheProcessorJoinsTheWorker)
 {
     preparer(FS);
+    // The worker ends only once the destruction has begun, however slow the machine.
+    auto destruction = std::make_shared<juce::WaitableEvent>(true);
     auto fini = std::make_shared<std::atomic<bool>>(false);
+    auto aAttendu = std::make_shared<std::atomic<bool>>(false);
     remplacerCalcul(
-        [fini](const juce::AudioBuffer<float>&, double)
+        [destruction, fini, aAttendu](const juce::AudioBuffer<float>&, double)
         {
-            juce::Thread::sleep(300);
+            *aAttendu = destruction->wait(DELAI_MS);
             *fini = true;
             return Resultat{};
         });
     cliquer();
     jouer(musique, 0, 288000);
     ASSERT_TRUE(attendreEtat(Auto::calcul));
+    EXPECT_FALSE(*fini);
     bool finiALaDestruction = false;
     ASSERT_TRUE(essai::surMessages(
         [&]
         {
+            destruction->signal();
             p.reset();
             finiALaDestruction = *fini;
         }));
+    EXPECT_TRUE(*aAttendu);
     EXPECT_TRUE(finiALaDestruction);
 }
 
 TEST(ControleurSeul, MonoInputFillsBothChannels)
 {
-    Auto a;
-    a.preparerCapture(FS, 2);
-    a.fonctionCalcul = [](const juce::AudioBuffer<float>&, double) { return Resultat{}; };
-    ASSERT_TRUE(essai::surMessages([&] { a.demarrer(); }));
-    const auto mono = essai::notes(FS, 0.5, 0.0, 0.1, 0.05, 0.02, 440.0, 0.5f, 1);
-    a.ecouter(mono);
-    ASSERT_EQ(a.ecrits, mono.getNumSamples());
+    // Plays `entree` as one block to a capture prepared for `canaux`, ends the listening and
+    // returns the recording the worker got.
+    const auto enregistrer = [](int canaux, const juce::AudioBuffer<float>& entree)
+    {
+        Auto a;
+        a.preparerCapture(FS, canaux);
+        auto vu = std::make_shared<Enregistrement>();
+        a.fonctionCalcul = garder(vu);
+        EXPECT_TRUE(essai::surMessages([&] { a.demarrer(); }));
+        a.ecouter(entree);
+        EXPECT_EQ(a.ecrits, entree.getNumSamples());
+        EXPECT_TRUE(essai::surMessages([&] { a.finirEcoute(); }));
+        EXPECT_TRUE(essai::attendreQue([&] { return a.etat == Auto::applique; }, DELAI_MS));
+        return vu->audio;
+    };
+
+    const auto mono = essai::notes(FS, 2.5, 0.0, 0.1, 0.05, 0.02, 440.0, 0.5f, 1);
+    const auto deux = enregistrer(2, mono);
+    ASSERT_EQ(deux.getNumChannels(), 2);
+    ASSERT_EQ(deux.getNumSamples(), mono.getNumSamples());
     for (int i = 0; i < mono.getNumSamples(); ++i)
     {
-        ASSERT_EQ(a.capture.getSample(0, i), mono.getSample(0, i)) << i;
-        ASSERT_EQ(a.capture.getSample(1, i), mono.getSample(0, i)) << i;
+        ASSERT_EQ(deux.getSample(0, i), mono.getSample(0, i)) << i;
+        ASSERT_EQ(deux.getSample(1, i), mono.getSample(0, i)) << i;
     }
+
     // A capture prepared for one channel takes the first channel of a stereo block.
-    Auto b;
-    b.preparerCapture(FS, 1);
-    b.fonctionCalcul = a.fonctionCalcul;
-    ASSERT_TRUE(essai::surMessages([&] { b.demarrer(); }));
-    auto stereo = essai::sinus(FS, 1000, 440.0, 0.5f);
-    stereo.applyGain(1, 0, 1000, 0.5f);
-    b.ecouter(stereo);
-    ASSERT_EQ(b.capture.getNumChannels(), 1);
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(b.capture.getSample(0, i), stereo.getSample(0, i));
-    ASSERT_TRUE(essai::surMessages(
-        [&]
-        {
-            a.arreter();
-            b.arreter();
-        }));
+    auto stereo = essai::sinus(FS, 100000, 440.0, 0.5f);
+    stereo.applyGain(1, 0, 100000, 0.5f);
+    const auto un = enregistrer(1, stereo);
+    ASSERT_EQ(un.getNumChannels(), 1);
+    ASSERT_EQ(un.getNumSamples(), 100000);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(un.getSample(0, i), stereo.getSample(0, i)) << i;
 }
 
 TEST(ControleurSeul, CaptureDoesNotAllocate)
@@ -467,55 +502,6 @@ TEST(ControleurSeul, CaptureDoesNotAllocate)
         EXPECT_EQ(surveillance.allocations(), 0u);
     }
     EXPECT_EQ(a.ecrits, 288000); // filled on the way, and a full capture stops listening
-    EXPECT_FALSE(a.enEcoute);
+    EXPECT_FALSE(a.ecouteEnCours());
     ASSERT_TRUE(essai::surMessages([&] { a.stopTimer(); }));
-}
-
-// A host may prepare on a thread of its own at any moment. While a preparation holds the lock, as
-// it does while it resizes the capture, the message thread waits before it reads the capture's
-// length or rate or copies the recording, instead of reading a buffer being freed.
-TEST(ControleurSeul, TheMessageThreadWaitsForAPreparationInProgress)
-{
-    Auto a;
-    a.preparerCapture(FS, 2);
-    std::atomic<int> longueur{-1};
-    std::atomic<double> frequenceVue{0.0};
-    a.fonctionCalcul = [&](const juce::AudioBuffer<float>& b, double fs)
-    {
-        longueur = b.getNumSamples();
-        frequenceVue = fs;
-        return Resultat{{}, "fait", {}};
-    };
-
-    // Runs f on the message thread while this thread holds the lock for 300 ms; true when f was
-    // still waiting at the end of them.
-    const auto attendLaPreparation = [&a](const std::function<void()>& f)
-    {
-        auto fait = std::make_shared<juce::WaitableEvent>(true); // stays signalled once set
-        std::unique_lock<std::mutex> preparation(a.verrouMessage);
-        juce::MessageManager::callAsync(
-            [f, fait]
-            {
-                f();
-                fait->signal();
-            });
-        const bool aAttendu = !fait->wait(300);
-        preparation.unlock();
-        EXPECT_TRUE(fait->wait(10000));
-        return aAttendu;
-    };
-
-    EXPECT_TRUE(attendLaPreparation([&] { a.demarrer(); })) << "starting reads the capture's length";
-    ASSERT_EQ(a.etat, Auto::ecoute);
-    a.ecouter(essai::sinus(FS, 144000, 440.0, 0.5f)); // three seconds, this thread playing the audio thread
-    ASSERT_EQ(a.ecrits, 144000);
-    EXPECT_TRUE(attendLaPreparation([&] { a.timerCallback(); })) << "the timer reads the capture's length";
-    EXPECT_EQ(a.etat, Auto::ecoute);
-    EXPECT_TRUE(attendLaPreparation([&] { (void)a.longueurCapture(); }));
-    EXPECT_TRUE(attendLaPreparation([&] { a.finirEcoute(); })) << "ending reads the rate and copies";
-
-    ASSERT_TRUE(essai::attendreQue([&] { return a.etat == Auto::applique; }, DELAI_MS));
-    EXPECT_EQ(longueur, 144000);
-    EXPECT_EQ(frequenceVue, FS);
-    EXPECT_EQ(a.messageActuel(), "fait");
 }

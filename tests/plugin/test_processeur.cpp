@@ -152,7 +152,7 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
         preparer(p, canaux, 256);
         juce::AudioBuffer<float> b(canaux, 256);
         juce::MidiBuffer midi;
-        p.autoReglage.enEcoute = true; // Auto's capture copies every block too
+        p.autoReglage.demarrer(); // Auto's capture copies every block too
         std::size_t allocations = 0;
         for (int bloc = 0; bloc < 200; ++bloc)
         {
