@@ -78,9 +78,9 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c)
         {
-            const double z = (delais[i][c] - 0.5) * 4.5 * profondeur;
-            const double d = 1.9027 * std::exp2(z) * fs / 1000.0;
-            delais[i][c] = d < 17.0 ? 17.0 : std::min(d, plafond);
+            const double z = (delais[i][c] - 0.5) * OCTAVES_FLANGER * profondeur;
+            const double d = CENTRE_FLANGER_MS * std::exp2(z) * fs / 1000.0;
+            delais[i][c] = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
         }
     for (int c = 0; c < cotes; ++c) retards[c] = delais[taille - 1][c];
 }
@@ -96,8 +96,8 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c)
         {
-            const double z = (coefs[i][c] - 0.5) * 6.0 * profondeur;
-            const double f = std::max(std::min(700.0 * std::exp2(z), 0.45 * fs), 10.0);
+            const double z = (coefs[i][c] - 0.5) * OCTAVES_PHASER * profondeur;
+            const double f = std::max(std::min(CENTRE_PHASER_HZ * std::exp2(z), 0.45 * fs), 10.0);
             coefs[i][c] = f;
         }
     for (int c = 0; c < cotes; ++c) retards[c] = coefs[taille - 1][c];

@@ -178,8 +178,8 @@ void Moteur::majDerives()
     if (a.desaccord != de.desaccord || a.retardDoubler != de.retardDoubler)
     {
         vitesseDerive = a.desaccord / 1731.234;
-        const double amplitude = fs * (2.0 + 0.12 * a.desaccord) / 1000.0;
-        const double m = 0.35 * a.retardDoubler;
+        const double amplitude = fs * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
+        const double m = DERIVE_PART_MAX * a.retardDoubler;
         for (int i = 0; i < 4; ++i)
             amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
         de.desaccord = a.desaccord;
@@ -190,12 +190,12 @@ void Moteur::majDerives()
     {
         // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
         // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
-        const double e = a.profondeur * 5.0 * fs / 1000.0;
+        const double e = a.profondeur * BATTEMENT_CHORUS_MS * fs / 1000.0;
         const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
         for (int i = 0; i < 4; ++i)
         {
             const double c = a.retardChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
-            const double h = 0.85 * std::max(c - 17.0, 0.0);
+            const double h = MARGE_CHORUS * std::max(c - RETARD_MIN, 0.0);
             const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
             centreChorus[i] = c;
             amplitudeChorus[i] =

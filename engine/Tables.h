@@ -22,6 +22,21 @@ inline constexpr std::array<double, 4> PHASES_CHORUS{0.0, 0.5, 0.25, 0.75};
 // Doubler take i: its share of the doubler delay.
 inline constexpr std::array<double, 4> PARTS_DOUBLER{0.62, 1.0, 0.81, 0.71};
 
+// The sweeps and swings the modes are built on, shared with the display so that what is drawn is
+// what is heard.
+inline constexpr double CENTRE_FLANGER_MS = 1.9027; // the Flanger's delay at mid-sweep
+inline constexpr double OCTAVES_FLANGER = 4.5;      // its sweep at full depth
+inline constexpr double CENTRE_PHASER_HZ = 700.0;   // the Phaser's notch frequency at mid-sweep
+inline constexpr double OCTAVES_PHASER = 6.0;
+inline constexpr double BATTEMENT_CHORUS_MS = 5.0; // a chorus voice's swing at full depth
+inline constexpr double RETARD_MIN = 17.0;         // samples: the shortest delay the interpolated read allows
+inline constexpr double MARGE_CHORUS = 0.85;       // the share of its headroom a voice may swing over
+// A Doubler take's random wander: DERIVE_MS + DERIVE_PAR_CENT × detune ms, at most DERIVE_PART_MAX
+// of the take's delay.
+inline constexpr double DERIVE_MS = 2.0;
+inline constexpr double DERIVE_PAR_CENT = 0.12;
+inline constexpr double DERIVE_PART_MAX = 0.35;
+
 // Stereo position (-1 left .. +1 right) of voice i when `voix` voices sound; one voice sits in the centre.
 double positionVoix(int voix, int i);
 

@@ -28,7 +28,7 @@ void Moteur::delaisVoix(bool doubler, double (&delais)[4])
             d = actuels.retardDoubler * PARTS_DOUBLER[u] + amplitudeDerive[i] * valeurDerive(i);
         else
             d = centreChorus[i] + amplitudeChorus[i] * std::sin(2.0 * pi * (phase + PHASES_CHORUS[u]));
-        d = d < 17.0 ? 17.0 : std::min(d, plafond);
+        d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
         retards[i] = d;
         delais[i] = d;
     }
