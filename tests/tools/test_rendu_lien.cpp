@@ -41,8 +41,9 @@ double valeurSauvee(const juce::MemoryBlock& bloc, const char* id)
 TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
 {
     FauxAnalyseur faux(premierPort());
-    // The analyser is not there yet when the renderer starts, so its first search fails; its next
-    // one, two seconds later, comes long after the host (the renderer) has given the track name.
+    // The analyser is not there when the renderer starts searching for it. It comes back once the
+    // host (the renderer) has given the track name, which it does before it creates its output
+    // file: whichever search finds it then, the name must come with the announce.
     faux.fermer();
 
     // 3.5 s of a 440 Hz tone with peaks of 0.5 (-6.02 dBFS).
@@ -64,8 +65,10 @@ TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
                                            "--save-state", etat.getFullPathName(), entree.getFullPathName(),
                                            dossier.getChildFile("out.wav").getFullPathName()});
         });
-    juce::Thread::sleep(700);
-    const bool rouverte = faux.rouvrir();
+    const auto sortieCreee = [&]
+    { return !dossier.findChildFiles(juce::File::findFiles, false, "out*").isEmpty(); };
+    const bool nomDonne = essai::attendreQue(sortieCreee, 20000);
+    const bool rouverte = nomDonne && faux.rouvrir();
 
     const bool annonce = rouverte && essai::attendreQue([&] { return faux.nombre("bonjour") >= 1; }, DELAI);
     if (annonce) faux.envoyer(R"({"type": "regler", "parametre": "mix", "brut": 30})");
@@ -81,6 +84,7 @@ TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
     const bool publie = annonce && essai::attendreQue(mixPublie, DELAI);
     rendu.join();
 
+    ASSERT_TRUE(nomDonne) << "the renderer never created its output: " << resultat.sortie;
     ASSERT_TRUE(rouverte);
     ASSERT_TRUE(annonce) << "the renderer never announced itself: " << resultat.sortie;
     EXPECT_EQ(resultat.statut, 0) << resultat.sortie;
