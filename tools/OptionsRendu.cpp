@@ -46,7 +46,8 @@ const char* OptionsRendu::usage()
            "  --auto                  let Auto listen to IN, set the parameters, render; prints its summary\n"
            "  --auto-only             let Auto listen and compute without rendering; prints one JSON line\n"
            "  --verbose               with --auto-only: add the analysis figures (\"empreinte\")\n"
-           "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n";
+           "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n"
+           "  --version               print the renderer's name and version\n";
 }
 
 OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)

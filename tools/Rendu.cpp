@@ -3,16 +3,18 @@
 #include "plugin/ModulationProcessor.h"
 #include "plugin/EtatSauve.h"
 #include "tools/EcouteAuto.h"
+#include "tools/Progression.h"
 #include "tools/TeteLecture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -64,33 +66,47 @@ void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
     param.setValueNotifyingHost(param.convertTo0to1(valeurParametre(p, r.id, r.valeur)));
 }
 
-class Progression
+// Where the frames start in a WAV (RIFF or RF64) or AIFF stream, found as the framework's readers
+// find them; nullopt when there is no such chunk.
+std::optional<juce::int64> debutDesTrames(juce::InputStream& flux)
 {
-public:
-    explicit Progression(juce::int64 longueur)
-        : total(std::max<juce::int64>(1, longueur)), visible(isatty(2) != 0)
+    const auto nom = [](const char* quatre)
+    { return static_cast<int>(juce::ByteOrder::littleEndianInt(quatre)); };
+    const int forme = flux.readInt();
+    const bool riff = forme == nom("RIFF") || forme == nom("RF64");
+    if (!riff && forme != nom("FORM")) return std::nullopt;
+    flux.skipNextBytes(4);
+    const int type = flux.readInt();
+    if (riff ? type != nom("WAVE") : type != nom("AIFF") && type != nom("AIFC")) return std::nullopt;
+    while (flux.getPosition() + 8 <= flux.getTotalLength())
     {
+        const int id = flux.readInt();
+        const auto longueur = static_cast<juce::uint32>(riff ? flux.readInt() : flux.readIntBigEndian());
+        const auto debut = flux.getPosition();
+        if (riff && id == nom("data")) return debut;
+        if (!riff && id == nom("SSND")) return debut + 8 + flux.readIntBigEndian(); // offset, block size
+        flux.setPosition(debut + longueur + (riff ? (longueur & 1) : 0));
     }
-    void montrer(juce::int64 fait)
-    {
-        if (!visible) return;
-        const int pourcent = static_cast<int>(100 * fait / total);
-        if (pourcent == dernier) return;
-        dernier = pourcent;
-        std::fprintf(stderr, "\r[%-40.*s] %3d%%", pourcent * 40 / 100,
-                     "########################################", pourcent);
-        std::fflush(stderr);
-    }
-    ~Progression()
-    {
-        if (visible && dernier >= 0) std::fprintf(stderr, "\n");
-    }
+    return std::nullopt;
+}
 
-private:
-    juce::int64 total;
-    bool visible;
-    int dernier = -1;
-};
+// The frames really in the file. The WAV and AIFF readers take the header's count and read past
+// the end of a file cut short (a crashed recording, a half copy) as silence.
+juce::int64 tramesPresentes(const juce::AudioFormatReader& lecteur, const juce::File& fichier)
+{
+    const auto format = lecteur.getFormatName();
+    const auto octetsParTrame = static_cast<juce::int64>(lecteur.numChannels * lecteur.bitsPerSample / 8);
+    if ((format != juce::WavAudioFormat().getFormatName() &&
+         format != juce::AiffAudioFormat().getFormatName()) ||
+        octetsParTrame <= 0)
+        return lecteur.lengthInSamples;
+    juce::FileInputStream flux(fichier);
+    if (!flux.openedOk()) return lecteur.lengthInSamples;
+    const auto debut = debutDesTrames(flux);
+    if (!debut) return lecteur.lengthInSamples;
+    return std::clamp<juce::int64>((flux.getTotalLength() - *debut) / octetsParTrame, 0,
+                                   lecteur.lengthInSamples);
+}
 } // namespace
 
 juce::RangedAudioParameter& parametreParId(juce::AudioProcessor& processeur, const juce::String& id)
@@ -163,6 +179,7 @@ void Rendu::executer()
     // Every parameter is checked before any file is touched.
     for (const auto& r : options.reglages) poser(p, r);
     for (const auto& a : options.automations) valeurParametre(p, a.reglage.id, a.reglage.valeur);
+    // Before the output file exists: the live test takes that file as the sign the name was given.
     if (options.piste.isNotEmpty())
     {
         juce::AudioProcessor::TrackProperties proprietes;
@@ -225,6 +242,17 @@ void Rendu::executer()
     p.setRateAndBufferSizeDetails(frequence, bloc);
     p.prepareToPlay(frequence, bloc);
 
+    // Warned only once nothing can fail any more, so that an error stays one line. Auto and the
+    // render both go by the reader's length.
+    const auto presentes = tramesPresentes(*lecteur, fichierEntree);
+    if (presentes < lecteur->lengthInSamples)
+    {
+        std::fprintf(stderr, "ondeval-render: warning: '%s' is truncated: %lld frames declared, %lld read\n",
+                     options.entree.toRawUTF8(), static_cast<long long>(lecteur->lengthInSamples),
+                     static_cast<long long>(presentes));
+        lecteur->lengthInSamples = presentes;
+    }
+
     if (options.autoReglage || options.autoSeul)
     {
         const auto issue = ecouterAuto(p, *lecteur, bloc, tete.get(), options.contourne, options.verbeux);
@@ -250,7 +278,7 @@ void Rendu::executer()
 
     juce::AudioBuffer<float> tampon(canaux, bloc);
     juce::MidiBuffer midi;
-    Progression progression(total);
+    Progression progression(total, frequence, stderr);
     double crete = 0.0, somme = 0.0;
     const auto debut = std::chrono::steady_clock::now();
 
@@ -288,6 +316,7 @@ void Rendu::executer()
             std::this_thread::sleep_until(
                 debut + std::chrono::duration<double>(static_cast<double>(pos + n) / frequence));
     }
+    progression.effacer();
     p.releaseResources();
     p.setPlayHead(nullptr);
 

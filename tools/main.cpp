@@ -11,6 +11,11 @@ int main(int argc, char* argv[])
 {
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i) arguments.add(juce::String::fromUTF8(argv[i]));
+    if (arguments.contains("--version"))
+    {
+        std::printf("ondeval-render %s\n", ONDEVAL_VERSION);
+        return 0;
+    }
     if (arguments.contains("--help") || arguments.isEmpty())
     {
         std::fputs(OptionsRendu::usage(), arguments.isEmpty() ? stderr : stdout);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -11,17 +12,47 @@ class Rendu : public essai::DossierEssai
 protected:
     Rendu() : DossierEssai("ondeval-rendu") {}
 
-    juce::File ecrireWav(const juce::String& nom, int canaux, int longueur, double frequence = 48000.0)
+    static juce::AudioBuffer<float> signal(int canaux, int longueur)
     {
-        const auto f = dossier.getChildFile(nom);
         juce::AudioBuffer<float> b(canaux, longueur);
         for (int c = 0; c < canaux; ++c)
             for (int i = 0; i < longueur; ++i)
                 b.setSample(c, i, static_cast<float>(0.5 * std::sin(0.01 * (i + 1) * (c + 1))));
-        EXPECT_TRUE(essai::ecrireWav(f, b, frequence));
+        return b;
+    }
+
+    juce::File ecrireWav(const juce::String& nom, int canaux, int longueur, double frequence = 48000.0)
+    {
+        const auto f = dossier.getChildFile(nom);
+        EXPECT_TRUE(essai::ecrireWav(f, signal(canaux, longueur), frequence));
+        return f;
+    }
+
+    // In the format its extension names, `bits` deep.
+    juce::File ecrireAudio(const juce::String& nom, int canaux, int longueur, int bits)
+    {
+        const auto f = dossier.getChildFile(nom);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        auto* format = formats.findFormatForFileExtension(f.getFileExtension());
+        auto flux = f.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> w(
+            format != nullptr && flux != nullptr
+                ? format->createWriterFor(flux.get(), 48000.0, static_cast<unsigned>(canaux), bits, {}, 0)
+                : nullptr);
+        EXPECT_NE(w, nullptr) << nom;
+        if (w == nullptr) return f;
+        flux.release(); // the writer owns it now
+        EXPECT_TRUE(w->writeFromAudioSampleBuffer(signal(canaux, longueur), 0, longueur));
         return f;
     }
 };
+
+// One word for a POSIX shell.
+juce::String citer(const juce::String& mot)
+{
+    return "'" + mot.replace("'", "'\\''") + "'";
+}
 } // namespace
 
 TEST_F(Rendu, BadInputFailsWithOneLineAndNoFile)
@@ -123,4 +154,91 @@ TEST_F(Rendu, AutomationAppliesAtTheFirstBlockAtOrAfterItsTime)
     EXPECT_EQ(b.getSample(0, 4999), a.getSample(0, 4999));
     // The gain then glides down (smoothed), so it has left unity right after the block start.
     EXPECT_LT(std::abs(b.getSample(0, 9000)), std::abs(a.getSample(0, 9000)) * 0.5f);
+}
+
+TEST_F(Rendu, ACutShortFileRendersWhatItHoldsWithOneWarning)
+{
+    struct Cas
+    {
+        const char* nom; // its extension picks the format
+        int canaux, bits, octetsCoupes;
+    };
+    const Cas cas[] = {
+        {"entier.wav", 2, 32, 0},
+        {"stereo.wav", 2, 32, 1000 * 8},   // whole frames
+        {"mono.wav", 1, 32, 1000 * 4 + 3}, // and part of one more
+        {"vide.wav", 2, 32, 4800 * 8},     // nothing left after the header
+        {"stereo.aiff", 2, 16, 700 * 4 + 1},
+    };
+    constexpr int declarees = 4800;
+    const auto sortie = dossier.getChildFile("out.wav");
+    for (const auto& c : cas)
+    {
+        // The header keeps its sizes; the bytes cut are the last samples, which end these files.
+        const auto entree = ecrireAudio(c.nom, c.canaux, declarees, c.bits);
+        juce::MemoryBlock octets;
+        ASSERT_TRUE(entree.loadFileAsData(octets));
+        octets.setSize(octets.getSize() - static_cast<size_t>(c.octetsCoupes));
+        ASSERT_TRUE(entree.replaceWithData(octets.getData(), octets.getSize()));
+        const int octetsParTrame = c.canaux * c.bits / 8;
+        const int presentes = declarees - (c.octetsCoupes + octetsParTrame - 1) / octetsParTrame;
+
+        const auto r = essai::lancerRendu(
+            {"--set", "mix=0", "--tail", "0", entree.getFullPathName(), sortie.getFullPathName()},
+            essai::Erreurs::aPart);
+        ASSERT_EQ(r.statut, 0) << c.nom << ": " << r.erreurs;
+        EXPECT_EQ(r.erreurs, presentes < declarees
+                                 ? "ondeval-render: warning: '" + entree.getFullPathName() +
+                                       "' is truncated: " + juce::String(declarees) + " frames declared, " +
+                                       juce::String(presentes) + " read\n"
+                                 : juce::String())
+            << c.nom;
+        const auto a = essai::lireAudio(entree), b = essai::lireAudio(sortie);
+        ASSERT_EQ(b.getNumSamples(), presentes) << c.nom;
+        ASSERT_EQ(b.getNumChannels(), c.canaux) << c.nom;
+        for (int k = 0; k < c.canaux; ++k)
+            for (int i = 0; i < presentes; ++i)
+                ASSERT_EQ(a.getSample(k, i), b.getSample(k, i)) << c.nom << " " << i;
+    }
+}
+
+TEST_F(Rendu, VersionAndHelpGoToTheStandardOutput)
+{
+    const auto version = essai::lancerRendu({"--version"}, essai::Erreurs::aPart);
+    EXPECT_EQ(version.statut, 0);
+    EXPECT_EQ(version.sortie, juce::String("ondeval-render ") + ONDEVAL_VERSION + "\n");
+    EXPECT_EQ(version.erreurs, "");
+
+    const auto aide = essai::lancerRendu({"--help"}, essai::Erreurs::aPart);
+    EXPECT_EQ(aide.statut, 0);
+    EXPECT_TRUE(aide.sortie.contains("\n  --version ")) << aide.sortie;
+}
+
+TEST_F(Rendu, ProgressShowsOnATerminalOnlyAndIsErasedBeforeTheSummary)
+{
+    // Paced at real time, 1.2 s of input outlasts the first second, before which nothing shows.
+    const auto entree = ecrireWav("in.wav", 2, 57600);
+    const auto sortie = dossier.getChildFile("out.wav");
+    const juce::StringArray arguments{"--realtime", "--tail", "0", entree.getFullPathName(),
+                                      sortie.getFullPathName()};
+
+    const auto r = essai::lancerRendu(arguments, essai::Erreurs::aPart);
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.erreurs, "") << "nothing but errors and warnings off a terminal";
+    EXPECT_TRUE(r.sortie.startsWith("out.wav: 1.20 s, ")) << r.sortie;
+
+    // script(1) gives the renderer a terminal for both its outputs and copies what it shows.
+    const juce::File script("/usr/bin/script");
+    if (!script.existsAsFile()) GTEST_SKIP() << "no script(1) to give the renderer a terminal";
+    juce::String commande = citer(ONDEVAL_RENDER);
+    for (const auto& a : arguments) commande << " " << citer(a);
+    const auto t = essai::lancer(script.getFullPathName(), {"-qefc", commande, "/dev/null"},
+                                 essai::Erreurs::aPart, 60000);
+    ASSERT_EQ(t.statut, 0) << t.sortie << t.erreurs;
+    // The line is drawn over itself, and erased just before the summary.
+    const auto fin = t.sortie.lastIndexOf("x real time\033[K");
+    ASSERT_GE(fin, 0) << t.sortie;
+    const auto ligne = t.sortie.substring(t.sortie.substring(0, fin).lastIndexOfChar('\r') + 1, fin);
+    EXPECT_TRUE(ligne.startsWith("ondeval-render: ") && ligne.contains("%, ")) << ligne;
+    EXPECT_TRUE(t.sortie.substring(fin).startsWith("x real time\033[K\r\033[Kout.wav: 1.20 s, ")) << t.sortie;
 }
