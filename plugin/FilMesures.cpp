@@ -33,10 +33,10 @@ juce::var ModulationProcessor::FilMesures::mesures(float creteEntree, float cret
          {"entree", enDecibels(creteEntree)},
          {"sortie", enDecibels(creteSortie)},
          {"mode", modulation::NOMS_MODES[static_cast<size_t>(mode)]},
-         {"correlation", processeur.correlation.load()},
-         {"mono", processeur.perteMono.load()},
-         {"rate", processeur.moteur.frequencePubliee.load(std::memory_order_relaxed)},
-         {"tempo", processeur.tempoHote.load()}});
+         {"correlation", processeur.lesMesures.correlation.load()},
+         {"mono", processeur.lesMesures.perteMono.load()},
+         {"rate", processeur.leMoteur.frequencePubliee.load(std::memory_order_relaxed)},
+         {"tempo", processeur.lesMesures.tempoHote.load()}});
 }
 
 void ModulationProcessor::FilMesures::run()
@@ -47,10 +47,10 @@ void ModulationProcessor::FilMesures::run()
         if (threadShouldExit()) break;
         const double maintenant = juce::Time::getMillisecondCounterHiRes();
         // Taken on every round, so that peaks of a silent or unheard stretch are dropped.
-        const float entree = processeur.creteEntree.exchange(0.0f);
-        const float sortie = processeur.creteSortie.exchange(0.0f);
-        if (!processeur.membre.connecte) continue;
-        if (maintenant - processeur.dernierSignal.load() >= 1000.0) continue;
-        processeur.membre.envoyer(mesures(entree, sortie));
+        const float entree = processeur.lesMesures.creteEntree.exchange(0.0f);
+        const float sortie = processeur.lesMesures.creteSortie.exchange(0.0f);
+        if (!processeur.membreLien.connecte) continue;
+        if (maintenant - processeur.lesMesures.dernierSignal.load() >= 1000.0) continue;
+        processeur.membreLien.envoyer(mesures(entree, sortie));
     }
 }

@@ -81,14 +81,14 @@ std::string nombreJson(T v)
 IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, int bloc, TeteLecture* tete,
                       bool contourne, bool avecEmpreinte)
 {
-    auto& controleur = p.autoReglage;
+    auto& controleur = p.autoReglage();
     IssueAuto issue;
     auto empreinte = std::make_shared<std::optional<modulation::automod::Empreinte>>();
 
     surMessages(
         [&]
         {
-            controleur.etatParametres = &p.parametres; // as the Auto button does before every click
+            controleur.etatParametres = &p.arbre(); // as the Auto button does before every click
             if (avecEmpreinte && controleur.fonctionCalcul)
                 controleur.fonctionCalcul = [calcul = controleur.fonctionCalcul,
                                              empreinte](const juce::AudioBuffer<float>& audio, double fs)

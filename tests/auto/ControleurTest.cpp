@@ -64,7 +64,7 @@ protected:
             [this]
             {
                 p = std::make_unique<ModulationProcessor>();
-                p->autoReglage.etatParametres = &p->parametres; // as the Auto button does before every click
+                p->autoReglage().etatParametres = &p->arbre(); // as the Auto button does before every click
             }));
     }
     void TearDown() override
@@ -72,7 +72,7 @@ protected:
         EXPECT_TRUE(essai::surMessages([this] { p.reset(); }));
     }
 
-    Auto& a() { return p->autoReglage; }
+    Auto& a() { return p->autoReglage(); }
 
     void preparer(double fs, int canaux = 2, int bloc = 512)
     {
@@ -113,10 +113,10 @@ protected:
     {
         ASSERT_TRUE(essai::surMessages([this] { a().vieillirEcoute(25000.0); }));
     }
-    float valeur(const char* id) { return essai::brut(p->parametres, id); }
+    float valeur(const char* id) { return essai::brut(p->arbre(), id); }
     void regler(const char* id, float v)
     {
-        ASSERT_TRUE(essai::surMessages([&] { essai::poser(p->parametres, id, v); }));
+        ASSERT_TRUE(essai::surMessages([&] { essai::poser(p->arbre(), id, v); }));
     }
     void remplacerCalcul(Auto::FonctionCalcul f)
     {
@@ -124,8 +124,8 @@ protected:
     }
     void nommerPiste(const char* nom)
     {
-        const std::lock_guard<std::mutex> verrou(p->membre.verrou);
-        p->membre.piste = nom;
+        const std::lock_guard<std::mutex> verrou(p->membre().verrou);
+        p->membre().piste = nom;
     }
 };
 } // namespace

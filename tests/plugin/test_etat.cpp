@@ -17,13 +17,13 @@ constexpr std::array<float, NOMBRE_PARAMETRES> VALEURS = {
 
 void poserTout(ModulationProcessor& p)
 {
-    for (size_t i = 0; i < VALEURS.size(); ++i) essai::poser(p.parametres, IDS_PARAMETRES[i], VALEURS[i]);
+    for (size_t i = 0; i < VALEURS.size(); ++i) essai::poser(p.arbre(), IDS_PARAMETRES[i], VALEURS[i]);
 }
 
 void verifierTout(ModulationProcessor& p, const std::string& contexte)
 {
     for (size_t i = 0; i < VALEURS.size(); ++i)
-        EXPECT_NEAR(essai::brut(p.parametres, IDS_PARAMETRES[i]), VALEURS[i], 1e-4)
+        EXPECT_NEAR(essai::brut(p.arbre(), IDS_PARAMETRES[i]), VALEURS[i], 1e-4)
             << IDS_PARAMETRES[i] << " " << contexte;
 }
 
@@ -217,9 +217,9 @@ TEST(Etat, UneValeurNonFinieLaisseLeParametreASaValeurParDefaut)
 
         ModulationProcessor p;
         charger(p, bloc(texte));
-        EXPECT_EQ(essai::brut(p.parametres, "mix"), 50.0f) << nonFinie;
-        EXPECT_TRUE(std::isfinite(essai::brut(p.parametres, "mix"))) << nonFinie;
-        EXPECT_NEAR(essai::brut(p.parametres, "rate"), 3.5f, 1e-4)
+        EXPECT_EQ(essai::brut(p.arbre(), "mix"), 50.0f) << nonFinie;
+        EXPECT_TRUE(std::isfinite(essai::brut(p.arbre(), "mix"))) << nonFinie;
+        EXPECT_NEAR(essai::brut(p.arbre(), "rate"), 3.5f, 1e-4)
             << "the other values are restored (" << nonFinie << ")";
         EXPECT_EQ(texteDe(sauver(p)).find("nan"), std::string::npos) << nonFinie;
     }

@@ -45,8 +45,9 @@ protected:
         return essai::attendreQue([&] { return faux->nombre("bonjour") >= n; }, delai);
     }
 
-    // Plays 10 ms blocks at about real time, an alternating signal of that peak.
-    void jouer(int millisecondes, float crete)
+    // Plays 10 ms blocks at about real time, an alternating signal of that peak, through the
+    // host's bypass if asked.
+    void jouer(int millisecondes, float crete, bool contourne = false)
     {
         juce::AudioBuffer<float> tampon(processeur->getMainBusNumInputChannels(), BLOC);
         juce::MidiBuffer midi;
@@ -55,7 +56,10 @@ protected:
         {
             for (int c = 0; c < tampon.getNumChannels(); ++c)
                 for (int i = 0; i < BLOC; ++i) tampon.setSample(c, i, (i % 2 == 0 ? crete : -crete));
-            processeur->processBlock(tampon, midi);
+            if (contourne)
+                processeur->processBlockBypassed(tampon, midi);
+            else
+                processeur->processBlock(tampon, midi);
             essai::pomper(10);
         }
     }
@@ -76,7 +80,7 @@ TEST_F(LienProcesseur, LInstanceSAnnonceEtObeitARegler)
     EXPECT_EQ(bonjour["parametres"].size(), NOMBRE_PARAMETRES);
 
     ASSERT_TRUE(faux->envoyer(R"({"type": "regler", "parametre": "mix", "brut": 75})"));
-    EXPECT_TRUE(essai::attendreQue([&] { return processeur->valeursBrutes[13]->load() == 75.0f; }, DELAI));
+    EXPECT_TRUE(essai::attendreQue([&] { return essai::brut(processeur->arbre(), "mix") == 75.0f; }, DELAI));
 }
 
 TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
@@ -114,14 +118,56 @@ TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
     const auto apresSilence = faux->nombre("mesures");
     jouer(1000, 0.0f);
     EXPECT_EQ(faux->nombre("mesures"), apresSilence);
+}
 
-    // Peaks taken in silence are dropped: the next message carries only what came after.
-    processeur->creteEntree = 0.9f;
+// The peaks are taken on every round, also on rounds that send nothing: the first message after
+// such a stretch carries only what came after it.
+TEST_F(LienProcesseur, LesCretesDesToursSansEnvoiSontPerdues)
+{
+    faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
+    creer();
+    ASSERT_TRUE(annonces(1));
+    const auto premierSonore = [&](size_t depuis)
+    {
+        EXPECT_TRUE(essai::attendreQue(
+            [&]
+            {
+                const auto m = faux->recus("mesures");
+                return std::any_of(
+                    m.begin() + static_cast<std::ptrdiff_t>(std::min(depuis, m.size())), m.end(),
+                    [](const auto& r) { return static_cast<double>(r.message["entree"]) > -150.0; });
+            },
+            DELAI));
+        const auto m = faux->recus("mesures");
+        for (size_t i = depuis; i < m.size(); ++i)
+            if (static_cast<double>(m[i].message["entree"]) > -150.0) return m[i].message;
+        return juce::var();
+    };
+    // The 0.9 blocks leave an output peak above 0.5, the 0.25 ones one well below.
+    const double moitie = 20.0 * std::log10(0.5);
+
+    // Silent input: a bypassed instance measures its output only, and the link hears nothing.
+    jouer(300, 0.9f, true);
     jouer(700, 0.0f);
-    EXPECT_EQ(faux->nombre("mesures"), apresSilence);
+    const auto avantSon = faux->nombre("mesures");
+    EXPECT_EQ(avantSon, 0u);
     jouer(400, 0.25f);
-    ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("mesures") > apresSilence; }, DELAI));
-    EXPECT_NEAR(static_cast<double>(faux->recus("mesures")[apresSilence].message["entree"]), -12.0412, 0.01);
+    const auto apresSilence = premierSonore(avantSon);
+    EXPECT_NEAR(static_cast<double>(apresSilence["entree"]), -12.0412, 0.01);
+    EXPECT_LT(static_cast<double>(apresSilence["sortie"]), moitie);
+
+    // The link down while the input sounds.
+    faux->fermer();
+    ASSERT_TRUE(essai::attendreQue([&] { return !processeur->membre().connecte; }, DELAI));
+    jouer(300, 0.9f);
+    jouer(700, 0.0f);
+    ASSERT_TRUE(faux->rouvrir());
+    ASSERT_TRUE(annonces(2, 8000));
+    const auto avantRetour = faux->nombre("mesures");
+    jouer(400, 0.25f);
+    const auto apresCoupure = premierSonore(avantRetour);
+    EXPECT_NEAR(static_cast<double>(apresCoupure["entree"]), -12.0412, 0.01);
+    EXPECT_LT(static_cast<double>(apresCoupure["sortie"]), moitie);
 }
 
 TEST_F(LienProcesseur, LesMesuresNommentLeModeEtSuiventLesCanaux)
@@ -136,7 +182,7 @@ TEST_F(LienProcesseur, LesMesuresNommentLeModeEtSuiventLesCanaux)
     {
         faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
         creer(c.canaux);
-        essai::poser(processeur->parametres, "mode", c.mode);
+        essai::poser(processeur->arbre(), "mode", c.mode);
         ASSERT_TRUE(annonces(1));
         jouer(800, 0.5f);
         ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("mesures") >= 1; }, DELAI)) << c.nom;
@@ -166,7 +212,7 @@ TEST_F(LienProcesseur, LeNomDePisteEstEnvoyeUneFoisParChangement)
     EXPECT_EQ(pistes[0].texte, R"({"type": "piste", "piste": "Basse"})");
     EXPECT_EQ(pistes[1].message["piste"].toString(), "Guitare");
     EXPECT_EQ(pistes[2].message["piste"].toString(), "Basse");
-    EXPECT_EQ(processeur->membre.nomPiste(), "Basse");
+    EXPECT_EQ(processeur->membre().nomPiste(), "Basse");
 }
 
 TEST_F(LienProcesseur, UnNomDonneHorsConnexionPartAvecLaProchaineAnnonce)

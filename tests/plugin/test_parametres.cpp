@@ -8,7 +8,7 @@ namespace
 {
 juce::RangedAudioParameter& param(ModulationProcessor& p, const char* id)
 {
-    auto* r = p.parametres.getParameter(id);
+    auto* r = p.arbre().getParameter(id);
     EXPECT_NE(r, nullptr) << id;
     return *r;
 }

@@ -82,8 +82,8 @@ TEST(Processeur, TailLengths)
     ModulationProcessor p;
     for (const auto& c : cas)
     {
-        essai::poser(p.parametres, "mode", static_cast<float>(c.mode));
-        essai::poser(p.parametres, "feedback", c.retour);
+        essai::poser(p.arbre(), "mode", static_cast<float>(c.mode));
+        essai::poser(p.arbre(), "feedback", c.retour);
         EXPECT_NEAR(p.getTailLengthSeconds(), c.queue, 1e-9) << c.mode << " " << c.retour;
     }
 }
@@ -96,14 +96,14 @@ TEST(Processeur, MeasurementPeriodsCarryAcrossBlocks)
     juce::AudioBuffer<float> b(2, 1000);
     remplir(b, 0);
     traiter(p, b);
-    EXPECT_EQ(p.posHisto.load(), 2);
+    EXPECT_EQ(p.mesures().posHisto.load(), 2);
     b.setSize(2, 439);
     remplir(b, 1000);
     traiter(p, b);
-    EXPECT_EQ(p.posHisto.load(), 2);
+    EXPECT_EQ(p.mesures().posHisto.load(), 2);
     b.setSize(2, 1);
     traiter(p, b);
-    EXPECT_EQ(p.posHisto.load(), 3);
+    EXPECT_EQ(p.mesures().posHisto.load(), 3);
 }
 
 TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
@@ -112,8 +112,8 @@ TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
         for (const int bloc : {1, 7, 64, 480, 512, 1000, 4096})
         {
             ModulationProcessor p;
-            essai::poser(p.parametres, "mix", contourne ? 100.0f : 0.0f);
-            essai::poser(p.parametres, "mode", 1);
+            essai::poser(p.arbre(), "mix", contourne ? 100.0f : 0.0f);
+            essai::poser(p.arbre(), "mode", 1);
             preparer(p, 2, bloc);
             juce::AudioBuffer<float> b(2, bloc), entree(2, bloc);
             for (juce::int64 pos = 0; pos < 9600; pos += bloc)
@@ -152,21 +152,21 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
         preparer(p, canaux, 256);
         juce::AudioBuffer<float> b(canaux, 256);
         juce::MidiBuffer midi;
-        p.autoReglage.demarrer(); // Auto's capture copies every block too
+        p.autoReglage().demarrer(); // Auto's capture copies every block too
         std::size_t allocations = 0;
         for (int bloc = 0; bloc < 200; ++bloc)
         {
             remplir(b, bloc * 256);
-            if (bloc == 50) essai::poser(p.parametres, "mode", 2); // a mode switch and a glide on the way
-            if (bloc == 100) essai::poser(p.parametres, "voix", 4);
-            if (bloc == 120) essai::poser(p.parametres, "mode", 3);
+            if (bloc == 50) essai::poser(p.arbre(), "mode", 2); // a mode switch and a glide on the way
+            if (bloc == 100) essai::poser(p.arbre(), "voix", 4);
+            if (bloc == 120) essai::poser(p.arbre(), "mode", 3);
             Surveillance s;
             p.processBlock(b, midi);
             p.processBlockBypassed(b, midi);
             allocations += s.allocations();
         }
         EXPECT_EQ(allocations, 0u) << canaux << " channel(s)";
-        EXPECT_GT(p.autoReglage.ecrits.load(), 0);
+        EXPECT_GT(p.autoReglage().ecrits.load(), 0);
         p.setPlayHead(nullptr);
     }
 }
@@ -203,15 +203,15 @@ TEST(Processeur, HostTempoAndBarLength)
     TeteFactice tete;
     p.setPlayHead(&tete);
     preparer(p, 2, 128);
-    EXPECT_FALSE(p.tempoRecu.load());
+    EXPECT_FALSE(p.mesures().tempoRecu.load());
     juce::AudioBuffer<float> b(2, 128);
     for (const auto& c : cas)
     {
         tete.position = TeteFactice::enLecture(c.bpm, 0.0, c.num, c.den);
         traiter(p, b);
-        EXPECT_EQ(p.tempoHote.load(), c.tempoAttendu) << c.bpm;
-        EXPECT_EQ(p.tempsParMesure.load(), c.mesureAttendue) << c.num << "/" << c.den;
-        EXPECT_TRUE(p.tempoRecu.load());
+        EXPECT_EQ(p.mesures().tempoHote.load(), c.tempoAttendu) << c.bpm;
+        EXPECT_EQ(p.mesures().tempsParMesure.load(), c.mesureAttendue) << c.num << "/" << c.den;
+        EXPECT_TRUE(p.mesures().tempoRecu.load());
     }
     p.setPlayHead(nullptr);
 }
@@ -222,8 +222,8 @@ TEST(Processeur, HostTempoAndBarLength)
 TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
 {
     ModulationProcessor p;
-    essai::poser(p.parametres, "sync", 1);
-    essai::poser(p.parametres, "note", 0);
+    essai::poser(p.arbre(), "sync", 1);
+    essai::poser(p.arbre(), "note", 0);
     TeteFactice tete;
     tete.position = TeteFactice::enLecture(120.0, 8.05);
     p.setPlayHead(&tete);
@@ -232,15 +232,15 @@ TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
     remplir(b, 0);
     traiter(p, b);
     // 8.05 / 0.25 = 32.2 cycles: phase 0.2 on an even cycle, then 960 samples at 8 Hz = 0.16 cycle.
-    EXPECT_NEAR(p.moteur.phaseDoublePubliee.load(), 0.36, 1e-9);
-    EXPECT_NEAR(p.moteur.frequencePubliee.load(), 8.0, 1e-12);
+    EXPECT_NEAR(p.moteur().phaseDoublePubliee.load(), 0.36, 1e-9);
+    EXPECT_NEAR(p.moteur().frequencePubliee.load(), 8.0, 1e-12);
     p.setPlayHead(nullptr);
 }
 
 TEST(Processeur, NaNInputStaysOutOfEngineAndMeasurements)
 {
     ModulationProcessor p;
-    essai::poser(p.parametres, "mix", 100);
+    essai::poser(p.arbre(), "mix", 100);
     preparer(p, 2, 480);
     juce::AudioBuffer<float> b(2, 480);
     for (int bloc = 0; bloc < 20; ++bloc)
@@ -259,37 +259,37 @@ TEST(Processeur, NaNInputStaysOutOfEngineAndMeasurements)
                 ASSERT_TRUE(std::isfinite(b.getSample(c, i))) << bloc << " " << i;
             }
     }
-    EXPECT_TRUE(std::isfinite(p.creteSortie.load()));
-    EXPECT_TRUE(std::isfinite(p.correlation.load()));
-    EXPECT_TRUE(std::isfinite(p.niveauSortie.load()));
-    EXPECT_TRUE(std::isfinite(p.perteMono.load()));
-    for (int i = 0; i < ModulationProcessor::TAILLE_STEREO; ++i)
-        ASSERT_TRUE(std::isfinite(p.stereoGauche[static_cast<size_t>(i)].load()) &&
-                    std::isfinite(p.stereoDroite[static_cast<size_t>(i)].load()));
+    EXPECT_TRUE(std::isfinite(p.mesures().creteSortie.load()));
+    EXPECT_TRUE(std::isfinite(p.mesures().correlation.load()));
+    EXPECT_TRUE(std::isfinite(p.mesures().niveauSortie.load()));
+    EXPECT_TRUE(std::isfinite(p.mesures().perteMono.load()));
+    for (int i = 0; i < Mesures::TAILLE_STEREO; ++i)
+        ASSERT_TRUE(std::isfinite(p.mesures().stereoGauche[static_cast<size_t>(i)].load()) &&
+                    std::isfinite(p.mesures().stereoDroite[static_cast<size_t>(i)].load()));
 }
 
 // A NaN the dry path passes to the output is not measured.
 TEST(Processeur, NaNOutputIsNotMeasured)
 {
     ModulationProcessor p;
-    essai::poser(p.parametres, "mix", 0);
+    essai::poser(p.arbre(), "mix", 0);
     preparer(p, 2, 480);
     juce::AudioBuffer<float> b(2, 480);
     b.clear();
     for (int i = 0; i < 480; ++i) b.setSample(0, i, std::numeric_limits<float>::quiet_NaN());
     for (int i = 0; i < 480; ++i) b.setSample(1, i, 0.25f);
     traiter(p, b);
-    EXPECT_EQ(p.creteSortie.load(), 0.0f);
-    EXPECT_EQ(p.posStereo.load(), 0);
-    EXPECT_EQ(p.correlation.load(), 1.0f);
-    EXPECT_EQ(p.niveauSortie.load(), -150.0f);
-    EXPECT_EQ(p.posHisto.load(), 1);
+    EXPECT_EQ(p.mesures().creteSortie.load(), 0.0f);
+    EXPECT_EQ(p.mesures().posStereo.load(), 0);
+    EXPECT_EQ(p.mesures().correlation.load(), 1.0f);
+    EXPECT_EQ(p.mesures().niveauSortie.load(), -150.0f);
+    EXPECT_EQ(p.mesures().posHisto.load(), 1);
 }
 
 TEST(Processeur, StereoRingsAndMonoInstance)
 {
     ModulationProcessor p;
-    essai::poser(p.parametres, "mix", 0);
+    essai::poser(p.arbre(), "mix", 0);
     preparer(p, 1, 512);
     juce::AudioBuffer<float> b(1, 512);
     for (int bloc = 0; bloc < 8; ++bloc) // 4096 samples: every second one is stored
@@ -297,15 +297,15 @@ TEST(Processeur, StereoRingsAndMonoInstance)
         for (int i = 0; i < 512; ++i) b.setSample(0, i, static_cast<float>(bloc * 512 + i) / 8192.0f);
         traiter(p, b);
     }
-    EXPECT_EQ(p.posStereo.load(), 2048);
+    EXPECT_EQ(p.mesures().posStereo.load(), 2048);
     // The newest pair is the last odd sample, 4095, and the oldest kept is sample 1.
-    EXPECT_EQ(p.stereoGauche[2047].load(), 4095.0f / 8192.0f);
-    EXPECT_EQ(p.stereoDroite[2047].load(), 4095.0f / 8192.0f);
-    EXPECT_EQ(p.stereoGauche[0].load(), 1.0f / 8192.0f);
-    EXPECT_EQ(p.correlation.load(), 1.0f);
-    EXPECT_EQ(p.perteMono.load(), 0.0f);
-    EXPECT_EQ(p.largeurMesuree.load(), 0.0f);
-    EXPECT_GT(p.niveauSortie.load(), -20.0f);
+    EXPECT_EQ(p.mesures().stereoGauche[2047].load(), 4095.0f / 8192.0f);
+    EXPECT_EQ(p.mesures().stereoDroite[2047].load(), 4095.0f / 8192.0f);
+    EXPECT_EQ(p.mesures().stereoGauche[0].load(), 1.0f / 8192.0f);
+    EXPECT_EQ(p.mesures().correlation.load(), 1.0f);
+    EXPECT_EQ(p.mesures().perteMono.load(), 0.0f);
+    EXPECT_EQ(p.mesures().largeurMesuree.load(), 0.0f);
+    EXPECT_GT(p.mesures().niveauSortie.load(), -20.0f);
 }
 
 TEST(StatistiquesStereo, KnownSignals)
@@ -347,7 +347,7 @@ TEST(Processeur, StereoStatisticsThroughTheCallback)
     for (const auto& c : cas)
     {
         ModulationProcessor p;
-        essai::poser(p.parametres, "mix", 0);
+        essai::poser(p.arbre(), "mix", 0);
         preparer(p, 2, 480);
         juce::AudioBuffer<float> b(2, 480);
         for (int bloc = 0; bloc < 1000; ++bloc) // 10 s: the 10 ms smoothing has settled
@@ -356,7 +356,7 @@ TEST(Processeur, StereoStatisticsThroughTheCallback)
             for (int i = 0; i < 480; ++i) b.setSample(1, i, c.droiteParGauche * b.getSample(0, i));
             traiter(p, b);
         }
-        EXPECT_NEAR(p.correlation.load(), c.correlation, 1e-3) << c.droiteParGauche;
-        EXPECT_NEAR(p.perteMono.load(), c.perteMono, 1e-2) << c.droiteParGauche;
+        EXPECT_NEAR(p.mesures().correlation.load(), c.correlation, 1e-3) << c.droiteParGauche;
+        EXPECT_NEAR(p.mesures().perteMono.load(), c.perteMono, 1e-2) << c.droiteParGauche;
     }
 }
