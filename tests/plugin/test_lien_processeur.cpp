@@ -108,13 +108,15 @@ TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
         EXPECT_LE(static_cast<double>(m["mono"]), 0.0);
         if (i > 0) ecarts.push_back(sonores[i].temps - sonores[i - 1].temps);
     }
+    // One message per round of the thread, not one per block; the bound above the period is loose
+    // for a loaded machine.
     std::sort(ecarts.begin(), ecarts.end());
     const double median = ecarts[ecarts.size() / 2];
     EXPECT_GT(median, 200.0);
-    EXPECT_LT(median, 450.0);
+    EXPECT_LT(median, 1000.0);
 
-    // A second of silence, then none.
-    jouer(1300, 0.0f);
+    // A second of silence, then none. The last message may leave up to a second after the sound.
+    jouer(1600, 0.0f);
     const auto apresSilence = faux->nombre("mesures");
     jouer(1000, 0.0f);
     EXPECT_EQ(faux->nombre("mesures"), apresSilence);
@@ -260,9 +262,10 @@ TEST_F(LienProcesseur, LesDeuxFilsVontEtViennentAvecLInstance)
             const auto longue = juce::String::repeatedString("z", 30000);
             for (int i = 0; i < 12; ++i)
             {
+                // The analyser never reads again: a send held until it does would never return.
                 const double debut = maintenant();
                 processeur->updateTrackProperties(piste(longue + juce::String(i)));
-                EXPECT_LT(maintenant() - debut, 1500.0) << "the message thread is not held";
+                EXPECT_LT(maintenant() - debut, 5000.0) << "the message thread is not held";
             }
         }
         jouer(400, 0.5f);

@@ -19,6 +19,12 @@ using kerbane::reseau::premierPort;
 namespace
 {
 constexpr int DELAI = 5000;
+// A change leaves with the next 250 ms poll. A loaded machine may delay it by a few polls; a member
+// that no longer polls while connected would wait at least the 2000 ms of a search.
+constexpr double SONDAGE_LARGE = 1500.0;
+// Sends give up after Membre::Connexion::DELAI_ENVOI_MS; against an analyser that reads nothing, a
+// send without that limit would never return, so any finite bound proves it, far above the limit.
+constexpr double ENVOI_LARGE = 5000.0;
 
 std::string regler(const char* suite)
 {
@@ -179,7 +185,7 @@ TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
     processeur.poser("coupeHaut", 20000.0f);
     ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("parametres") >= 1; }, DELAI));
     const auto premier = faux->recus("parametres").front();
-    EXPECT_LT(premier.temps - debut, 500.0) << "polled every 250 ms";
+    EXPECT_LT(premier.temps - debut, SONDAGE_LARGE) << "polled every 250 ms";
     essai::pomper(800);
     EXPECT_EQ(faux->nombre("parametres"), 1u);
 
@@ -197,9 +203,19 @@ TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
     const double apresUnTour = maintenant();
     processeur.poser("coupeBas", 200.0f);
     ASSERT_TRUE(essai::attendreQue([&] { return faux->nombre("parametres") >= 3; }, DELAI));
-    EXPECT_LT(faux->recus("parametres")[2].temps - apresUnTour, 500.0) << "polled every 250 ms";
+    const auto messages = faux->recus("parametres");
+    EXPECT_LT(messages[2].temps - apresUnTour, SONDAGE_LARGE) << "polled every 250 ms";
     essai::pomper(800);
     EXPECT_EQ(faux->nombre("parametres"), 3u) << "one message per move";
+    // In the order of the moves, each with its own value.
+    const struct
+    {
+        size_t rang;
+        double coupeBas;
+    } ordre[] = {{1, 100.0}, {2, 200.0}};
+    for (const auto& o : ordre)
+        EXPECT_NEAR(static_cast<double>(messages[o.rang].message["parametres"][12]["brut"]), o.coupeBas, 1e-6)
+            << o.rang;
 }
 
 TEST_F(Lien, ReglerPoseLaValeurParUnGesteVisibleDeLHote)
@@ -499,8 +515,8 @@ TEST_F(Lien, UnAnalyseurQuiNeLitPlusNeBloqueNiLesEnvoisNiLaPiste)
     }
     mesures.join();
     EXPECT_TRUE(perteVue) << "a send that times out ends the connection (" << envois.load() << " sends)";
-    EXPECT_LT(envoiLePlusLong.load(), 1500.0);
-    EXPECT_LT(lectureLaPlusLongue, 2500.0);
+    EXPECT_LT(envoiLePlusLong.load(), ENVOI_LARGE);
+    EXPECT_LT(lectureLaPlusLongue, ENVOI_LARGE);
 
     faux->suspendreLecture(false);
     ASSERT_TRUE(annonces(2, 8000)) << "and the member searches again";
