@@ -84,9 +84,13 @@ std::vector<Brin> brins()
     {
         const float f = static_cast<float>(j) / 4.0f;
         liste.push_back({0.53f * h, (0.20f + 0.04f * f) * h, 1.25f * largeur, 2.9f + 0.28f * f,
-                         j == 2 ? 1.5f : 1.0f, j == 2 ? 0.50f : 0.26f, j == 2 ? 0.055f : 0.026f, menthe,
-                         mentheClair, 0.7f, 2.0f + 1.1f * f});
+                         j == 2 ? 1.5f : 1.0f, j == 2 ? 0.70f : 0.36f, j == 2 ? 0.065f : 0.030f, menthe,
+                         menthe, 0.7f, 2.0f + 1.1f * f});
     }
+    // Faint, quicker strands for depth.
+    liste.push_back({0.30f * h, 0.06f * h, 0.85f * largeur, 0.8f, 0.9f, 0.16f, 0.020f, indigo, indigoClair, 0.8f, 0.2f});
+    liste.push_back({0.70f * h, 0.07f * h, 0.95f * largeur, 2.4f, 0.9f, 0.16f, 0.020f, menthe, indigo, 0.8f, 1.7f});
+    liste.push_back({0.20f * h, 0.09f * h, 1.15f * largeur, 4.4f, 0.9f, 0.12f, 0.018f, indigoFonce, menthe, 0.8f, 2.9f});
     // Long, slow strands through the header and the status line, where they are dimmed.
     liste.push_back({0.075f * h, 0.035f * h, 1.9f * largeur, 1.0f, 1.2f, 0.45f, 0.05f, indigo, indigoClair, 0.5f,
                      0.4f});
@@ -102,7 +106,7 @@ std::vector<Brin> brins()
 Rvb fond(float x, float y)
 {
     const float u = x / largeur, v = y / hauteur;
-    const Rvb nuit = depuis(0xFF141033), indigoSombre = depuis(0xFF221C5C), sarcelle = depuis(0xFF0B4550);
+    const Rvb nuit = depuis(0xFF141033), indigoSombre = depuis(0xFF221C5C), sarcelle = depuis(0xFF0A4A48);
     const float t = lisse(0.0f, 1.0f, 0.62f * u + 0.38f * v);
     Rvb c = melange(indigoSombre, sarcelle, t);
     c = melange(c, nuit, 0.25f * lisse(0.3f, 1.0f, std::abs(v - 0.5f) * 2.0f));
@@ -111,8 +115,8 @@ Rvb fond(float x, float y)
         const float dx = (u - cx) * largeur / hauteur, dy = v - cy;
         return teinte * (force * std::exp(-(dx * dx + dy * dy) / (r * r)));
     };
-    c = c + flaque(0.78f, 0.30f, 0.45f, depuis(0xFF3A2FB0), 0.22f);
-    c = c + flaque(0.18f, 0.78f, 0.40f, depuis(0xFF0F7A72), 0.18f);
+    c = c + flaque(0.40f, 0.28f, 0.45f, depuis(0xFF3A2FB0), 0.22f);
+    c = c + flaque(0.80f, 0.72f, 0.40f, depuis(0xFF0F7A66), 0.16f);
     return c;
 }
 
@@ -160,8 +164,8 @@ juce::Image dessiner()
                 const float lueur = b.halo * std::exp(-d * d / (2.0f * sigmaHalo * sigmaHalo));
                 auto& l = lumiere[static_cast<size_t>(y) * largeur + static_cast<size_t>(x)];
                 l = l + teinte * ((coeur + lueur) * souffle);
-                // A white-hot centre where the core is brightest.
-                l = l + Rvb{1.0f, 1.0f, 1.0f} * (0.25f * coeur * coeur * souffle);
+                // A paler centre where the core is brightest, keeping the strand's hue.
+                l = l + melange(teinte, Rvb{1.0f, 1.0f, 1.0f}, 0.5f) * (0.25f * coeur * coeur * souffle);
             }
         }
     }
@@ -177,8 +181,8 @@ juce::Image dessiner()
         {
             const float fx = static_cast<float>(x) + 0.5f;
             const Rvb c = (fond(fx, fy) + lumiere[static_cast<size_t>(y) * largeur + static_cast<size_t>(x)]) * att;
-            // Triangular dither of one level against banding in the dark gradient.
-            const float bruit = (hasard.nextFloat() - hasard.nextFloat()) / 255.0f;
+            // A fine grain of about a level and a half, against banding in the dark gradient.
+            const float bruit = 1.5f * (hasard.nextFloat() - hasard.nextFloat()) / 255.0f;
             const auto octet = [bruit](float f)
             { return static_cast<juce::uint8>(juce::jlimit(0, 255, juce::roundToInt((compresser(f) + bruit) * 255.0f))); };
             pixels.setPixelColour(x, y, juce::Colour(octet(c.r), octet(c.v), octet(c.b)));
