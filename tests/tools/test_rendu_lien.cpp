@@ -96,16 +96,27 @@ TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
     EXPECT_EQ(bonjour["parametres"].size(), 15);
     EXPECT_EQ(faux.nombre("piste"), 0u) << "the name came with the announce";
 
+    // Every 300 ms while the input sounds. A round that comes after its end, before the renderer has
+    // quit, rightly reports silence; none comes before the sound's last.
     const auto mesures = faux.recus("mesures");
-    ASSERT_GE(mesures.size(), 2u) << "measurements every 300 ms while the input sounds";
+    size_t sonores = 0, silencieuses = 0;
     for (const auto& m : mesures)
     {
         EXPECT_EQ(FauxAnalyseur::cles(m.message),
                   (std::vector<std::string>{"type", "entree", "sortie", "mode", "correlation", "mono", "rate",
                                             "tempo"}));
-        EXPECT_NEAR(static_cast<double>(m.message["entree"]), -6.02, 0.05) << m.texte;
+        const auto entree = static_cast<double>(m.message["entree"]);
+        if (entree == -150.0)
+            ++silencieuses;
+        else
+        {
+            EXPECT_NEAR(entree, -6.02, 0.05) << m.texte;
+            EXPECT_EQ(silencieuses, 0u) << "silence reported while the input still sounded: " << m.texte;
+            ++sonores;
+        }
         EXPECT_EQ(m.message["mode"].toString(), "Chorus") << m.texte;
     }
+    EXPECT_GE(sonores, 2u) << "measurements every 300 ms while the input sounds";
 
     EXPECT_TRUE(publie) << "the live instance publishes the value set by the analyser";
     juce::MemoryBlock bloc;
