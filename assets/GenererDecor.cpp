@@ -8,7 +8,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "editor/Logo.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace modulation
 {
 namespace
