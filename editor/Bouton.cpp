@@ -24,10 +24,10 @@ struct Gabarit
     float policeNom, policeBouts, policeValeur, epaisseurOmbreIndex, epaisseurIndex;
     float arcY1, arcY2, corpsY1, corpsY2;
 };
-constexpr Gabarit GRAND{104, 58, 44, 126, 20, 7, 20, 9, 16, 13, 78, 72, 162, 28, 24, 15, 11, 21, 3.6f, 3.2f,
-                        162, 46, 60, 148};
-constexpr Gabarit PETIT{58, 28, 20, 66, 16, 4.5f, 10, 6, 11, 9, 41, 40, 86, 18, 15, 11.5f, 9.5f, 12.5f, 2.6f, 2.4f,
-                        86, 30, 38, 78};
+constexpr Gabarit GRAND{104, 58, 44, 126, 20, 7,  20,   9,    16,  13, 78, 72,
+                        162, 28, 24, 15,  11, 21, 3.6f, 3.2f, 162, 46, 60, 148};
+constexpr Gabarit PETIT{58, 28, 20, 66,    16,   4.5f,  10,   6,    11, 9,  41, 40,
+                        86, 18, 15, 11.5f, 9.5f, 12.5f, 2.6f, 2.4f, 86, 30, 38, 78};
 
 juce::Point<float> point(float cx, float cy, float angle, float rayon)
 {
@@ -43,7 +43,8 @@ void arc(juce::Graphics& g, float cx, float cy, float rayon, float jusqua, float
 {
     juce::Path p;
     p.addCentredArc(cx, cy, rayon, rayon, 0.0f, debutArc, jusqua, true);
-    g.strokePath(p, juce::PathStrokeType(epaisseur, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(
+        p, juce::PathStrokeType(epaisseur, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 juce::String texteOuVide(const char* t)
@@ -52,11 +53,11 @@ juce::String texteOuVide(const char* t)
 }
 } // namespace
 
-ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id, const char* n,
-                                 bool g, std::function<juce::String(double)> t, const char* gch, const char* drt,
-                                 const char* st)
-    : nom(texteOuVide(n)), gauche(texteOuVide(gch)), droite(texteOuVide(drt)), sousTitre(texteOuVide(st)), grand(g),
-      texte(std::move(t))
+ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id,
+                                 const char* n, bool g, std::function<juce::String(double)> t,
+                                 const char* gch, const char* drt, const char* st)
+    : nom(texteOuVide(n)), gauche(texteOuVide(gch)), droite(texteOuVide(drt)), sousTitre(texteOuVide(st)),
+      grand(g), texte(std::move(t))
 {
     reglage.setSliderStyle(juce::Slider::RotaryVerticalDrag);
     reglage.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -107,7 +108,8 @@ void ModulationEditor::Bouton::resized()
     const auto& m = grand ? GRAND : PETIT;
     const float w = static_cast<float>(getWidth());
     const int s = static_cast<int>(m.carreReglage);
-    reglage.setBounds(juce::roundToInt(w / 2 - m.carreReglage / 2), juce::roundToInt(m.cy - m.carreReglage / 2), s, s);
+    reglage.setBounds(juce::roundToInt(w / 2 - m.carreReglage / 2),
+                      juce::roundToInt(m.cy - m.carreReglage / 2), s, s);
 }
 
 void ModulationEditor::Bouton::paint(juce::Graphics& g)
@@ -126,7 +128,8 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     // Label.
     g.setColour(i ? p.texteDiscret : p.texte);
     g.setFont(espacee(police(m.policeNom, true)));
-    g.drawText(nomAffiche(), juce::Rectangle<float>(0, 0, w, std::min(static_cast<float>(getHeight()), m.hauteurNom)),
+    g.drawText(nomAffiche(),
+               juce::Rectangle<float>(0, 0, w, std::min(static_cast<float>(getHeight()), m.hauteurNom)),
                juce::Justification::centred, true);
 
     // Track, then the value from the minimum end.
@@ -144,7 +147,8 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
         if (i)
             g.setColour(A);
         else
-            g.setGradientFill(juce::ColourGradient(p.accentMenthe, cx - R, m.arcY1, p.accent, cx + R, m.arcY2, false));
+            g.setGradientFill(
+                juce::ColourGradient(p.accentMenthe, cx - R, m.arcY1, p.accent, cx + R, m.arcY2, false));
         arc(g, cx, cy, R, angle, m.epaisseurArc);
     }
 
@@ -163,26 +167,30 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     g.setFont(police(m.policeBouts, true));
     const float d = m.distanceBouts;
     const float dx = d * 0.7071071f, dy = d * 0.7071065f;
-    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14), juce::Justification::centred, false);
-    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14), juce::Justification::centred, false);
+    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14),
+               juce::Justification::centred, false);
+    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14),
+               juce::Justification::centred, false);
 
     // Body: shadow, gradient, knurl.
     g.setColour(p.ombreBouton);
     g.fillEllipse(juce::Rectangle<float>(2.15f * r, 2.15f * r).withCentre({cx, cy + 0.14f * r}));
-    g.setGradientFill(juce::ColourGradient(p.boutonHaut, cx - r, m.corpsY1, p.boutonBas, cx + r, m.corpsY2, false));
+    g.setGradientFill(
+        juce::ColourGradient(p.boutonHaut, cx - r, m.corpsY1, p.boutonBas, cx + r, m.corpsY2, false));
     g.fillEllipse(cx - r, cy - r, 2 * r, 2 * r);
     for (int j = 0; j < m.stries; ++j)
     {
         g.setColour(j % 2 == 0 ? p.strie : p.strieLegere);
-        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(m.stries), 0.84f * r, 0.985f * r, 1.0f);
+        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(m.stries), 0.84f * r, 0.985f * r,
+              1.0f);
     }
 
     // Cap and its highlight.
     const float c = 0.78f * r;
     g.setColour(p.bordCapot);
     g.drawEllipse(cx - c, cy - c, 2 * c, 2 * c, 1.2f);
-    g.setGradientFill(
-        juce::ColourGradient(p.capotHaut, cx - 0.35f * c, cy - 0.45f * c, p.capotBas, cx + 0.6f * c, cy + 0.7f * c, true));
+    g.setGradientFill(juce::ColourGradient(p.capotHaut, cx - 0.35f * c, cy - 0.45f * c, p.capotBas,
+                                           cx + 0.6f * c, cy + 0.7f * c, true));
     g.fillEllipse(cx - c, cy - c, 2 * c, 2 * c);
     g.setColour(p.reflet);
     g.fillEllipse(juce::Rectangle<float>(0.9f * c, 0.5f * c).withCentre({cx - 0.3f * c, cy - 0.45f * c}));
@@ -205,8 +213,9 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     g.setFont(chasse(m.policeValeur, true));
     const int largeur = getWidth();
     g.drawFittedText(texteAffiche(),
-                     {juce::roundToInt(cx - w / 2), juce::roundToInt(m.baseValeur + m.decalageValeur - m.hauteurValeur / 2),
-                      largeur, static_cast<int>(m.hauteurValeur)},
+                     {juce::roundToInt(cx - w / 2),
+                      juce::roundToInt(m.baseValeur + m.decalageValeur - m.hauteurValeur / 2), largeur,
+                      static_cast<int>(m.hauteurValeur)},
                      juce::Justification::centred, 1, 0.8f);
     if (sousTitre.isNotEmpty())
     {

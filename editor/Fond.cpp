@@ -13,11 +13,13 @@ void Fond::peindre(juce::Graphics& g, int largeur, int hauteur)
     const int cibleH = juce::roundToInt(static_cast<float>(hauteur) * s);
     if (cibleL < 1 || cibleH < 1) return;
 
-    if (!cache.isValid() || cache.getWidth() != cibleL || cache.getHeight() != cibleH) rendre(cibleL, cibleH, s);
+    if (!cache.isValid() || cache.getWidth() != cibleL || cache.getHeight() != cibleH)
+        rendre(cibleL, cibleH, s);
 
     g.setOpacity(1.0f);
-    g.drawImageTransformed(cache, juce::AffineTransform::scale(static_cast<float>(largeur) / static_cast<float>(cibleL),
-                                                                static_cast<float>(hauteur) / static_cast<float>(cibleH)));
+    g.drawImageTransformed(
+        cache, juce::AffineTransform::scale(static_cast<float>(largeur) / static_cast<float>(cibleL),
+                                            static_cast<float>(hauteur) / static_cast<float>(cibleH)));
 }
 
 void Fond::rendre(int largeur, int hauteur, float echelle)
@@ -36,8 +38,8 @@ void Fond::rendre(int largeur, int hauteur, float echelle)
         const auto iw = static_cast<float>(image.getWidth());
         const auto ih = static_cast<float>(image.getHeight());
         const float k = std::max(l / iw, h / ih);
-        g.drawImageTransformed(image, juce::AffineTransform::scale(k).translated((l - iw * k) * 0.5f,
-                                                                                 (h - ih * k) * 0.5f));
+        g.drawImageTransformed(
+            image, juce::AffineTransform::scale(k).translated((l - iw * k) * 0.5f, (h - ih * k) * 0.5f));
     }
     else
     {

@@ -12,11 +12,13 @@ constexpr float pi = juce::MathConstants<float>::pi;
 const char* const NOMS[] = {"CHORUS", "FLANGER", "PHASER", "DOUBLER"};
 const char* const AIDES[] = {"épais, qui ondule", "le souffle d'un avion", "des creux qui tournent",
                              "une 2e prise, en stéréo"};
-const char* const AIDE =
-    "Le Mode. CHORUS : des copies du son qui ondulent — épais, large, doux (guitare, nappe, synthé). FLANGER : un "
-    "peigne qui balaie, le « souffle d'avion » (batterie, guitare, effet). PHASER : des creux qui tournent dans le "
-    "spectre (claviers, guitare). DOUBLER : comme une 2e prise enregistrée en plus — plus épais et plus large, sans "
-    "ondulation (voix, guitare).";
+const char* const AIDE = "Le Mode. CHORUS : des copies du son qui ondulent — épais, large, doux (guitare, "
+                         "nappe, synthé). FLANGER : un "
+                         "peigne qui balaie, le « souffle d'avion » (batterie, guitare, effet). PHASER : des "
+                         "creux qui tournent dans le "
+                         "spectre (claviers, guitare). DOUBLER : comme une 2e prise enregistrée en plus — "
+                         "plus épais et plus large, sans "
+                         "ondulation (voix, guitare).";
 
 const juce::PathStrokeType TRAIT(1.7f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
@@ -62,7 +64,8 @@ void iconeFlanger(juce::Graphics& g, float X, float Y, juce::Colour k1, juce::Co
         p.startNewSubPath(x, Y + 31);
         p.lineTo(x, Y + hauts[k]);
         g.setColour(alpha(k1, alphas[k]));
-        g.strokePath(p, juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath(p,
+                     juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     juce::Path balayage;
     balayage.startNewSubPath(X + 1, Y + 26);
@@ -86,7 +89,8 @@ void iconePhaser(juce::Graphics& g, float X, float Y, juce::Colour k1, juce::Col
     for (int i = 0; i <= 30; ++i)
     {
         const float t = static_cast<float>(i) / 30.0f;
-        const juce::Point<float> q{X + 36 * (0.22f + 0.56f * t), Y + 34 * (0.66f - 0.32f * std::abs(std::cos(3 * pi * t)))};
+        const juce::Point<float> q{X + 36 * (0.22f + 0.56f * t),
+                                   Y + 34 * (0.66f - 0.32f * std::abs(std::cos(3 * pi * t)))};
         if (i == 0)
             creux.startNewSubPath(q);
         else
@@ -187,8 +191,8 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
         if (!choisie)
         {
             g.setColour(survolee ? alpha(p.accent, 0xB2) : p.contour);
-            const auto bord = juce::Rectangle<float>(zone.getX() + 0.5f, 0.5f, std::max(0.0f, zone.getWidth() - 1),
-                                                     std::max(0.0f, h - 1));
+            const auto bord = juce::Rectangle<float>(
+                zone.getX() + 0.5f, 0.5f, std::max(0.0f, zone.getWidth() - 1), std::max(0.0f, h - 1));
             g.drawRoundedRectangle(bord, 9.0f, 1.0f);
         }
 
@@ -218,7 +222,8 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
                    juce::Justification::centredLeft, true);
         g.setColour(choisie ? p.modeActifAide : p.texteDiscret);
         g.setFont(police(11.5f, false));
-        g.drawText(juce::String::fromUTF8(AIDES[i]), juce::Rectangle<float>(zone.getX() + 62, 32, largeur, 16),
+        g.drawText(juce::String::fromUTF8(AIDES[i]),
+                   juce::Rectangle<float>(zone.getX() + 62, 32, largeur, 16),
                    juce::Justification::centredLeft, true);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "assets/DecorClair.h"
 #include "editor/Bouton.h"
+#include "editor/BoutonAuto.h"
+#include "editor/Ecran.h"
 #include "editor/Fond.h"
 #include "editor/Logo.h"
 #include "editor/Modes.h"
@@ -38,35 +40,60 @@ juce::String texteCoupeHaut(double v)
 }
 
 const char* const AIDE_MIX =
-    "Mix : le mélange entre ton son et l'effet. Chorus / Doubler : à volume constant (sur une voix, 20 à 35 % ; sur "
+    "Mix : le mélange entre ton son et l'effet. Chorus / Doubler : à volume constant (sur une voix, 20 à 35 "
+    "% ; sur "
     "une nappe, 35 à 50 %). Flanger / Phaser : 50 % = l'effet le plus marqué (les creux les plus profonds).";
-const char* const AIDE_RATE = "Rate : la vitesse du LFO, le mouvement (0,02 à 10 Hz). Lent (0,2 à 1 Hz) pour un chorus "
-                              "ou un flanger qui respire ; vite pour un vibrato. Avec Sync, il suit le tempo du "
-                              "morceau.";
-const char* const AIDE_DEPTH = "Depth : l'ampleur du mouvement. Chorus : jusqu'à ± 5 ms ; Flanger : le balayage "
-                               "(jusqu'à 4,5 octaves, de 0,4 à 9 ms) ; Phaser : jusqu'à 6 octaves (de 87 Hz à 5,6 "
-                               "kHz).";
-const char* const AIDE_FEEDBACK = "Feedback : l'effet réinjecté en lui-même — le son devient plus métallique, plus "
-                                  "résonant. Négatif : un creux plus « creux ». Le volume ne monte pas et ne s'emballe "
-                                  "jamais.";
-const char* const AIDE_VOIX = "Voices : le nombre de copies. Chorus : 1 à 4 voix, réparties de gauche à droite. "
-                              "Doubler : 1 à 4 « 2e prises » (2 = une à gauche, une à droite).";
-const char* const AIDE_DETUNE = "Detune : jusqu'où la hauteur de chaque prise s'écarte, au hasard et lentement (en "
-                                "cents : 100 cents = un demi-ton). 5 à 10 : une vraie 2e prise ; 15 à 25 : des chœurs "
-                                "épais.";
-const char* const AIDE_DELAI_CHORUS = "Delay : le retard des voix du chorus (3 à 30 ms). Court : plus serré, presque "
-                                      "flanger ; long : plus large, plus « ensemble ».";
-const char* const AIDE_DELAI_DOUBLER = "Delay : le retard des prises (10 à 40 ms ; la 1re prise à 62 % de ce temps). "
-                                       "15 à 25 ms : une prise doublée naturelle ; plus : on entend deux chanteurs.";
-const char* const AIDE_LARGEUR = "Width : la largeur. 0 % = tout au centre (mono) ; 100 % = les voix (ou les deux "
-                                 "côtés du LFO) tout à gauche et tout à droite. Le mono reste solide : les voix ne "
-                                 "s'annulent pas.";
-const char* const AIDE_COUPE_HAUT = "High Cut : adoucit l'aigu de l'effet seulement (pas de ton son) — sur une voix "
-                                    "doublée, les « s » ne claquent pas en double. 8 à 10 kHz sur une voix ; Off : "
-                                    "tout passe.";
-const char* const AIDE_COUPE_BAS = "Low Cut : retire le grave de l'effet seulement — le grave de ton son reste net et "
-                                   "centré (basse, kick, voix grave). 150 Hz sur une voix, 250 Hz sur une basse.";
+const char* const AIDE_RATE =
+    "Rate : la vitesse du LFO, le mouvement (0,02 à 10 Hz). Lent (0,2 à 1 Hz) pour un chorus "
+    "ou un flanger qui respire ; vite pour un vibrato. Avec Sync, il suit le tempo du "
+    "morceau.";
+const char* const AIDE_DEPTH =
+    "Depth : l'ampleur du mouvement. Chorus : jusqu'à ± 5 ms ; Flanger : le balayage "
+    "(jusqu'à 4,5 octaves, de 0,4 à 9 ms) ; Phaser : jusqu'à 6 octaves (de 87 Hz à 5,6 "
+    "kHz).";
+const char* const AIDE_FEEDBACK =
+    "Feedback : l'effet réinjecté en lui-même — le son devient plus métallique, plus "
+    "résonant. Négatif : un creux plus « creux ». Le volume ne monte pas et ne s'emballe "
+    "jamais.";
+const char* const AIDE_VOIX =
+    "Voices : le nombre de copies. Chorus : 1 à 4 voix, réparties de gauche à droite. "
+    "Doubler : 1 à 4 « 2e prises » (2 = une à gauche, une à droite).";
+const char* const AIDE_DETUNE =
+    "Detune : jusqu'où la hauteur de chaque prise s'écarte, au hasard et lentement (en "
+    "cents : 100 cents = un demi-ton). 5 à 10 : une vraie 2e prise ; 15 à 25 : des chœurs "
+    "épais.";
+const char* const AIDE_DELAI_CHORUS =
+    "Delay : le retard des voix du chorus (3 à 30 ms). Court : plus serré, presque "
+    "flanger ; long : plus large, plus « ensemble ».";
+const char* const AIDE_DELAI_DOUBLER =
+    "Delay : le retard des prises (10 à 40 ms ; la 1re prise à 62 % de ce temps). "
+    "15 à 25 ms : une prise doublée naturelle ; plus : on entend deux chanteurs.";
+const char* const AIDE_LARGEUR =
+    "Width : la largeur. 0 % = tout au centre (mono) ; 100 % = les voix (ou les deux "
+    "côtés du LFO) tout à gauche et tout à droite. Le mono reste solide : les voix ne "
+    "s'annulent pas.";
+const char* const AIDE_COUPE_HAUT =
+    "High Cut : adoucit l'aigu de l'effet seulement (pas de ton son) — sur une voix "
+    "doublée, les « s » ne claquent pas en double. 8 à 10 kHz sur une voix ; Off : "
+    "tout passe.";
+const char* const AIDE_COUPE_BAS =
+    "Low Cut : retire le grave de l'effet seulement — le grave de ton son reste net et "
+    "centré (basse, kick, voix grave). 150 Hz sur une voix, 250 Hz sur une basse.";
 const char* const AIDE_SORTIE = "Output : le volume de sortie (−12 à +12 dB).";
+
+const char* const AIDE_ECRAN = "À gauche, LE MOUVEMENT : ce que fait le LFO pendant deux cycles — le temps "
+                               "de chaque voix (Chorus, Flanger) ou "
+                               "la fréquence des creux (Phaser), la gauche en indigo, la droite en menthe — "
+                               "et le curseur qui avance en direct. "
+                               "En Doubler : les 6 dernières secondes de chaque prise, qui dérive au hasard. "
+                               "À droite, LA STÉRÉO de la sortie : "
+                               "le goniomètre (vertical = mono, à plat = très large), la corrélation, ce que "
+                               "perd la somme mono, la largeur.";
+const char* const AIDE_AUTO =
+    "Auto : lance la lecture et clique. Il écoute ta piste 6 secondes, puis règle les "
+    "boutons d'après le son. Clique encore pour revenir aux réglages d'avant."
+    " Il reconnaît l'instrument (le nom de la piste, sinon le son), choisit le mode et son "
+    "dosage, et suit le tempo du morceau.";
 
 const char* const SOUS_TITRE = "chorus, flanger, phaser et doubler : épaissir, élargir, faire bouger";
 
@@ -86,14 +113,19 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     const auto parametre = [&arbre](P::Indice i) -> juce::RangedAudioParameter&
     { return *arbre.getParameter(modulation::PARAMETRES[i].id); };
 
+    ecran = std::make_unique<Ecran>(processeur);
+    ecran->setTooltip(utf8(AIDE_ECRAN));
+    addAndMakeVisible(*ecran);
+
     modes = std::make_unique<Modes>(parametre(P::mode));
     addAndMakeVisible(*modes);
 
-    const auto bouton = [&](P::Indice i, const char* nom, bool grand, std::function<juce::String(double)> texte,
-                            const char* gauche, const char* droite, const char* sousTitre, const char* aide)
+    const auto bouton = [&](P::Indice i, const char* nom, bool grand,
+                            std::function<juce::String(double)> texte, const char* gauche, const char* droite,
+                            const char* sousTitre, const char* aide)
     {
-        auto b = std::make_unique<Bouton>(arbre, modulation::PARAMETRES[i].id, nom, grand, std::move(texte), gauche,
-                                          droite, sousTitre);
+        auto b = std::make_unique<Bouton>(arbre, modulation::PARAMETRES[i].id, nom, grand, std::move(texte),
+                                          gauche, droite, sousTitre);
         b->setTooltip(utf8(aide));
         addAndMakeVisible(*b);
         return b;
@@ -107,15 +139,24 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     feedback = bouton(P::feedback, "FEEDBACK", false, signePourcent, "−95", "+95", nullptr, AIDE_FEEDBACK);
     voix = bouton(P::voix, "VOICES", false, entier, "1", "4", nullptr, AIDE_VOIX);
     detune = bouton(P::detune, "DETUNE", false, texteDetune, "0", "50", nullptr, AIDE_DETUNE);
-    delaiChorus = bouton(P::delaiChorus, "DELAY", false, millisecondes, "3", "30", nullptr, AIDE_DELAI_CHORUS);
-    delaiDoubler = bouton(P::delaiDoubler, "DELAY", false, millisecondes, "10", "40", nullptr, AIDE_DELAI_DOUBLER);
+    delaiChorus =
+        bouton(P::delaiChorus, "DELAY", false, millisecondes, "3", "30", nullptr, AIDE_DELAI_CHORUS);
+    delaiDoubler =
+        bouton(P::delaiDoubler, "DELAY", false, millisecondes, "10", "40", nullptr, AIDE_DELAI_DOUBLER);
     largeur = bouton(P::largeur, "WIDTH", false, pourcent, "MONO", "LARGE", nullptr, AIDE_LARGEUR);
-    coupeHaut = bouton(P::coupeHaut, "HIGH CUT", false, texteCoupeHaut, "1k", "OFF", nullptr, AIDE_COUPE_HAUT);
+    coupeHaut =
+        bouton(P::coupeHaut, "HIGH CUT", false, texteCoupeHaut, "1k", "OFF", nullptr, AIDE_COUPE_HAUT);
     coupeBas = bouton(P::coupeBas, "LOW CUT", false, hertz, "20", "1k", nullptr, AIDE_COUPE_BAS);
     sortie = bouton(P::sortie, "OUTPUT", false, decibels, "−12", "+12", nullptr, AIDE_SORTIE);
 
     synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
     addAndMakeVisible(*synchro);
+
+    boutonAuto = std::make_unique<BoutonAuto>(processeur);
+    boutonAuto->setTooltip(utf8(AIDE_AUTO));
+    boutonAuto->majEtat();
+    boutonAuto->surChangement = [this] { repaint(zoneStatut); };
+    addAndMakeVisible(*boutonAuto);
 
     voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
     rate->inactif = [this] { return synchro->actif; };
@@ -171,7 +212,10 @@ void ModulationEditor::resized()
     zoneStatut = {22, 670, W - 44, 18};
     juce::ignoreUnused(H);
 
+    boutonAuto->setBounds(zoneEntete.getRight() - 196, zoneEntete.getY() + zoneEntete.getHeight() / 2 - 16,
+                          196, 32);
     modes->setBounds(zoneModes);
+    ecran->setBounds(zoneEcran);
     mix->setBounds(zoneBoutons.getX() + 24, zoneBoutons.getY() + 28, 226, 236);
     placerBoutons(indiceMode());
 
@@ -180,16 +224,14 @@ void ModulationEditor::resized()
     for (int i = 0; i < modulation::NOMBRE_MODES; ++i)
     {
         const float w = (static_cast<float>(zoneModes.getWidth()) - 30.0f) * 0.25f;
-        fond->cartes.push_back({{static_cast<float>(zoneModes.getX()) + static_cast<float>(i) * (w + 10.0f),
-                                 static_cast<float>(zoneModes.getY()), w, static_cast<float>(zoneModes.getHeight())},
-                                9.0f});
+        fond->cartes.push_back(
+            {{static_cast<float>(zoneModes.getX()) + static_cast<float>(i) * (w + 10.0f),
+              static_cast<float>(zoneModes.getY()), w, static_cast<float>(zoneModes.getHeight())},
+             9.0f});
     }
     fond->cartes.push_back({zoneEcran.toFloat(), 10.0f});
     fond->cartes.push_back({zoneBoutons.toFloat(), 10.0f});
-    fond->cartes.push_back({juce::Rectangle<int>(zoneEntete.getRight() - 196,
-                                                 zoneEntete.getY() + zoneEntete.getHeight() / 2 - 16, 196, 32)
-                                .toFloat(),
-                            7.0f});
+    fond->cartes.push_back({boutonAuto->getBounds().toFloat(), 7.0f});
     fond->oublier();
 }
 
@@ -223,7 +265,8 @@ void ModulationEditor::placerBoutons(int m)
     const int u = zoneBoutons.getWidth() - 316;
     const auto placer = [&](const Rangee& rangee, int y)
     {
-        int x = zoneBoutons.getX() + DEBUT_RANGEES + (u - LARGEUR_BOUTON * static_cast<int>(rangee.size())) / 2;
+        int x =
+            zoneBoutons.getX() + DEBUT_RANGEES + (u - LARGEUR_BOUTON * static_cast<int>(rangee.size())) / 2;
         for (auto* b : rangee)
         {
             b->setBounds(x, y, LARGEUR_BOUTON, HAUTEUR_BOUTON);
@@ -255,8 +298,8 @@ ModulationEditor::Statut ModulationEditor::statut() const
 
 juce::String ModulationEditor::Statut::repos() const
 {
-    return utf8("Aucune latence · ") + tempo + utf8(" · le son d'origine n'est jamais retardé ; Mix 0 % : il ressort intact") +
-           lien;
+    return utf8("Aucune latence · ") + tempo +
+           utf8(" · le son d'origine n'est jamais retardé ; Mix 0 % : il ressort intact") + lien;
 }
 
 void ModulationEditor::paint(juce::Graphics& g)
@@ -270,8 +313,9 @@ void ModulationEditor::paint(juce::Graphics& g)
     else
         g.fillAll(c.fond);
 
-    modulation::dessinerLogo(g, {static_cast<float>(zoneEntete.getX()), static_cast<float>(zoneEntete.getCentreY())},
-                             15.0f, h.logoTexte, 1.0f, h.logoDebut, h.logoFin);
+    modulation::dessinerLogo(
+        g, {static_cast<float>(zoneEntete.getX()), static_cast<float>(zoneEntete.getCentreY())}, 15.0f,
+        h.logoTexte, 1.0f, h.logoDebut, h.logoFin);
     g.setColour(h.texteDiscret);
     g.setFont(police(12, false));
     g.drawText(utf8(SOUS_TITRE), zoneEntete.withTrimmedLeft(144), juce::Justification::centredLeft, false);
@@ -283,14 +327,16 @@ void ModulationEditor::paint(juce::Graphics& g)
 void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
 {
     const auto z = zoneBoutons.toFloat();
-    g.setGradientFill(juce::ColourGradient(c.degradeHaut, 0, z.getY(), c.degradeBas, 0, z.getBottom(), false));
+    g.setGradientFill(
+        juce::ColourGradient(c.degradeHaut, 0, z.getY(), c.degradeBas, 0, z.getBottom(), false));
     g.fillRoundedRectangle(z, 10.0f);
 
     {
         // The glow behind the Mix knob.
         juce::Graphics::ScopedSaveState etat(g);
         g.reduceClipRegion(zoneBoutons);
-        const juce::Point<float> centre{static_cast<float>(mix->getX()) + static_cast<float>(mix->getWidth()) * 0.5f,
+        const juce::Point<float> centre{static_cast<float>(mix->getX()) +
+                                            static_cast<float>(mix->getWidth()) * 0.5f,
                                         static_cast<float>(mix->getY()) + 96.0f};
         g.setGradientFill(juce::ColourGradient(c.accent.withAlpha(static_cast<juce::uint8>(0x14)), centre,
                                                c.accent.withAlpha(static_cast<juce::uint8>(0)),
@@ -302,11 +348,11 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     g.drawRoundedRectangle(z.getX() + 0.5f, z.getY() + 0.5f, std::max(0.0f, z.getWidth() - 1),
                            std::max(0.0f, z.getHeight() - 1), 10.0f, 1.0f);
 
-    const auto bande = [&g](juce::Colour couleur, float x, float y, float largeur, float hauteur)
+    const auto bande = [&g](juce::Colour couleur, float x, float y, float l, float h)
     {
-        if (largeur <= 0 || hauteur <= 0) return;
+        if (l <= 0 || h <= 0) return;
         g.setColour(couleur);
-        g.fillRect(x, y, largeur, hauteur);
+        g.fillRect(x, y, l, h);
     };
     const float yHaut = std::floor(z.getY()) + 1;
     bande(c.lisere, z.getX() + 10, yHaut, z.getWidth() - 20, 1);
@@ -324,8 +370,8 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     g.setFont(espacee(police(8.5f, true)));
     g.drawText(modeAffiche == modulation::doubler ? "LES PRISES" : "LE MOUVEMENT",
                juce::Rectangle<float>(x1, z.getY() + 8, 140, 10), juce::Justification::centredLeft, true);
-    g.drawText("LE SON", juce::Rectangle<float>(x1, z.getY() + 160 + 5, 140, 10), juce::Justification::centredLeft,
-               true);
+    g.drawText("LE SON", juce::Rectangle<float>(x1, z.getY() + 160 + 5, 140, 10),
+               juce::Justification::centredLeft, true);
 }
 
 void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
@@ -364,6 +410,11 @@ void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
 
 void ModulationEditor::timerCallback()
 {
+    rafraichir();
+}
+
+void ModulationEditor::rafraichir()
+{
     if (compteurTheme++ >= 29)
     {
         compteurTheme = 0;
@@ -388,6 +439,13 @@ void ModulationEditor::timerCallback()
         repaint(zoneStatut);
         rate->repaint();
     }
+
+    const auto& m = processeur.mesures();
+    if (ecran->majCache(ecran->reglagesActuels(), m.posHisto.load(), m.posStereo.load(),
+                        processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed)))
+        ecran->repaint();
+
+    boutonAuto->majEtat();
 
     if (const auto message = processeur.autoReglage().messageActuel(); message != messageAuto)
     {

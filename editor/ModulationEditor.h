@@ -21,6 +21,8 @@ public:
     class Bouton;
     class Modes;
     class Synchro;
+    class Ecran;
+    class BoutonAuto;
 
     explicit ModulationEditor(ModulationProcessor& processeur);
     ~ModulationEditor() override;
@@ -32,13 +34,17 @@ public:
     // What the status line shows, as `paint` draws it.
     struct Statut
     {
-        juce::String message; // the Auto message; empty: the line is the latency sentence
-        juce::String tempo;   // the host tempo, or that it is unknown
-        juce::String lien;    // while linked, the analyser's name
-        bool echec = false;   // Auto failed: no tag, the message in the warning colour
+        juce::String message;       // the Auto message; empty: the line is the latency sentence
+        juce::String tempo;         // the host tempo, or that it is unknown
+        juce::String lien;          // while linked, the analyser's name
+        bool echec = false;         // Auto failed: no tag, the message in the warning colour
         juce::String repos() const; // the whole line while there is no Auto message
     };
     Statut statut() const;
+
+    // One tick of the 33 ms refresh: re-lays the knobs on a mode change and repaints only what
+    // changed (status line, Rate knob, display, Auto button).
+    void rafraichir();
 
     static constexpr int LARGEUR = 1080;
     static constexpr int HAUTEUR = 732;
@@ -52,10 +58,12 @@ private:
 
     ModulationProcessor& processeur;
 
+    std::unique_ptr<Ecran> ecran;
     std::unique_ptr<Modes> modes;
-    std::unique_ptr<Bouton> mix, rate, depth, feedback, voix, detune, delaiChorus, delaiDoubler, largeur, coupeHaut,
-        coupeBas, sortie;
+    std::unique_ptr<Bouton> mix, rate, depth, feedback, voix, detune, delaiChorus, delaiDoubler, largeur,
+        coupeHaut, coupeBas, sortie;
     std::unique_ptr<Synchro> synchro;
+    std::unique_ptr<BoutonAuto> boutonAuto;
     juce::String messageAuto;
     juce::LookAndFeel_V4 lookAndFeel;
     juce::TooltipWindow infobulles{this, 500};

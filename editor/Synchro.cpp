@@ -6,11 +6,12 @@
 
 namespace
 {
-const char* const AIDE = "Sync : le LFO suit le tempo du morceau — un cycle dure une valeur de note (1/16 … 4 bars, "
-                         "T = triolet, D = pointé), et chaque cycle démarre avec la mesure. Off : le Rate en Hz (le "
-                         "bouton).";
-constexpr int ARRET = 1;     // the menu's "Off" item
-constexpr int PREMIERE = 2;  // the first note's item
+const char* const AIDE =
+    "Sync : le LFO suit le tempo du morceau — un cycle dure une valeur de note (1/16 … 4 bars, "
+    "T = triolet, D = pointé), et chaque cycle démarre avec la mesure. Off : le Rate en Hz (le "
+    "bouton).";
+constexpr int ARRET = 1;    // the menu's "Off" item
+constexpr int PREMIERE = 2; // the first note's item
 const int derniereNote = static_cast<int>(modulation::NOMS_NOTES.size()) - 1;
 } // namespace
 
@@ -48,8 +49,8 @@ juce::PopupMenu ModulationEditor::Synchro::menu() const
     m.addItem(ARRET, "Off (le Rate en Hz)", true, !actif);
     m.addSeparator();
     for (int i = 0; i <= derniereNote; ++i)
-        m.addItem(PREMIERE + i, juce::String("au tempo : ") + modulation::NOMS_NOTES[static_cast<size_t>(i)], true,
-                  actif && i == note);
+        m.addItem(PREMIERE + i, juce::String("au tempo : ") + modulation::NOMS_NOTES[static_cast<size_t>(i)],
+                  true, actif && i == note);
     return m;
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/ModulationProcessor.h"
 
 #include "auto/Calcul.h"
+#include "editor/ModulationEditor.h"
 #include "plugin/EtatSauve.h"
 #include "plugin/FilMesures.h"
 #include "services/Brancher.h"
@@ -158,7 +159,7 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
 
 juce::AudioProcessorEditor* ModulationProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new ModulationEditor(*this);
 }
 
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -37,8 +37,6 @@ public:
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
 
-    // Until the plug-in's own window lands, hosts and the Standalone get the framework's
-    // generic editor over the fifteen parameters.
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 

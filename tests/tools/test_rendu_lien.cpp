@@ -105,12 +105,12 @@ TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
         EXPECT_EQ(FauxAnalyseur::cles(m.message),
                   (std::vector<std::string>{"type", "entree", "sortie", "mode", "correlation", "mono", "rate",
                                             "tempo"}));
-        const auto entree = static_cast<double>(m.message["entree"]);
-        if (entree == -150.0)
+        const auto niveau = static_cast<double>(m.message["entree"]);
+        if (niveau == -150.0)
             ++silencieuses;
         else
         {
-            EXPECT_NEAR(entree, -6.02, 0.05) << m.texte;
+            EXPECT_NEAR(niveau, -6.02, 0.05) << m.texte;
             EXPECT_EQ(silencieuses, 0u) << "silence reported while the input still sounded: " << m.texte;
             ++sonores;
         }
