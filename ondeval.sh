@@ -29,7 +29,8 @@ case "${1:-}" in
     echo "dry     $("$BUILD/tools/ondeval-exemple" demo/source.wav)"
     for mode in Chorus Flanger Phaser Doubler; do
       minuscule=$(echo "$mode" | tr '[:upper:]' '[:lower:]')
-      ligne=$("$BUILD/tools/ondeval-render" --set mode="$mode" demo/source.wav "demo/$minuscule.wav")
+      ligne=$("$BUILD/tools/ondeval-render" --set mode="$mode" --capture-editor "demo/$minuscule.png" \
+        demo/source.wav "demo/$minuscule.wav")
       printf '%-7s %s\n' "$mode" "$ligne"
     done
     echo "plug-ins: $BUILD/Ondeval_artefacts/Release/{VST3,LV2,Standalone}"

@@ -100,7 +100,20 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     g.fillRoundedRectangle(b, rayon);
     g.setColour(actif ? p.accent : survol ? p.accent.withAlpha(static_cast<juce::uint8>(0x99)) : p.contour);
     g.drawRoundedRectangle(b, rayon, 1.0f);
-    g.setColour(actif ? p.syncActifTexte : p.texteSecondaire);
-    g.setFont(espacee(police(10, true)));
-    g.drawText(libelle(), getLocalBounds(), juce::Justification::centred, true);
+    // The small down triangle is drawn, not typed: not every default face has the glyph.
+    const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;
+    const auto font = espacee(police(10, true));
+    const auto texte = libelle().dropLastCharacters(1);
+    const float largeurLibelle = largeurTexte(font, texte);
+    constexpr float triangle = 6.0f;
+    const float x = std::round((static_cast<float>(getWidth()) - largeurLibelle - triangle) / 2);
+    g.setColour(couleur);
+    g.setFont(font);
+    g.drawText(texte, juce::Rectangle<float>(x, 0, largeurLibelle + 1, static_cast<float>(getHeight())),
+               juce::Justification::centredLeft, true);
+    const float cy = static_cast<float>(getHeight()) / 2;
+    juce::Path pointe;
+    pointe.addTriangle(x + largeurLibelle, cy - 1.5f, x + largeurLibelle + triangle, cy - 1.5f,
+                       x + largeurLibelle + triangle / 2, cy + 2.0f);
+    g.fillPath(pointe);
 }

@@ -47,6 +47,8 @@ const char* OptionsRendu::usage()
            "  --auto-only             let Auto listen and compute without rendering; prints one JSON line\n"
            "  --verbose               with --auto-only: add the analysis figures (\"empreinte\")\n"
            "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n"
+           "  --capture-editor FILE   write a PNG of the plug-in's window as it stands when IN has played\n"
+           "  --scale 1|2             the picture's pixel scale (default 1)\n"
            "  --version               print the renderer's name and version\n";
 }
 
@@ -54,6 +56,7 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
 {
     OptionsRendu o;
     juce::StringArray positionnels;
+    bool echelleDonnee = false;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
@@ -127,6 +130,18 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
             if (t < 0.0) erreur("--at: the time must not be negative, got '" + temps + "'");
             o.automations.push_back({t, reglage(suivant(), a)});
         }
+        else if (a == "--capture-editor")
+        {
+            o.captureEditeur = suivant();
+            if (!o.captureEditeur.endsWithIgnoreCase(".png")) erreur("--capture-editor: expected a .png file name");
+        }
+        else if (a == "--scale")
+        {
+            const auto e = suivant();
+            if (e != "1" && e != "2") erreur("--scale: expected 1 or 2, got '" + e + "'");
+            o.echelleCapture = e.getIntValue();
+            echelleDonnee = true;
+        }
         else if (a.startsWith("--"))
             erreur("unknown option " + a);
         else
@@ -134,6 +149,8 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
     }
     if (o.listerParametres) return o;
     if (o.verbeux && !o.autoSeul) erreur("--verbose only goes with --auto-only");
+    if (echelleDonnee && o.captureEditeur.isEmpty()) erreur("--scale only goes with --capture-editor");
+    if (o.captureEditeur.isNotEmpty() && o.autoSeul) erreur("--capture-editor needs a render: IN and OUT");
     if (o.autoSeul)
     {
         if (o.autoReglage) erreur("--auto and --auto-only exclude each other");

@@ -36,6 +36,8 @@ struct OptionsRendu
     bool autoReglage = false; // Auto listens to the input and sets the parameters before the render
     bool autoSeul = false;    // Auto without rendering: one JSON line on stdout
     bool verbeux = false;     // the analysis figures in that JSON line
+    juce::String captureEditeur; // a PNG of the plug-in's window, painted when the input has played
+    int echelleCapture = 1;      // its pixel scale, 1 or 2
 
     // Throws std::runtime_error with a one-line message on malformed input.
     static OptionsRendu analyser(const juce::StringArray& arguments);

@@ -2,7 +2,9 @@
 
 #include "plugin/ModulationProcessor.h"
 #include "plugin/EtatSauve.h"
+#include "tools/CaptureEditeur.h"
 #include "tools/EcouteAuto.h"
+#include "tools/FilMessages.h"
 #include "tools/Progression.h"
 #include "tools/TeteLecture.h"
 
@@ -176,6 +178,7 @@ void Rendu::executer()
     // The saved state first, so that --set applies on top of it.
     if (options.etat.isNotEmpty()) restaurerEtat(p, options.etat);
     if (options.sauverEtat.isNotEmpty()) verifierDossier(options.sauverEtat);
+    if (options.captureEditeur.isNotEmpty()) verifierDossier(options.captureEditeur);
     // Every parameter is checked before any file is touched.
     for (const auto& r : options.reglages) poser(p, r);
     for (const auto& a : options.automations) valeurParametre(p, a.reglage.id, a.reglage.valeur);
@@ -279,6 +282,13 @@ void Rendu::executer()
     juce::AudioBuffer<float> tampon(canaux, bloc);
     juce::MidiBuffer midi;
     Progression progression(total, frequence, stderr);
+    bool capture = options.captureEditeur.isEmpty();
+    const auto capturer = [&]
+    {
+        const auto fichier = fichierDe(options.captureEditeur);
+        surFilMessages([&] { capture = capturerEditeur(p, fichier, options.echelleCapture); }, 30000);
+        if (!capture) erreur("cannot write '" + options.captureEditeur + "'");
+    };
     double crete = 0.0, somme = 0.0;
     const auto debut = std::chrono::steady_clock::now();
 
@@ -301,6 +311,10 @@ void Rendu::executer()
         else
             p.processBlock(tampon, midi);
 
+        // The window as it stands when the input has played: meters and history hold its sound,
+        // not the tail's fading.
+        if (!capture && pos + n >= longueurEntree) capturer();
+
         for (int c = 0; c < canaux; ++c)
             for (int i = 0; i < n; ++i)
             {
@@ -316,6 +330,7 @@ void Rendu::executer()
             std::this_thread::sleep_until(
                 debut + std::chrono::duration<double>(static_cast<double>(pos + n) / frequence));
     }
+    if (!capture) capturer(); // nothing to play
     progression.effacer();
     p.releaseResources();
     p.setPlayHead(nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace
 {
@@ -83,6 +84,11 @@ TEST_F(Rendu, BadInputFailsWithOneLineAndNoFile)
         {{"--block", "0", stereo, sortie}, "--block"},
         {{stereo, dossier.getChildFile("absent/out.wav").getFullPathName()}, "cannot write"},
         {{stereo}, "IN and OUT"},
+        {{"--capture-editor", "window.jpg", stereo, sortie}, "--capture-editor"},
+        {{"--capture-editor", dossier.getChildFile("absent/w.png").getFullPathName(), stereo, sortie},
+         "no such directory"},
+        {{"--capture-editor", "w.png", "--scale", "3", stereo, sortie}, "--scale"},
+        {{"--scale", "2", stereo, sortie}, "--scale only goes with --capture-editor"},
     };
     for (const auto& c : cas)
     {
@@ -241,4 +247,55 @@ TEST_F(Rendu, ProgressShowsOnATerminalOnlyAndIsErasedBeforeTheSummary)
     const auto ligne = t.sortie.substring(t.sortie.substring(0, fin).lastIndexOfChar('\r') + 1, fin);
     EXPECT_TRUE(ligne.startsWith("ondeval-render: ") && ligne.contains("%, ")) << ligne;
     EXPECT_TRUE(t.sortie.substring(fin).startsWith("x real time\033[K\r\033[Kout.wav: 1.20 s, ")) << t.sortie;
+}
+
+// The window's picture after the input has played: the mode's card selected, the knobs of that
+// mode where the layout puts them, at the pixel scale asked for.
+TEST_F(Rendu, CapturesTheWindowAfterTheInputHasPlayed)
+{
+    const auto entree = ecrireWav("in.wav", 2, 48000);
+    const struct
+    {
+        const char* mode;
+        int carte;
+        const char* echelle;
+        bool rangeeDeQuatre; // Chorus and Doubler fill the second row from x = 362
+    } cas[] = {{"Chorus", 0, "1", true}, {"Flanger", 1, "2", false}, {"Doubler", 3, "1", true}};
+    for (const auto& c : cas)
+    {
+        const auto image = dossier.getChildFile(juce::String(c.mode) + ".png");
+        const auto r = essai::lancerRendu(
+            {"--set", juce::String("mode=") + c.mode, "--capture-editor", image.getFullPathName(), "--scale",
+             c.echelle, entree.getFullPathName(), dossier.getChildFile("out.wav").getFullPathName()});
+        ASSERT_EQ(r.statut, 0) << r.sortie;
+        const auto png = juce::ImageFileFormat::loadFrom(image);
+        ASSERT_TRUE(png.isValid()) << c.mode;
+        const int k = juce::String(c.echelle).getIntValue();
+        const auto f = static_cast<float>(k);
+        ASSERT_EQ(png.getWidth(), 1080 * k) << c.mode;
+        ASSERT_EQ(png.getHeight(), 732 * k) << c.mode;
+        const auto px = [&](float x, float y)
+        { return png.getPixelAt(juce::roundToInt(x * f), juce::roundToInt(y * f)); };
+
+        // Card centres, right of their texts: the selected one is the dark indigo of its gradient.
+        const float largeurCarte = (1048.0f - 30.0f) * 0.25f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float x = 16 + static_cast<float>(i) * (largeurCarte + 10) + largeurCarte - 12;
+            const float lum = px(x, 56 + 50).getPerceivedBrightness();
+            if (i == c.carte)
+                EXPECT_LT(lum, 0.6f) << c.mode << " card " << i;
+            else
+                EXPECT_GT(lum, 0.9f) << c.mode << " card " << i;
+        }
+        // The first knob of the sound row has its cap where its row starts: 362 for four, 522 for two.
+        const float x0 = c.rangeeDeQuatre ? 362.0f : 522.0f;
+        EXPECT_GT(px(x0 + 80, 530 + 58).getPerceivedBrightness(), 0.8f) << c.mode << " knob cap";
+        // The status line's light text over the dark band.
+        int clairs = 0;
+        for (int y = 672 * k; y < 688 * k; ++y)
+            for (int x = 22 * k; x < 400 * k; ++x)
+                if (png.getPixelAt(x, y).getPerceivedBrightness() > 0.5f) ++clairs;
+        EXPECT_GT(clairs, 100 * k * k) << c.mode << " status line";
+    }
 }

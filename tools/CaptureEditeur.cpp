@@ -1,0 +1,21 @@
+#include "tools/CaptureEditeur.h"
+
+#include "editor/ModulationEditor.h"
+#include "plugin/ModulationProcessor.h"
+
+bool capturerEditeur(ModulationProcessor& processeur, const juce::File& fichier, int echelle)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editeur(processeur.createEditor());
+    if (auto* fenetre = dynamic_cast<ModulationEditor*>(editeur.get())) fenetre->rafraichir();
+    const auto image =
+        editeur->createComponentSnapshot(editeur->getLocalBounds(), true, static_cast<float>(echelle));
+    editeur.reset();
+
+    juce::TemporaryFile temporaire(fichier);
+    {
+        auto flux = temporaire.getFile().createOutputStream();
+        juce::PNGImageFormat png;
+        if (flux == nullptr || !png.writeImageToStream(image, *flux)) return false;
+    }
+    return temporaire.overwriteTargetFileWithTemporary();
+}
