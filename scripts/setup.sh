@@ -10,7 +10,7 @@ PAQUETS=(
   libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libgtk-3-dev
   libflac-dev libvorbis-dev libogg-dev libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation2
+  xvfb xauth x11-utils x11-apps fonts-dejavu-core fonts-liberation2
   lilv-utils time
 )
 
