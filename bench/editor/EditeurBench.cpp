@@ -45,6 +45,8 @@ void ouverture(benchmark::State& etat)
     auto p = instanceJouee(0);
     for (auto _ : etat)
     {
+        // Cold: the decoration is decoded again, as for a window opened a while after the last.
+        juce::ImageCache::releaseUnusedImages();
         std::unique_ptr<juce::AudioProcessorEditor> editeur(p->createEditor());
         auto image = editeur->createComponentSnapshot(editeur->getLocalBounds(), true, echelle);
         benchmark::DoNotOptimize(image);
