@@ -253,7 +253,8 @@ TEST_F(Rendu, ProgressShowsOnATerminalOnlyAndIsErasedBeforeTheSummary)
 // mode where the layout puts them, at the pixel scale asked for.
 TEST_F(Rendu, CapturesTheWindowAfterTheInputHasPlayed)
 {
-    const auto entree = ecrireWav("in.wav", 2, 48000);
+    // Three seconds: three hundred columns of the takes' history.
+    const auto entree = ecrireWav("in.wav", 2, 3 * 48000);
     const struct
     {
         const char* mode;
@@ -291,6 +292,19 @@ TEST_F(Rendu, CapturesTheWindowAfterTheInputHasPlayed)
         // The first knob of the sound row has its cap where its row starts: 362 for four, 522 for two.
         const float x0 = c.rangeeDeQuatre ? 362.0f : 522.0f;
         EXPECT_GT(px(x0 + 80, 530 + 58).getPerceivedBrightness(), 0.8f) << c.mode << " knob cap";
+        // The display after real audio: coloured curves (or takes) in the movement view, the
+        // goniometer's indigo points, the readouts' coloured values.
+        const auto colores = [&](juce::Rectangle<int> zone, float saturation)
+        {
+            int n = 0;
+            for (int y = zone.getY() * k; y < zone.getBottom() * k; ++y)
+                for (int x = zone.getX() * k; x < zone.getRight() * k; ++x)
+                    if (png.getPixelAt(x, y).getSaturation() > saturation) ++n;
+            return n / (k * k);
+        };
+        EXPECT_GT(colores({68, 158, 606, 168}, 0.3f), 1200) << c.mode << " curves";
+        EXPECT_GT(colores({710, 158, 178, 178}, 0.15f), 300) << c.mode << " goniometer";
+        EXPECT_GT(colores({902, 170, 140, 120}, 0.4f), 60) << c.mode << " readouts";
         // The status line's light text over the dark band.
         int clairs = 0;
         for (int y = 672 * k; y < 688 * k; ++y)
