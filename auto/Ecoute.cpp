@@ -67,7 +67,9 @@ double niveau(double sommeCarres, int hop)
     return 10.0 * std::log10(sommeCarres / hop + 1e-20);
 }
 
-// Step 10 and 11: spectral-flux peaks over 2048-point frames advancing by 1024 samples.
+// Onsets that change the spectrum: peaks of the spectral flux (the mean rise, in dB, of the bins
+// between about 100 Hz and 6 kHz, floored 60 dB under the frame's peak) over Hann-windowed
+// 2048-point frames advancing by 1024 samples; a peak counts above 4 dB and 5 frames after the last.
 int picsDeFlux(const std::vector<float>& mono, double sr)
 {
     constexpr int taille = 2048;
