@@ -11,7 +11,7 @@ PAQUETS=(
   libflac-dev libvorbis-dev libogg-dev libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-dejavu-core fonts-liberation2
-  lilv-utils time
+  lilv-utils liblilv-dev time
 )
 
 manquants=()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Checks the built LV2 bundle the way a host finds it: by URI on LV2_PATH, with its parameters.
+# Checks the built LV2 bundle the way a host finds it: by URI on LV2_PATH, with its parameters,
+# the plain values of its choice labels and its preset's label.
+#   test_lv2.sh BUNDLE_PARENT_DIR POINTS_LV2_TOOL
 set -euo pipefail
 BUNDLE_DIR=$(cd "$1" && pwd)
+POINTS=$2
 URI=urn:kerbane:ondeval
 TTL=$BUNDLE_DIR/Ondeval.lv2/dsp.ttl
 
@@ -15,6 +18,38 @@ attendus="Mode|Sync|Rate|Sync Rate|Depth|Feedback|Voices|Detune|Chorus Delay|Dou
 trouves=$(awk '/a lv2:Parameter/ { p = 1; next } p && /rdfs:label/ { sub(/.*rdfs:label "/, ""); sub(/".*/, ""); print; p = 0 }' "$TTL" | paste -sd'|')
 if [ "$trouves" != "$attendus" ]; then
   echo "parameters: got '$trouves'"
+  exit 1
+fi
+# Hosts send a label's rdf:value as the parameter's plain value: each must be the value that
+# selects that choice, inside the declared range. Only these three parameters have labels.
+attendu=$(sort <<'FIN'
+param mode 0 3
+point mode 0 Chorus
+point mode 1 Flanger
+point mode 2 Phaser
+point mode 3 Doubler
+param sync 0 1
+point sync 0 Off
+point sync 1 On
+param note 0 10
+point note 0 1/16
+point note 1 1/8T
+point note 2 1/8
+point note 3 1/8D
+point note 4 1/4T
+point note 5 1/4
+point note 6 1/4D
+point note 7 1/2
+point note 8 1 bar
+point note 9 2 bars
+point note 10 4 bars
+preset Default
+FIN
+)
+lu=$(LV2_PATH=$BUNDLE_DIR "$POINTS" "$URI" | sort)
+if [ "$lu" != "$attendu" ]; then
+  echo "scale points and presets differ (expected < >, read through lilv):"
+  diff <(echo "$attendu") <(echo "$lu") || true
   exit 1
 fi
 echo "LV2 bundle OK"
