@@ -84,13 +84,21 @@ modulation::Transport ModulationProcessor::lireTransport()
         {
             transport.positionValide = true;
             transport.enLecture = position->getIsPlaying() || position->getIsRecording();
-            if (const auto bpm = position->getBpm(); bpm && std::isfinite(*bpm) && *bpm > 1.0)
+            const auto bpm = position->getBpm();
+            const bool tempoValide = bpm && std::isfinite(*bpm) && *bpm > 1.0;
+            if (tempoValide)
             {
                 lesMesures.tempoHote = *bpm;
                 lesMesures.tempoRecu = true;
             }
+            const auto echantillons = position->getTimeInSamples();
             if (const auto ppq = position->getPpqPosition())
                 transport.ppq = *ppq;
+            else if (transport.enLecture && tempoValide && echantillons && getSampleRate() > 0.0)
+                // Some LV2 hosts send the bar and the beat within it but not the song's beat, and
+                // the framework keeps only the bar: while playing, the sample position at the
+                // current tempo places the host, as if that tempo had held since the start.
+                transport.ppq = static_cast<double>(*echantillons) * *bpm / 60.0 / getSampleRate();
             else
                 transport.positionValide = false;
             if (const auto signature = position->getTimeSignature();

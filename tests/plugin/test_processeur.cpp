@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -359,4 +360,100 @@ TEST(Processeur, StereoStatisticsThroughTheCallback)
         EXPECT_NEAR(p.mesures().correlation.load(), c.correlation, 1e-3) << c.droiteParGauche;
         EXPECT_NEAR(p.mesures().perteMono.load(), c.perteMono, 1e-2) << c.droiteParGauche;
     }
+}
+
+namespace
+{
+// A host position as some LV2 hosts give it: tempo, signature, bar, sample position and the
+// playing state, optionally a ppq.
+juce::AudioPlayHead::PositionInfo positionHote(std::optional<double> bpm, std::optional<juce::int64> echantillons,
+                                               std::optional<double> ppq, bool enLecture, bool enregistre = false)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    if (bpm) info.setBpm(*bpm);
+    if (echantillons) info.setTimeInSamples(*echantillons);
+    if (ppq) info.setPpqPosition(*ppq);
+    info.setTimeSignature(juce::AudioPlayHead::TimeSignature{4, 4});
+    info.setBarCount(8);
+    info.setIsPlaying(enLecture);
+    info.setIsRecording(enregistre);
+    return info;
+}
+} // namespace
+
+// The synced LFO after one 960-sample block at 48 kHz, 1/16 at 120 BPM (8 Hz): locked to ppq 8.05
+// it ends at 0.2 + 0.16 = 0.36; unlocked it runs free from 0 to 0.16. Sample 193200 is ppq 8.05.
+TEST(Processeur, HostPositionWithoutPpq)
+{
+    struct Cas
+    {
+        const char* nom;
+        juce::AudioPlayHead::PositionInfo position;
+        double phase;
+    };
+    const Cas cas[] = {
+        {"ppq given, samples disagreeing", positionHote(120.0, 0, 8.05, true), 0.36},
+        {"ppq given, stopped", positionHote(120.0, 193200, 8.05, false), 0.16},
+        {"samples and tempo, playing", positionHote(120.0, 193200, {}, true), 0.36},
+        {"samples and tempo, recording", positionHote(120.0, 193200, {}, false, true), 0.36},
+        {"samples and tempo, stopped", positionHote(120.0, 193200, {}, false), 0.16},
+        {"samples without tempo, playing", positionHote({}, 193200, {}, true), 0.16},
+        {"samples with a zero tempo, playing", positionHote(0.0, 193200, {}, true), 0.16},
+        {"tempo without samples, playing", positionHote(120.0, {}, {}, true), 0.16},
+    };
+    for (const auto& c : cas)
+    {
+        ModulationProcessor p;
+        essai::poser(p.arbre(), "sync", 1);
+        essai::poser(p.arbre(), "note", 0);
+        TeteFactice tete;
+        tete.position = c.position;
+        p.setPlayHead(&tete);
+        preparer(p, 2, 960);
+        juce::AudioBuffer<float> b(2, 960);
+        remplir(b, 0);
+        traiter(p, b);
+        EXPECT_NEAR(p.moteur().phaseDoublePubliee.load(), c.phase, 1e-9) << c.nom;
+        p.setPlayHead(nullptr);
+    }
+}
+
+// Block after block, a host giving only samples and tempo drives the synced LFO exactly as one
+// giving the ppq of the same positions: 93 BPM in 6/8, one bar (3 quarters) per cycle.
+TEST(Processeur, SyncedLfoLocksToTheSamplePosition)
+{
+    constexpr double bpm = 93.0;
+    constexpr int bloc = 512;
+    constexpr juce::int64 debut = 1234567;
+    ModulationProcessor avecPpq, sansPpq, libre;
+    TeteFactice teteAvec, teteSans;
+    avecPpq.setPlayHead(&teteAvec);
+    sansPpq.setPlayHead(&teteSans);
+    for (auto* p : {&avecPpq, &sansPpq, &libre})
+    {
+        essai::poser(p->arbre(), "sync", 1);
+        essai::poser(p->arbre(), "note", 8);
+        preparer(*p, 2, bloc);
+    }
+    juce::AudioBuffer<float> b(2, bloc);
+    for (int i = 0; i < 40; ++i)
+    {
+        const juce::int64 pos = debut + i * bloc;
+        teteAvec.position = TeteFactice::enLecture(bpm, static_cast<double>(pos) * bpm / 60.0 / FS, 6, 8);
+        auto sans = positionHote(bpm, pos, {}, true);
+        sans.setTimeSignature(juce::AudioPlayHead::TimeSignature{6, 8});
+        teteSans.position = sans;
+        for (auto* p : {&avecPpq, &sansPpq, &libre})
+        {
+            remplir(b, pos);
+            traiter(*p, b);
+        }
+        ASSERT_NEAR(sansPpq.moteur().phaseDoublePubliee.load(), avecPpq.moteur().phaseDoublePubliee.load(), 1e-9)
+            << "block " << i;
+        // Locked, the LFO is far from where it would run free from phase 0.
+        ASSERT_GT(std::abs(sansPpq.moteur().phaseDoublePubliee.load() - libre.moteur().phaseDoublePubliee.load()), 0.5)
+            << "block " << i;
+    }
+    avecPpq.setPlayHead(nullptr);
+    sansPpq.setPlayHead(nullptr);
 }
