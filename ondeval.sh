@@ -3,6 +3,8 @@
 #   ./ondeval.sh demo   set up, build (Release) and render the built-in example through the four modes
 #   ./ondeval.sh test   set up, build and run every test
 #   ./ondeval.sh sanitize   every test under ASan+UBSan (build-asan), then under TSan (build-tsan)
+#   ./ondeval.sh install    set up, build (Release) and install the VST3, the LV2 and the renderer
+#                           for this user (~/.vst3, ~/.lv2, ~/.local/bin), replacing older copies
 set -euo pipefail
 cd "$(dirname "$0")"
 RACINE=$(pwd)
@@ -19,6 +21,20 @@ preparer() {
 
 construire() {
   cmake --build "$BUILD" -j "$JOBS" --target "$@"
+}
+
+# Copies SOURCE (a file or a bundle folder) into the folder DEST, replacing what is there under
+# the same name; the old copy goes only once the new one is complete, and a running copy of the
+# renderer is not written over.
+installer() {
+  local source=$1 dest=$2 nom
+  nom=$(basename "$source")
+  mkdir -p "$dest"
+  rm -rf "$dest/.$nom.nouveau"
+  cp -R "$source" "$dest/.$nom.nouveau"
+  rm -rf "$dest/$nom"
+  mv "$dest/.$nom.nouveau" "$dest/$nom"
+  echo "installed $dest/$nom"
 }
 
 case "${1:-}" in
@@ -44,6 +60,14 @@ case "${1:-}" in
     else
       ctest --output-on-failure -j "$JOBS"
     fi
+    ;;
+  install)
+    preparer
+    construire ondeval-render Ondeval_VST3 Ondeval_LV2
+    ARTEFACTS=$BUILD/Ondeval_artefacts/Release
+    installer "$ARTEFACTS/VST3/Ondeval.vst3" "$HOME/.vst3"
+    installer "$ARTEFACTS/LV2/Ondeval.lv2" "$HOME/.lv2"
+    installer "$BUILD/tools/ondeval-render" "$HOME/.local/bin"
     ;;
   sanitize)
     ./scripts/setup.sh
@@ -72,7 +96,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: $0 demo|test|sanitize" >&2
+    echo "usage: $0 demo|test|sanitize|install" >&2
     exit 2
     ;;
 esac
