@@ -23,8 +23,9 @@ public:
     std::function<juce::String()> texteRemplacement;
     std::function<juce::String()> nomRemplacement;
 
-    // The label and value as drawn now.
+    // The label, end labels and value as drawn now.
     juce::String nomAffiche() const;
+    std::pair<juce::String, juce::String> bouts() const { return {gauche, droite}; }
     juce::String texteAffiche() const;
     bool estInactif() const;
     // The value as a proportion of the range, 0..1.

@@ -34,6 +34,14 @@ juce::String texteDetune(double v)
     return decimal(v, v < 10.0 ? 1 : 0) + " cents";
 }
 
+// A range end as the knobs show it, from the parameter's own range: the true minus sign and a "+"
+// on signed ranges, thousands as "k".
+juce::String borne(double v, bool signee)
+{
+    if (std::abs(v) >= 1000.0) return decimal(v / 1000.0, 0) + "k";
+    return signee ? signe(v, 0) : decimal(v, 0);
+}
+
 juce::String texteCoupeHaut(double v)
 {
     return v >= 19999.5 ? juce::String("Off") : hertz(v);
@@ -120,12 +128,17 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     modes = std::make_unique<Modes>(parametre(P::mode));
     addAndMakeVisible(*modes);
 
+    // Null end labels: the ends of the parameter's range.
     const auto bouton = [&](P::Indice i, const char* nom, bool grand,
                             std::function<juce::String(double)> texte, const char* gauche, const char* droite,
                             const char* sousTitre, const char* aide)
     {
-        auto b = std::make_unique<Bouton>(arbre, modulation::PARAMETRES[i].id, nom, grand, std::move(texte),
-                                          gauche, droite, sousTitre);
+        const auto& d = modulation::PARAMETRES[i];
+        const bool signee = d.minimum < 0;
+        const auto debut = gauche != nullptr ? utf8(gauche) : borne(d.minimum, signee);
+        const auto fin = droite != nullptr ? utf8(droite) : borne(d.maximum, signee);
+        auto b = std::make_unique<Bouton>(arbre, d.id, nom, grand, std::move(texte), debut.toRawUTF8(),
+                                          fin.toRawUTF8(), sousTitre);
         b->setTooltip(utf8(aide));
         addAndMakeVisible(*b);
         return b;
@@ -135,19 +148,20 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     const auto decibels = [](double v) { return signe(v, 1) + " dB"; };
     mix = bouton(P::mix, "MIX", true, pourcent, "DRY", "WET", "le mélange : ton son ↔ l'effet", AIDE_MIX);
     rate = bouton(P::rate, "RATE", false, hertz, "LENT", "VITE", nullptr, AIDE_RATE);
-    depth = bouton(P::depth, "DEPTH", false, pourcent, "0", "100", nullptr, AIDE_DEPTH);
-    feedback = bouton(P::feedback, "FEEDBACK", false, signePourcent, "−95", "+95", nullptr, AIDE_FEEDBACK);
-    voix = bouton(P::voix, "VOICES", false, entier, "1", "4", nullptr, AIDE_VOIX);
-    detune = bouton(P::detune, "DETUNE", false, texteDetune, "0", "50", nullptr, AIDE_DETUNE);
+    depth = bouton(P::depth, "DEPTH", false, pourcent, nullptr, nullptr, nullptr, AIDE_DEPTH);
+    feedback =
+        bouton(P::feedback, "FEEDBACK", false, signePourcent, nullptr, nullptr, nullptr, AIDE_FEEDBACK);
+    voix = bouton(P::voix, "VOICES", false, entier, nullptr, nullptr, nullptr, AIDE_VOIX);
+    detune = bouton(P::detune, "DETUNE", false, texteDetune, nullptr, nullptr, nullptr, AIDE_DETUNE);
     delaiChorus =
-        bouton(P::delaiChorus, "DELAY", false, millisecondes, "3", "30", nullptr, AIDE_DELAI_CHORUS);
+        bouton(P::delaiChorus, "DELAY", false, millisecondes, nullptr, nullptr, nullptr, AIDE_DELAI_CHORUS);
     delaiDoubler =
-        bouton(P::delaiDoubler, "DELAY", false, millisecondes, "10", "40", nullptr, AIDE_DELAI_DOUBLER);
+        bouton(P::delaiDoubler, "DELAY", false, millisecondes, nullptr, nullptr, nullptr, AIDE_DELAI_DOUBLER);
     largeur = bouton(P::largeur, "WIDTH", false, pourcent, "MONO", "LARGE", nullptr, AIDE_LARGEUR);
     coupeHaut =
-        bouton(P::coupeHaut, "HIGH CUT", false, texteCoupeHaut, "1k", "OFF", nullptr, AIDE_COUPE_HAUT);
-    coupeBas = bouton(P::coupeBas, "LOW CUT", false, hertz, "20", "1k", nullptr, AIDE_COUPE_BAS);
-    sortie = bouton(P::sortie, "OUTPUT", false, decibels, "−12", "+12", nullptr, AIDE_SORTIE);
+        bouton(P::coupeHaut, "HIGH CUT", false, texteCoupeHaut, nullptr, "OFF", nullptr, AIDE_COUPE_HAUT);
+    coupeBas = bouton(P::coupeBas, "LOW CUT", false, hertz, nullptr, nullptr, nullptr, AIDE_COUPE_BAS);
+    sortie = bouton(P::sortie, "OUTPUT", false, decibels, nullptr, nullptr, nullptr, AIDE_SORTIE);
 
     synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
     addAndMakeVisible(*synchro);
