@@ -8,6 +8,7 @@
 #include "plugin/ModulationProcessor.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Processeur.h"
+#include "tests/editor/Fenetre.h"
 #include "tests/editor/ToleranceX11.h"
 #include "tests/plugin/TeteFactice.h"
 #include "tests/services/FauxAnalyseur.h"
@@ -15,48 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <set>
+
+using essai::Espion;
+using essai::Fenetre;
+using essai::souris;
 
 namespace
 {
-// An instance with its window open, as a host holds them.
-struct Fenetre
-{
-    explicit Fenetre(int canaux = 2)
-    {
-        essai::preparer(processeur, 48000.0, canaux, 512);
-        editeur.reset(dynamic_cast<ModulationEditor*>(processeur.createEditor()));
-    }
-    ~Fenetre() { editeur.reset(); }
-
-    template <typename T = ModulationEditor::Bouton>
-    T& enfant(const char* id) const
-    {
-        auto* c = dynamic_cast<T*>(editeur->findChildWithID(id));
-        if (c == nullptr) throw std::runtime_error(std::string("no child ") + id);
-        return *c;
-    }
-    void poser(const char* id, float plain) { essai::poser(processeur.arbre(), id, plain); }
-    // Long enough for several ticks of the window's timer.
-    static void laisserTourner() { essai::pomper(150); }
-
-    ModulationProcessor processeur;
-    std::unique_ptr<ModulationEditor> editeur;
-};
-
-// A left-button event at a point of a component, as the mouse would deliver it; `appui` is where
-// the button went down (the point itself when not given).
-juce::MouseEvent souris(juce::Component& c, juce::Point<float> position, int clics = 1,
-                        std::optional<juce::Point<float>> appui = {})
-{
-    const auto maintenant = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
-                            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, &c, &c, maintenant, appui.value_or(position), maintenant, clics,
-                            appui.has_value());
-}
-
 // Records the host-visible gestures and values of a processor's parameters, in order.
 struct Journal : juce::AudioProcessorListener
 {
@@ -472,29 +439,6 @@ TEST(Editeur, PictureHasEverythingWhereTheLayoutPutsIt)
         EXPECT_GT(pixelsClairs(image, zone({16, 12, 140, 36}), 0.5f), 150 * echelle * echelle) << "logo";
     }
 }
-
-namespace
-{
-// Stands in for a component's cached image to see every repaint request it receives; draws nothing.
-struct Espion : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++tout;
-        return true;
-    }
-    bool invalidate(const juce::Rectangle<int>& zone) override
-    {
-        zones.add(zone);
-        return true;
-    }
-    void releaseResources() override {}
-    int tout = 0;
-    juce::RectangleList<int> zones;
-    bool rien() const { return tout == 0 && zones.isEmpty(); }
-};
-} // namespace
 
 TEST(Editeur, AnIdleTickRepaintsNothingAndAKnobRepaintsItselfOnly)
 {

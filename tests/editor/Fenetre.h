@@ -1,0 +1,71 @@
+#pragma once
+
+// What the window tests share: an instance with its window open, mouse events, an eye on repaint
+// requests, and sound played through the processor as a host's audio thread would.
+#include "editor/ModulationEditor.h"
+#include "plugin/ModulationProcessor.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace essai
+{
+// An instance with its window open, as a host holds them: prepared at 48 kHz in blocks of 512.
+struct Fenetre
+{
+    explicit Fenetre(int canaux = 2);
+    ~Fenetre();
+
+    template <typename T = ModulationEditor::Bouton>
+    T& enfant(const char* id) const
+    {
+        auto* c = dynamic_cast<T*>(editeur->findChildWithID(id));
+        if (c == nullptr) throw std::runtime_error(std::string("no child ") + id);
+        return *c;
+    }
+    void poser(const char* id, float plain);
+    // Long enough for several ticks of the window's timer.
+    static void laisserTourner();
+
+    // `n` samples through processBlock in blocks of at most `bloc`: a steady chord of two partials
+    // per channel, a little different on the right, peaking at `amplitude` (0: silence). The chord
+    // goes on from where the last call left it.
+    void jouer(int n, float amplitude = 0.3f, int bloc = 512);
+
+    ModulationProcessor processeur;
+    std::unique_ptr<ModulationEditor> editeur;
+    long long joues = 0;
+};
+
+// A left-button event at a point of a component, as the mouse would deliver it; `appui` is where
+// the button went down (the point itself when not given).
+juce::MouseEvent souris(juce::Component& c, juce::Point<float> position, int clics = 1,
+                        std::optional<juce::Point<float>> appui = {});
+
+// Stands in for a component's cached image to see every repaint request it receives; draws nothing.
+struct Espion : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++tout;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& zone) override
+    {
+        zones.add(zone);
+        return true;
+    }
+    void releaseResources() override {}
+    int tout = 0;
+    juce::RectangleList<int> zones;
+    bool rien() const { return tout == 0 && zones.isEmpty(); }
+    void oublier()
+    {
+        tout = 0;
+        zones.clear();
+    }
+};
+} // namespace essai
