@@ -470,3 +470,21 @@ TEST(Editeur, StatusLineShowsTheLink)
     EXPECT_TRUE(
         f.editeur->statut().repos().endsWith(juce::String::fromUTF8("il ressort intact · relié à Lumetre")));
 }
+
+TEST(Editeur, KnobEndLabels)
+{
+    const struct
+    {
+        const char *id, *gauche, *droite;
+    } cas[] = {{"mix", "DRY", "WET"},      {"rate", "LENT", "VITE"},     {"depth", "0", "100"},
+               {"feedback", "−95", "+95"}, {"voix", "1", "4"},           {"detune", "0", "50"},
+               {"delaiChorus", "3", "30"}, {"delaiDoubler", "10", "40"}, {"largeur", "MONO", "LARGE"},
+               {"coupeHaut", "1k", "OFF"}, {"coupeBas", "20", "1k"},     {"sortie", "−12", "+12"}};
+    Fenetre f;
+    for (const auto& c : cas)
+    {
+        const auto [gauche, droite] = f.enfant(c.id).bouts();
+        EXPECT_EQ(gauche, juce::String::fromUTF8(c.gauche)) << c.id;
+        EXPECT_EQ(droite, juce::String::fromUTF8(c.droite)) << c.id;
+    }
+}
