@@ -1,159 +1,102 @@
 #include "editor/Palette.h"
 
+#include <iterator>
+
 namespace
 {
-// In field order; brand colours come from modulation::identite.
-Palette clair()
-{
-    Palette p;
-    p.fond = juce::Colour(0xFFF4F3F8u);
-    p.carte = juce::Colour(0xFFFFFFFFu);
-    p.bordCarte = juce::Colour(0xFFDDDBE6u);
-    p.contour = juce::Colour(0xFFD0CDDCu);
-    p.survol = juce::Colour(0xFFEEEDF4u);
-    p.texte = juce::Colour(0xFF17151Fu);
-    p.texteSecondaire = juce::Colour(0xFF4B485Eu);
-    p.texteDiscret = juce::Colour(0xFF6D6A80u);
-    p.titreEcran = juce::Colour(0xFF6D6A80u);
-    p.titre = juce::Colour(0xFF6D6A80u);
-    p.texteDiscret2 = juce::Colour(0xFF6D6A80u);
-    p.texteDiscret3 = juce::Colour(0xFF6D6A80u);
-    p.graduation = juce::Colour(0xFFB7B4C6u);
-    p.arcInactif = juce::Colour(0xFFBDBACBu);
-    p.vert = juce::Colour(0xFF1D8F50u);
-    p.rouge = juce::Colour(0xFFC93A45u);
-    p.ambre = juce::Colour(0xFFAD650Au);
-    p.vertFonce = juce::Colour(0xFF177A45u);
-    p.rougeFonce = juce::Colour(0xFFC93A45u);
-    p.ambreFonce = juce::Colour(0xFF985806u);
-    p.degradeHaut = juce::Colour(0xFFFFFFFFu);
-    p.degradeBas = juce::Colour(0xFFFAF9FCu);
-    p.ecranHaut = juce::Colour(0xFFFDFDFFu);
-    p.ecranBas = juce::Colour(0xFFF6F5FAu);
-    p.grille = juce::Colour(0x203A32A8u);
-    p.grilleForte = juce::Colour(0x463A32A8u);
-    p.piste = juce::Colour(0xFFE6E4EEu);
-    p.texteFort = juce::Colour(0xFF2E2B4Du);
-    p.accent = modulation::identite::indigoFonce;
-    p.accent2 = modulation::identite::indigoFonce;
-    p.accentMenthe = juce::Colour(0xFF0F9A76u);
-    p.accentMenthe2 = juce::Colour(0xFF0F9A76u);
-    p.accentFonce = juce::Colour(0xFF4232D6u);
-    p.valeur = juce::Colour(0xFF4232D6u);
-    p.voile = juce::Colour(0x4C17151Fu);
-    p.encre = juce::Colour(0xFF17151Fu);
-    p.ecranSeparateur = juce::Colour(0xFFE3E1EAu);
-    p.ecranLisere = juce::Colour(0x00FFFFFFu);
-    p.modeActifHaut = modulation::identite::indigoClair;
-    p.modeActifBas = modulation::identite::indigoFonce;
-    p.modeActifTexte = juce::Colour(0xFF0B0930u);
-    p.modeActifAide = juce::Colour(0xFF221D66u);
-    p.syncActif = juce::Colour(0xFFE9E8FFu);
-    p.syncActifTexte = juce::Colour(0xFF2A2380u);
-    p.autoMenthe = modulation::identite::mentheClair;
-    p.autoIndigo = modulation::identite::indigo;
-    p.autoNuit = juce::Colour(0xFF0B0930u);
-    p.autoReflet = juce::Colour(0x33FFFFFFu);
-    p.gris = juce::Colour(0xFFD6D4DFu);
-    p.ombreBouton = juce::Colour(0x332A2640u);
-    p.boutonHaut = juce::Colour(0xFFFFFFFFu);
-    p.boutonBas = juce::Colour(0xFFD3D1DCu);
-    p.strie = juce::Colour(0x1A000000u);
-    p.strieLegere = juce::Colour(0x08000000u);
-    p.bordCapot = juce::Colour(0x382A2640u);
-    p.capotHaut = juce::Colour(0xFFFFFFFFu);
-    p.capotBas = juce::Colour(0xFFE1DFE9u);
-    p.reflet = juce::Colour(0xBFFFFFFFu);
-    p.ombreIndex = juce::Colour(0x1F000000u);
-    p.indexInactif = juce::Colour(0xFF4B485Eu);
-    p.indexMelange = juce::Colour(0xFF000000u);
-    p.dosageIndex = 0.12f;
-    p.lisere = juce::Colour(0x00FFFFFFu);
-    p.separateur = juce::Colour(0xFFE3E1EAu);
-    p.separateurHorizontal = juce::Colour(0xFFE3E1EAu);
-    p.separateurClair = juce::Colour(0x00FFFFFFu);
-    p.logoTexte = juce::Colour(0xFF0B1220u);
-    p.logoDebut = juce::Colour(0xFF14A982u);
-    p.logoFin = juce::Colour(0xFF4232D6u);
-    return p;
-}
+namespace identite = modulation::identite;
 
-Palette sombre()
+// Each field with its light and dark values, AARRGGBB, in the palette's order; the brand's own
+// colours by their names.
+struct Teinte
 {
-    Palette p;
-    p.fond = juce::Colour(0xFF06060Cu);
-    p.carte = juce::Colour(0xFF0D0D18u);
-    p.bordCarte = juce::Colour(0xFF1B1B2Cu);
-    p.contour = juce::Colour(0xFF2A2A40u);
-    p.survol = juce::Colour(0xFF2A2A40u);
-    p.texte = juce::Colour(0xFFECEEFAu);
-    p.texteSecondaire = juce::Colour(0xFFC0C3DAu);
-    p.texteDiscret = juce::Colour(0x8CECEEFAu);
-    p.titreEcran = juce::Colour(0xB2ECEEFAu);
-    p.titre = juce::Colour(0x73ECEEFAu);
-    p.texteDiscret2 = juce::Colour(0x80ECEEFAu);
-    p.texteDiscret3 = juce::Colour(0x8CECEEFAu);
-    p.graduation = juce::Colour(0x80ECEEFAu);
-    p.arcInactif = juce::Colour(0x73ECEEFAu);
-    p.vert = juce::Colour(0xFF22C55Eu);
-    p.rouge = juce::Colour(0xFFEF4444u);
-    p.ambre = juce::Colour(0xFFF59E0Bu);
-    p.vertFonce = juce::Colour(0xFF22C55Eu);
-    p.rougeFonce = juce::Colour(0xFFEF4444u);
-    p.ambreFonce = juce::Colour(0xFFF59E0Bu);
-    p.degradeHaut = juce::Colour(0xFF131325u);
-    p.degradeBas = juce::Colour(0xFF08080Fu);
-    p.ecranHaut = juce::Colour(0xFF0C0C1Au);
-    p.ecranBas = juce::Colour(0xFF04040Au);
-    p.grille = juce::Colour(0x17A5A8FFu);
-    p.grilleForte = juce::Colour(0x30A5A8FFu);
-    p.piste = juce::Colour(0xFF1C1C2Eu);
-    p.texteFort = juce::Colour(0xFFE2E3FFu);
-    p.accent = modulation::identite::indigo;
-    p.accent2 = modulation::identite::indigoClair;
-    p.accentMenthe = modulation::identite::menthe;
-    p.accentMenthe2 = modulation::identite::mentheClair;
-    p.accentFonce = modulation::identite::indigo;
-    p.valeur = modulation::identite::indigoClair;
-    p.voile = juce::Colour(0x59FFFFFFu);
-    p.encre = juce::Colour(0xFFFFFFFFu);
-    p.ecranSeparateur = juce::Colour(0x80000000u);
-    p.ecranLisere = juce::Colour(0x0AFFFFFFu);
-    p.modeActifHaut = modulation::identite::indigoClair;
-    p.modeActifBas = modulation::identite::indigoFonce;
-    p.modeActifTexte = juce::Colour(0xFF0B0930u);
-    p.modeActifAide = juce::Colour(0xFF221D66u);
-    p.syncActif = juce::Colour(0xFF1D1A4Du);
-    p.syncActifTexte = juce::Colour(0xFFECEEFAu);
-    p.autoMenthe = modulation::identite::mentheClair;
-    p.autoIndigo = modulation::identite::indigo;
-    p.autoNuit = juce::Colour(0xFF0B0930u);
-    p.autoReflet = juce::Colour(0x26FFFFFFu);
-    p.gris = juce::Colour(0xFF22223Au);
-    p.ombreBouton = juce::Colour(0x73000000u);
-    p.boutonHaut = juce::Colour(0xFF33334Au);
-    p.boutonBas = juce::Colour(0xFF050509u);
-    p.strie = juce::Colour(0x1CFFFFFFu);
-    p.strieLegere = juce::Colour(0x08FFFFFFu);
-    p.bordCapot = juce::Colour(0xB2000000u);
-    p.capotHaut = juce::Colour(0xFF3C3C56u);
-    p.capotBas = juce::Colour(0xFF0A0A12u);
-    p.reflet = juce::Colour(0x14FFFFFFu);
-    p.ombreIndex = juce::Colour(0x80000000u);
-    p.indexInactif = juce::Colour(0xFFF2F2FAu);
-    p.indexMelange = juce::Colour(0xFFFFFFFFu);
-    p.dosageIndex = 0.45f;
-    p.lisere = juce::Colour(0x0FFFFFFFu);
-    p.separateur = juce::Colour(0x8C000000u);
-    p.separateurHorizontal = juce::Colour(0x73000000u);
-    p.separateurClair = juce::Colour(0x0DFFFFFFu);
-    p.logoTexte = juce::Colour(0xFFFFFFFFu);
-    p.logoDebut = modulation::identite::menthe;
-    p.logoFin = modulation::identite::indigoFonce;
+    juce::Colour Palette::*champ;
+    juce::uint32 clair, sombre;
+};
+// clang-format off
+const Teinte TEINTES[] = {
+    {&Palette::fond, 0xFFF4F3F8u, 0xFF06060Cu},
+    {&Palette::carte, 0xFFFFFFFFu, 0xFF0D0D18u},
+    {&Palette::bordCarte, 0xFFDDDBE6u, 0xFF1B1B2Cu},
+    {&Palette::contour, 0xFFD0CDDCu, 0xFF2A2A40u},
+    {&Palette::survol, 0xFFEEEDF4u, 0xFF2A2A40u},
+    {&Palette::texte, 0xFF17151Fu, 0xFFECEEFAu},
+    {&Palette::texteSecondaire, 0xFF4B485Eu, 0xFFC0C3DAu},
+    {&Palette::texteDiscret, 0xFF6D6A80u, 0x8CECEEFAu},
+    {&Palette::titreEcran, 0xFF6D6A80u, 0xB2ECEEFAu},
+    {&Palette::titre, 0xFF6D6A80u, 0x73ECEEFAu},
+    {&Palette::texteDiscret2, 0xFF6D6A80u, 0x80ECEEFAu},
+    {&Palette::texteDiscret3, 0xFF6D6A80u, 0x8CECEEFAu},
+    {&Palette::graduation, 0xFFB7B4C6u, 0x80ECEEFAu},
+    {&Palette::arcInactif, 0xFFBDBACBu, 0x73ECEEFAu},
+    {&Palette::vert, 0xFF1D8F50u, 0xFF22C55Eu},
+    {&Palette::rouge, 0xFFC93A45u, 0xFFEF4444u},
+    {&Palette::ambre, 0xFFAD650Au, 0xFFF59E0Bu},
+    {&Palette::vertFonce, 0xFF177A45u, 0xFF22C55Eu},
+    {&Palette::rougeFonce, 0xFFC93A45u, 0xFFEF4444u},
+    {&Palette::ambreFonce, 0xFF985806u, 0xFFF59E0Bu},
+    {&Palette::degradeHaut, 0xFFFFFFFFu, 0xFF131325u},
+    {&Palette::degradeBas, 0xFFFAF9FCu, 0xFF08080Fu},
+    {&Palette::ecranHaut, 0xFFFDFDFFu, 0xFF0C0C1Au},
+    {&Palette::ecranBas, 0xFFF6F5FAu, 0xFF04040Au},
+    {&Palette::grille, 0x203A32A8u, 0x17A5A8FFu},
+    {&Palette::grilleForte, 0x463A32A8u, 0x30A5A8FFu},
+    {&Palette::piste, 0xFFE6E4EEu, 0xFF1C1C2Eu},
+    {&Palette::texteFort, 0xFF2E2B4Du, 0xFFE2E3FFu},
+    {&Palette::accent, identite::indigoFonce, identite::indigo},
+    {&Palette::accent2, identite::indigoFonce, identite::indigoClair},
+    {&Palette::accentMenthe, 0xFF0F9A76u, identite::menthe},
+    {&Palette::accentMenthe2, 0xFF0F9A76u, identite::mentheClair},
+    {&Palette::accentFonce, 0xFF4232D6u, identite::indigo},
+    {&Palette::valeur, 0xFF4232D6u, identite::indigoClair},
+    {&Palette::voile, 0x4C17151Fu, 0x59FFFFFFu},
+    {&Palette::encre, 0xFF17151Fu, 0xFFFFFFFFu},
+    {&Palette::ecranSeparateur, 0xFFE3E1EAu, 0x80000000u},
+    {&Palette::ecranLisere, 0x00FFFFFFu, 0x0AFFFFFFu},
+    {&Palette::modeActifHaut, identite::indigoClair, identite::indigoClair},
+    {&Palette::modeActifBas, identite::indigoFonce, identite::indigoFonce},
+    {&Palette::modeActifTexte, 0xFF0B0930u, 0xFF0B0930u},
+    {&Palette::modeActifAide, 0xFF221D66u, 0xFF221D66u},
+    {&Palette::syncActif, 0xFFE9E8FFu, 0xFF1D1A4Du},
+    {&Palette::syncActifTexte, 0xFF2A2380u, 0xFFECEEFAu},
+    {&Palette::autoMenthe, identite::mentheClair, identite::mentheClair},
+    {&Palette::autoIndigo, identite::indigo, identite::indigo},
+    {&Palette::autoNuit, 0xFF0B0930u, 0xFF0B0930u},
+    {&Palette::autoReflet, 0x33FFFFFFu, 0x26FFFFFFu},
+    {&Palette::gris, 0xFFD6D4DFu, 0xFF22223Au},
+    {&Palette::ombreBouton, 0x332A2640u, 0x73000000u},
+    {&Palette::boutonHaut, 0xFFFFFFFFu, 0xFF33334Au},
+    {&Palette::boutonBas, 0xFFD3D1DCu, 0xFF050509u},
+    {&Palette::strie, 0x1A000000u, 0x1CFFFFFFu},
+    {&Palette::strieLegere, 0x08000000u, 0x08FFFFFFu},
+    {&Palette::bordCapot, 0x382A2640u, 0xB2000000u},
+    {&Palette::capotHaut, 0xFFFFFFFFu, 0xFF3C3C56u},
+    {&Palette::capotBas, 0xFFE1DFE9u, 0xFF0A0A12u},
+    {&Palette::reflet, 0xBFFFFFFFu, 0x14FFFFFFu},
+    {&Palette::ombreIndex, 0x1F000000u, 0x80000000u},
+    {&Palette::indexInactif, 0xFF4B485Eu, 0xFFF2F2FAu},
+    {&Palette::indexMelange, 0xFF000000u, 0xFFFFFFFFu},
+    {&Palette::lisere, 0x00FFFFFFu, 0x0FFFFFFFu},
+    {&Palette::separateur, 0xFFE3E1EAu, 0x8C000000u},
+    {&Palette::separateurHorizontal, 0xFFE3E1EAu, 0x73000000u},
+    {&Palette::separateurClair, 0x00FFFFFFu, 0x0DFFFFFFu},
+    {&Palette::logoTexte, 0xFF0B1220u, 0xFFFFFFFFu},
+    {&Palette::logoDebut, 0xFF14A982u, identite::menthe},
+    {&Palette::logoFin, 0xFF4232D6u, identite::indigoFonce},
+};
+// clang-format on
+static_assert(std::size(TEINTES) * sizeof(juce::Colour) + sizeof(float) == sizeof(Palette),
+              "every colour of the palette has its row");
+
+Palette remplir(bool sombre)
+{
+    Palette p{};
+    for (const auto& t : TEINTES) p.*t.champ = juce::Colour(sombre ? t.sombre : t.clair);
+    p.dosageIndex = sombre ? 0.45f : 0.12f;
     return p;
 }
 } // namespace
 
-const Palette CLAIR = clair();
-const Palette SOMBRE = sombre();
+const Palette CLAIR = remplir(false);
+const Palette SOMBRE = remplir(true);
 const Palette* paletteActuelle = &CLAIR;

@@ -2,14 +2,14 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The brand colours, which several palette fields take.
+// The brand colours (AARRGGBB), which several palette fields take.
 namespace modulation::identite
 {
-inline const juce::Colour indigoClair{0xFFC9CCFFu};
-inline const juce::Colour indigo{0xFF8C8FFFu};
-inline const juce::Colour indigoFonce{0xFF5B4FF0u};
-inline const juce::Colour menthe{0xFF6FF2C9u};
-inline const juce::Colour mentheClair{0xFFBAFBE7u};
+inline constexpr juce::uint32 indigoClair = 0xFFC9CCFFu;
+inline constexpr juce::uint32 indigo = 0xFF8C8FFFu;
+inline constexpr juce::uint32 indigoFonce = 0xFF5B4FF0u;
+inline constexpr juce::uint32 menthe = 0xFF6FF2C9u;
+inline constexpr juce::uint32 mentheClair = 0xFFBAFBE7u;
 } // namespace modulation::identite
 
 // Every colour of the window and its controls. Controls read the current palette at paint time.
