@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-TEST(Allocations, TraiterNAlloueJamais)
+TEST(Allocations, ProcessingNeverAllocates)
 {
     using namespace essai;
     auto moteur = std::make_unique<modulation::Moteur>();

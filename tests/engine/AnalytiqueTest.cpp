@@ -71,7 +71,7 @@ Mesure mesurer(double f, double fs)
 }
 } // namespace
 
-TEST(Analytique, QuadratureSurLaBandeAudio48k)
+TEST(Analytique, QuadratureOverTheAudioBandAt48k)
 {
     // From 22 Hz up to 20 kHz itself. At 48 kHz the network holds +-1 degree from 21.1 Hz up.
     std::vector<double> frequences;
@@ -85,7 +85,7 @@ TEST(Analytique, QuadratureSurLaBandeAudio48k)
     }
 }
 
-TEST(Analytique, LimiteBasseDuReseauA48k)
+TEST(Analytique, LowerLimitOfTheNetworkAt48k)
 {
     // 20 Hz at 48 kHz lies below the band this fixed network keeps within 1 degree: its own transfer
     // functions give 88.355 degrees there. The magnitude's ripple is then the one that phase error
@@ -95,7 +95,7 @@ TEST(Analytique, LimiteBasseDuReseauA48k)
     EXPECT_NEAR(m.ondulation, std::sin((90.0 - m.dephasage) * pi / 180.0), 1e-3);
 }
 
-TEST(Analytique, QuadratureSurLaBandeAudio44k)
+TEST(Analytique, QuadratureOverTheAudioBandAt44k)
 {
     for (double f : {20.0, 50.0, 200.0, 1000.0, 5000.0, 10000.0, 15000.0, 20000.0})
     {
@@ -105,7 +105,7 @@ TEST(Analytique, QuadratureSurLaBandeAudio44k)
     }
 }
 
-TEST(Analytique, SilenceDonneDesZerosExacts)
+TEST(Analytique, SilenceGivesExactZeros)
 {
     Analytique filtre;
     Paire a, b;

@@ -57,7 +57,7 @@ std::pair<double, double> balayage(double fs, int mode, std::size_t cote = 0)
 }
 } // namespace
 
-TEST(Flanger, ProfondeurNulleEstUnPeigneFixe)
+TEST(Flanger, ZeroDepthIsAFixedComb)
 {
     // Delay 1.9027 ms on both sides; mixed half and half with the dry signal the notches fall at
     // odd multiples of 1 / (2 * 1.9027 ms) and the peaks at multiples of 1 / 1.9027 ms.
@@ -86,7 +86,7 @@ TEST(Flanger, ProfondeurNulleEstUnPeigneFixe)
     }
 }
 
-TEST(Flanger, BalayageEtPlancher)
+TEST(Flanger, SweepAndFloor)
 {
     struct Cas
     {
@@ -109,7 +109,7 @@ TEST(Flanger, BalayageEtPlancher)
     EXPECT_NEAR(hautD, 9.050, 0.001);
 }
 
-TEST(Phaser, BalayageDuCentre)
+TEST(Phaser, CentreSweep)
 {
     for (double fs : {48000.0, 22050.0})
     {
@@ -119,7 +119,7 @@ TEST(Phaser, BalayageDuCentre)
     }
 }
 
-TEST(Phaser, EncocheAuCentre)
+TEST(Phaser, NotchAtTheCentre)
 {
     // Six first-order all-passes give -540 degrees at their centre: mixed 50/50 with the dry signal
     // that is a notch at 700 Hz when the sweep stands still; 400 Hz is not one.
@@ -136,7 +136,7 @@ TEST(Phaser, EncocheAuCentre)
     }
 }
 
-TEST(Phaser, EncocheSuitLeBalayage)
+TEST(Phaser, NotchFollowsTheSweep)
 {
     // At full depth the sweep starts at its bottom (87.5 Hz, the LFO at phase 0) and, at 0.02 Hz,
     // stays near it for the first half second: the notch has moved there from 700 Hz.
@@ -161,7 +161,7 @@ TEST(Phaser, EncocheSuitLeBalayage)
     }
 }
 
-TEST(Boucles, RetourExtremeBorneAUnDecibel)
+TEST(Boucles, ExtremeFeedbackHeldToOneDecibel)
 {
     // Sines on the loop's resonances at +-95 % feedback, fully wet: the level control holds the wet
     // output at about 1 dB above the input. Peaks are in dB above the input's amplitude, both sides.
@@ -221,7 +221,7 @@ TEST(Boucles, RetourExtremeBorneAUnDecibel)
     }
 }
 
-TEST(Boucles, BoucleEmballeeRepartDuSilence)
+TEST(Boucles, RunawayLoopStartsAgainFromSilence)
 {
     for (int mode : {FLANGER, PHASER})
     {
@@ -236,7 +236,7 @@ TEST(Boucles, BoucleEmballeeRepartDuSilence)
     }
 }
 
-TEST(Boucles, BoucleEmballeeRetrouveLeNiveauDeLEntree)
+TEST(Boucles, RunawayLoopReturnsToTheInputLevel)
 {
     // Inputs past 1e6 would drive the loop past its reset threshold: it takes 0 instead, so after
     // them it holds nothing of them and plays what an engine that never heard them plays. A NaN
@@ -280,7 +280,7 @@ TEST(Boucles, BoucleEmballeeRetrouveLeNiveauDeLEntree)
         }
 }
 
-TEST(Boucles, UnNaNEntrantLaisseLaLigneIntacte)
+TEST(Boucles, AnIncomingNaNLeavesTheLineIntact)
 {
     // The NaN sample itself comes out (dry term); what the Flanger line receives for it is 0, so the
     // echoes 1.9 ms later and the feedback stay finite.
@@ -292,7 +292,7 @@ TEST(Boucles, UnNaNEntrantLaisseLaLigneIntacte)
     for (int i = 4001; i < s.taille(); ++i) ASSERT_TRUE(std::isfinite(s.g[static_cast<std::size_t>(i)])) << i;
 }
 
-TEST(Boucles, FonduChorusVersFlangerEnQuaranteMs)
+TEST(Boucles, ChorusToFlangerCrossfadeInFortyMs)
 {
     // Without feedback a warm Flanger is a Flanger that had been running all along (up to its level
     // control's own history): after a switch the output is the smoothstep blend of the two, and the
@@ -331,7 +331,7 @@ TEST(Boucles, FonduChorusVersFlangerEnQuaranteMs)
         ASSERT_NEAR(s.g[static_cast<std::size_t>(i)], f.g[static_cast<std::size_t>(i)], 2e-5) << i - bascule;
 }
 
-TEST(Boucles, EnchainementDesModesSansTrouNiSursaut)
+TEST(Boucles, ModesFollowOneAnotherWithoutGapOrJump)
 {
     // Chorus -> Flanger -> Phaser -> Doubler with feedback while a signal plays. Across each switch the
     // output stays within what the two modes give on their own at that moment (engines that ran only
@@ -372,7 +372,7 @@ TEST(Boucles, EnchainementDesModesSansTrouNiSursaut)
     }
 }
 
-TEST(Boucles, QueueDecroitJusquAuxZerosExacts)
+TEST(Boucles, TailDecaysToExactZeros)
 {
     for (int mode : {0, FLANGER, PHASER, 3})
     {

@@ -41,7 +41,7 @@ class ParMode : public ::testing::TestWithParam<int>
 };
 } // namespace
 
-TEST_P(ParMode, MixNulRendLEntreeIntacte)
+TEST_P(ParMode, ZeroMixGivesTheInputBackIntact)
 {
     auto m = nouveau();
     const Stereo entree = musique(9600);
@@ -54,7 +54,7 @@ TEST_P(ParMode, MixNulRendLEntreeIntacte)
     }
 }
 
-TEST_P(ParMode, RemiseAZeroRepartCommeNeufEtSansFondu)
+TEST_P(ParMode, ResetStartsAgainLikeNewWithoutAFade)
 {
     // After a reset the next call jumps to its settings: fully wet from the first sample, exactly like
     // a fresh engine, whatever mode and settings ran before.
@@ -82,7 +82,7 @@ TEST_P(ParMode, RemiseAZeroRepartCommeNeufEtSansFondu)
     }
 }
 
-TEST_P(ParMode, EchantillonNonFiniNEntreDansAucuneMemoire)
+TEST_P(ParMode, NonFiniteSampleEntersNoMemory)
 {
     // An engine fed NaN/inf at some samples must afterwards behave exactly like one fed zeros there.
     auto a = nouveau();
@@ -110,7 +110,7 @@ TEST_P(ParMode, EchantillonNonFiniNEntreDansAucuneMemoire)
     }
 }
 
-TEST_P(ParMode, GainDeSortie)
+TEST_P(ParMode, OutputGain)
 {
     auto a = nouveau();
     auto b = nouveau();
@@ -125,7 +125,7 @@ TEST_P(ParMode, GainDeSortie)
         ASSERT_NEAR(sb.g[static_cast<std::size_t>(i)], g * sa.g[static_cast<std::size_t>(i)], 1e-6) << i;
 }
 
-TEST_P(ParMode, LaTailleDesBlocsNeChangeRien)
+TEST_P(ParMode, BlockSizeChangesNothing)
 {
     // Settings change (levels, depth, width, tone, the mode: glides of some tens of ms) between two
     // stretches of sound. However the host cuts the calls, each sample comes out the same, whether
@@ -166,7 +166,7 @@ TEST_P(ParMode, LaTailleDesBlocsNeChangeRien)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ParMode, ::testing::Values(0, 1, 2, 3));
 
-TEST(Cadre, ReglagesNonFinisPrennentLesValeursParDefaut)
+TEST(Cadre, NonFiniteSettingsTakeTheDefaults)
 {
     auto a = nouveau();
     auto b = nouveau();
@@ -202,7 +202,7 @@ TEST(Cadre, ReglagesNonFinisPrennentLesValeursParDefaut)
     EXPECT_EQ(a->frequencePubliee.load(), 0.8);
 }
 
-TEST(Cadre, ReglagesHorsBornesSontBornes)
+TEST(Cadre, OutOfRangeSettingsAreClamped)
 {
     auto a = nouveau();
     auto b = nouveau();
@@ -229,7 +229,7 @@ TEST(Cadre, ReglagesHorsBornesSontBornes)
     EXPECT_EQ(sa.g, sb.g);
 }
 
-TEST(Cadre, AppelsSansEffet)
+TEST(Cadre, CallsWithoutEffect)
 {
     // n = 0, a null left channel and a call before preparer change neither the samples nor the state.
     Moteur jamaisPrepare;
@@ -253,7 +253,7 @@ TEST(Cadre, AppelsSansEffet)
     EXPECT_EQ(sa.g, sb.g);
 }
 
-TEST(Cadre, MonoNeLitNiNEcritQueLaGauche)
+TEST(Cadre, MonoReadsAndWritesOnlyTheLeft)
 {
     for (int mode : {0, 1, 2, 3})
     {
@@ -282,7 +282,7 @@ TEST(Cadre, MonoNeLitNiNEcritQueLaGauche)
     }
 }
 
-TEST(Cadre, LimiteDouceDuSignalHumide)
+TEST(Cadre, SoftLimitOfTheWetSignal)
 {
     for (int mode : {0, 1, 2, 3})
     {
@@ -295,7 +295,7 @@ TEST(Cadre, LimiteDouceDuSignalHumide)
     }
 }
 
-TEST(Cadre, FonduDeModesDePoidsUnitaire)
+TEST(Cadre, ModeCrossfadeHasUnitWeight)
 {
     // At mix 0 every mode gives back the dry signal, so during a switch the output equals the input
     // exactly as far as the crossfade weights sum to 1.
@@ -311,7 +311,7 @@ TEST(Cadre, FonduDeModesDePoidsUnitaire)
         ASSERT_NEAR(s.g[static_cast<std::size_t>(i)], entree.g[static_cast<std::size_t>(i)], 1e-7) << i;
 }
 
-TEST(Cadre, ValeursPubliees)
+TEST(Cadre, PublishedValues)
 {
     auto m = nouveau();
     Reglages r = enMode(0);

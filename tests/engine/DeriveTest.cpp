@@ -31,7 +31,7 @@ std::vector<double> enEchantillons(const std::vector<float>& ms)
 }
 } // namespace
 
-TEST(Derive, IdentiqueApresChaqueRemiseAZero)
+TEST(Derive, IdenticalAfterEveryReset)
 {
     auto m = nouveau();
     const auto premiere = tracerAffichage(*m, doubler(30.0f), 20000);
@@ -43,7 +43,7 @@ TEST(Derive, IdentiqueApresChaqueRemiseAZero)
     EXPECT_GT(*haut - *bas, 0.05f);
 }
 
-TEST(Derive, ImmobileSansDesaccordPuisRepartDeLa)
+TEST(Derive, StillWithoutDetuneThenMovesOnFromThere)
 {
     auto m = nouveau();
     const auto mobile = tracerAffichage(*m, doubler(20.0f), 4800);
@@ -63,7 +63,7 @@ TEST(Derive, ImmobileSansDesaccordPuisRepartDeLa)
     }
 }
 
-TEST(Derive, LaHauteurResteDansLeDesaccord)
+TEST(Derive, PitchStaysWithinTheDetune)
 {
     // A take's pitch deviation is its delay's slope: detune cents allow 2^(c/1200) - 1 samples per sample.
     for (float cents : {5.0f, 12.0f, 50.0f})
@@ -83,7 +83,7 @@ TEST(Derive, LaHauteurResteDansLeDesaccord)
     }
 }
 
-TEST(Derive, FinsDeSegmentsEloigneesDAuMoinsTrois10emes)
+TEST(Derive, SegmentEndsAtLeastThreeTenthsApart)
 {
     // Segment ends are where a take stands still. Consecutive ends are at least 0.3 apart on the
     // drift scale (the take's amplitude), whichever direction it goes.

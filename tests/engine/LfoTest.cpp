@@ -61,7 +61,7 @@ double appeler(Moteur& m, const Reglages& r, const Transport* t, int n, float* g
 }
 } // namespace
 
-TEST(Lfo, FrequenceSynchroDansLeMoteur)
+TEST(Lfo, SyncedFrequencyInTheEngine)
 {
     // "1 bar" in 6/8: three quarter notes per cycle, taken from the host's bar length.
     auto m = nouveau();
@@ -78,7 +78,7 @@ TEST(Lfo, FrequenceSynchroDansLeMoteur)
     EXPECT_DOUBLE_EQ(n->frequencePubliee.load(), 40.0);
 }
 
-TEST(Lfo, PremierAppelSauteALaPhaseDeLHote)
+TEST(Lfo, FirstCallJumpsToTheHostPhase)
 {
     struct Cas
     {
@@ -97,7 +97,7 @@ TEST(Lfo, PremierAppelSauteALaPhaseDeLHote)
     }
 }
 
-TEST(Lfo, CyclesCalesSurLesTempsPendantLaLecture)
+TEST(Lfo, CyclesLockToTheBeatsDuringPlayback)
 {
     // The host plays at 120 BPM; after an arbitrary start the cycle must stay on the beat.
     for (int note : {5, 2, 8, 6})
@@ -120,7 +120,7 @@ TEST(Lfo, CyclesCalesSurLesTempsPendantLaLecture)
     }
 }
 
-TEST(Lfo, SautDeBoucleRattrapeEn150msSansClic)
+TEST(Lfo, LoopJumpCatchesUpIn150msWithoutAClick)
 {
     auto m = nouveau();
     Reglages r = synchro(5);
@@ -151,7 +151,7 @@ TEST(Lfo, SautDeBoucleRattrapeEn150msSansClic)
     EXPECT_LT(pasMax(s.g, 48000, 60000), 1.3 * reference);
 }
 
-TEST(Lfo, ArretPuisLecture)
+TEST(Lfo, StopThenPlay)
 {
     // Host stopped: free run at the tempo frequency. Play: a realignment, not a jump.
     auto m = nouveau();
@@ -176,7 +176,7 @@ TEST(Lfo, ArretPuisLecture)
     EXPECT_LT(ecartPhase(p, ppq), 1e-6);
 }
 
-TEST(Lfo, ChangerVitesseOuNoteNeRemetPasLaPhaseAZero)
+TEST(Lfo, ChangingRateOrNoteDoesNotResetThePhase)
 {
     auto m = nouveau();
     float g = 0, d = 0;

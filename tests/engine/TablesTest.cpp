@@ -35,13 +35,13 @@ const CasTempo CAS_TEMPO[] = {
 };
 } // namespace
 
-TEST(Tables, FrequenceTempoSuitLaNoteEtSesBornes)
+TEST(Tables, TempoFrequencyFollowsTheNoteAndItsBounds)
 {
     for (const auto& c : CAS_TEMPO)
         EXPECT_NEAR(frequenceTempo(c.tempo, c.note, c.mesure), c.attendu, 1e-12 * c.attendu) << c.nom;
 }
 
-TEST(Tables, NotesEtCyclesCoherents)
+TEST(Tables, NotesAndCyclesAgree)
 {
     ASSERT_EQ(NOMS_NOTES.size(), 11u);
     EXPECT_STREQ(NOMS_NOTES[1], "1/8T");
@@ -53,7 +53,7 @@ TEST(Tables, NotesEtCyclesCoherents)
     EXPECT_DOUBLE_EQ(longueurCycle(10, 4.0), 16.0);
 }
 
-TEST(Tables, PositionsDesVoix)
+TEST(Tables, VoicePositions)
 {
     EXPECT_EQ(positionVoix(1, 0), 0.0);
     EXPECT_EQ(positionVoix(2, 0), -1.0);
@@ -64,7 +64,7 @@ TEST(Tables, PositionsDesVoix)
     EXPECT_EQ(positionVoix(9, 3), positionVoix(4, 3));
 }
 
-TEST(Tables, FormesDOnde)
+TEST(Tables, Waveforms)
 {
     EXPECT_NEAR(lfoTriangle(0.25), 1.0, 1e-12);
     EXPECT_NEAR(lfoTriangle(0.75), 0.0, 1e-12);

@@ -48,7 +48,7 @@ double db(double v)
 }
 } // namespace
 
-TEST(Voix, DelaiEntierLuExactement)
+TEST(Voix, WholeSampleDelayIsReadExactly)
 {
     // 10 ms at 48 kHz is 480 samples: the impulse comes out exactly there with nothing before it,
     // which a fractional read (spreading over 16 taps either side) could not give.
@@ -65,7 +65,7 @@ TEST(Voix, DelaiEntierLuExactement)
     EXPECT_GT(creteAbs(sf.g, 460, 480), 1e-4);
 }
 
-TEST(Voix, InterpolateurPlatEtRetardExact)
+TEST(Voix, InterpolatorIsFlatAndDelayIsExact)
 {
     // Ratio of the responses at a fractional and at an integer delay: the tone filters cancel out
     // and what is left is the interpolator alone.
@@ -92,7 +92,7 @@ TEST(Voix, InterpolateurPlatEtRetardExact)
     }
 }
 
-TEST(Voix, DeuxVoixALargeurPleineGardentLesCotes)
+TEST(Voix, TwoVoicesAtFullWidthKeepTheirSides)
 {
     auto m = nouveau();
     Stereo s = sinus(500.0, 0.5, 24000, FS, 1300.0);
@@ -106,7 +106,7 @@ TEST(Voix, DeuxVoixALargeurPleineGardentLesCotes)
     EXPECT_NEAR(m->affichage[1].load(), 10.7f, 1e-5);
 }
 
-TEST(Voix, UneVoixAuCentreAUnite)
+TEST(Voix, OneVoiceInTheCentreAtUnity)
 {
     auto m = nouveau();
     Stereo s = sinus(800.0, 0.5, 24000, FS);
@@ -116,7 +116,7 @@ TEST(Voix, UneVoixAuCentreAUnite)
         ASSERT_NEAR(s.g[static_cast<std::size_t>(i)], s.d[static_cast<std::size_t>(i)], 1e-7) << i;
 }
 
-TEST(Voix, AjouterOuRetirerUneVoixSeFaitEnFondu)
+TEST(Voix, AddingOrRemovingAVoiceFades)
 {
     for (int de : {1, 2, 3, 4})
         for (int vers : {1, 2, 3, 4})
@@ -141,7 +141,7 @@ TEST(Voix, AjouterOuRetirerUneVoixSeFaitEnFondu)
         }
 }
 
-TEST(Voix, NouvelleVoixArriveSurLeBordDroit)
+TEST(Voix, NewVoiceArrivesOnTheRightEdge)
 {
     // Only the left input sounds. One centred voice reads half of it on both sides; with two voices
     // voice 0 goes to the left (full left input there) and voice 1, fading in at +1, reads the silent right.
@@ -161,7 +161,7 @@ TEST(Voix, NouvelleVoixArriveSurLeBordDroit)
     EXPECT_LT(amplitude(s.d, 38400, 48000, 500.0, FS), 2e-3);
 }
 
-TEST(Voix, RetardsDansLesBornes)
+TEST(Voix, DelaysWithinBounds)
 {
     struct Cas
     {
@@ -203,7 +203,7 @@ TEST(Voix, RetardsDansLesBornes)
     EXPECT_NEAR((*haut - *bas) * FS / 1000.0 / 2.0, 0.85 * 127.0, 1.0);
 }
 
-TEST(Voix, MinimumLisseADelaiCourt)
+TEST(Voix, SmoothMinimumAtShortDelay)
 {
     // At 3 ms, 48 kHz and full depth the swing (5 ms, 240 samples) is far larger than the headroom
     // above the 17-sample floor, so the smooth minimum sets each voice's amplitude:
@@ -232,7 +232,7 @@ TEST(Voix, MinimumLisseADelaiCourt)
     }
 }
 
-TEST(Voix, CoupesAMoinsTroisDecibels)
+TEST(Voix, CutsAtMinusThreeDecibels)
 {
     struct Cas
     {
@@ -261,7 +261,7 @@ TEST(Voix, CoupesAMoinsTroisDecibels)
     }
 }
 
-TEST(Voix, CoupeHauteAuMaximumLaisseLeSignalIntact)
+TEST(Voix, HighCutAtMaximumLeavesTheSignalIntact)
 {
     // With the high cut off, the top octave up to Nyquist passes at exactly unity.
     auto m = nouveau();
@@ -271,7 +271,7 @@ TEST(Voix, CoupeHauteAuMaximumLaisseLeSignalIntact)
     for (const auto& v : h) EXPECT_NEAR(std::abs(v), 0.5, 1e-6); // float output rounding only
 }
 
-TEST(Voix, DoublerSansDesaccordEstFixe)
+TEST(Voix, DoublerWithoutDetuneStandsStill)
 {
     auto m = nouveau();
     Reglages r;

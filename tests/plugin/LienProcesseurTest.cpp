@@ -69,7 +69,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LienProcesseur, LInstanceSAnnonceEtObeitARegler)
+TEST_F(LienProcesseur, TheInstanceAnnouncesItselfAndObeysSetMessages)
 {
     faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
     creer();
@@ -83,7 +83,7 @@ TEST_F(LienProcesseur, LInstanceSAnnonceEtObeitARegler)
     EXPECT_TRUE(essai::attendreQue([&] { return essai::brut(processeur->arbre(), "mix") == 75.0f; }, DELAI));
 }
 
-TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
+TEST_F(LienProcesseur, MeasurementsGoOutEvery300msWhileTheInputSounds)
 {
     faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
     creer();
@@ -124,7 +124,7 @@ TEST_F(LienProcesseur, LesMesuresPartentToutesLes300msTantQueLEntreeSonne)
 
 // The peaks are taken on every round, also on rounds that send nothing: the first message after
 // such a stretch carries only what came after it.
-TEST_F(LienProcesseur, LesCretesDesToursSansEnvoiSontPerdues)
+TEST_F(LienProcesseur, PeaksOfRoundsThatSendNothingAreDropped)
 {
     faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
     creer();
@@ -172,7 +172,7 @@ TEST_F(LienProcesseur, LesCretesDesToursSansEnvoiSontPerdues)
     EXPECT_LT(static_cast<double>(apresCoupure["sortie"]), moitie);
 }
 
-TEST_F(LienProcesseur, LesMesuresNommentLeModeEtSuiventLesCanaux)
+TEST_F(LienProcesseur, MeasurementsNameTheModeAndFollowTheChannels)
 {
     const struct
     {
@@ -200,7 +200,7 @@ TEST_F(LienProcesseur, LesMesuresNommentLeModeEtSuiventLesCanaux)
     }
 }
 
-TEST_F(LienProcesseur, LeNomDePisteEstEnvoyeUneFoisParChangement)
+TEST_F(LienProcesseur, TheTrackNameIsSentOncePerChange)
 {
     faux = std::make_unique<FauxAnalyseur>(kerbane::reseau::premierPort());
     creer();
@@ -217,7 +217,7 @@ TEST_F(LienProcesseur, LeNomDePisteEstEnvoyeUneFoisParChangement)
     EXPECT_EQ(processeur->membre().nomPiste(), "Basse");
 }
 
-TEST_F(LienProcesseur, UnNomDonneHorsConnexionPartAvecLaProchaineAnnonce)
+TEST_F(LienProcesseur, ANameGivenWhileDisconnectedGoesWithTheNextAnnouncement)
 {
     creer();
     processeur->updateTrackProperties(piste("Voix lead"));
@@ -229,7 +229,7 @@ TEST_F(LienProcesseur, UnNomDonneHorsConnexionPartAvecLaProchaineAnnonce)
     EXPECT_EQ(faux->nombre("piste"), 0u);
 }
 
-TEST_F(LienProcesseur, LesDeuxFilsVontEtViennentAvecLInstance)
+TEST_F(LienProcesseur, BothThreadsComeAndGoWithTheInstance)
 {
     const struct
     {

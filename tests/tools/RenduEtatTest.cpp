@@ -20,7 +20,7 @@ protected:
 };
 } // namespace
 
-TEST_F(RenduEtat, UnEtatSauveEstRestaureEtSetSAppliqueParDessus)
+TEST_F(RenduEtat, ASavedStateIsRestoredAndSetAppliesOnTop)
 {
     const auto etat = dossier.getChildFile("etat.bin");
     const auto r1 = essai::lancerRendu({"--set", "mix=30", "--set", "mode=Phaser", "--track", "Basse",
@@ -39,7 +39,7 @@ TEST_F(RenduEtat, UnEtatSauveEstRestaureEtSetSAppliqueParDessus)
     EXPECT_TRUE(ligne(r2.sortie, "depth").endsWith("20 %")) << ligne(r2.sortie, "depth");
 }
 
-TEST_F(RenduEtat, UnFichierDEtatIllisibleEchoueSurUneLigne)
+TEST_F(RenduEtat, AnUnreadableStateFileFailsOnOneLine)
 {
     const auto texte = dossier.getChildFile("texte.bin");
     texte.replaceWithText("not a state");
@@ -63,7 +63,7 @@ TEST_F(RenduEtat, UnFichierDEtatIllisibleEchoueSurUneLigne)
     }
 }
 
-TEST_F(RenduEtat, UnEtatPiegeOuInrestaurableEstRefuseEtLeRestaurableRestaure)
+TEST_F(RenduEtat, ATrappedOrUnrestorableStateIsRefusedAndARestorableOneIsRestored)
 {
     const auto etat = dossier.getChildFile("etat.bin");
     const auto source = essai::lancerRendu(

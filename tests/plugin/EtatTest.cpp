@@ -58,7 +58,7 @@ void charger(ModulationProcessor& p, const juce::MemoryBlock& b)
 }
 } // namespace
 
-TEST(Etat, LeBlocEstLeXmlSurUneLigneDansLEnveloppeBinaire)
+TEST(Etat, TheBlockIsOneLineOfXmlInTheBinaryEnvelope)
 {
     ModulationProcessor p;
     poserTout(p);
@@ -91,7 +91,7 @@ TEST(Etat, LeBlocEstLeXmlSurUneLigneDansLEnveloppeBinaire)
     }
 }
 
-TEST(Etat, LeBlocAuxValeursParDefautEstOctetPourOctetCeluiAttendu)
+TEST(Etat, TheDefaultBlockIsByteForByteTheExpectedOne)
 {
     // The framework's tree keeps its PARAM children ordered by ID, each with "id" then "value",
     // the value being the float the parameter holds, written in full: the default 0.8 Hz snapped
@@ -122,7 +122,7 @@ TEST(Etat, LeBlocAuxValeursParDefautEstOctetPourOctetCeluiAttendu)
     EXPECT_EQ(std::string(static_cast<const char*>(b.getData()), b.getSize()), attendu);
 }
 
-TEST(Etat, UnAllerRetourRestaureLesQuinzeValeursEtLesMemesOctets)
+TEST(Etat, ARoundTripRestoresAllFifteenValuesAndTheSameBytes)
 {
     ModulationProcessor source;
     poserTout(source);
@@ -134,7 +134,7 @@ TEST(Etat, UnAllerRetourRestaureLesQuinzeValeursEtLesMemesOctets)
     EXPECT_EQ(sauver(copie), b);
 }
 
-TEST(Etat, LaBaliseEstReconnueSansEgardALaCasse)
+TEST(Etat, TheTagIsRecognisedWhateverItsCase)
 {
     ModulationProcessor source;
     poserTout(source);
@@ -148,7 +148,7 @@ TEST(Etat, LaBaliseEstReconnueSansEgardALaCasse)
     verifierTout(p, "from a lower-case tag");
 }
 
-TEST(Etat, UneLongueurPlusGrandeQueLeBlocEstCoupeeAuxOctetsPresents)
+TEST(Etat, ALengthBeyondTheBlockIsCutToTheBytesPresent)
 {
     ModulationProcessor source;
     poserTout(source);
@@ -161,7 +161,7 @@ TEST(Etat, UneLongueurPlusGrandeQueLeBlocEstCoupeeAuxOctetsPresents)
     }
 }
 
-TEST(Etat, CeQuiNEstPasUnEtatDOndevalEstIgnore)
+TEST(Etat, WhatIsNotAnOndevalStateIsIgnored)
 {
     // The blocks to refuse hold the defaults, so that taking any of them would move every value
     // away from the ones set below.
@@ -204,7 +204,7 @@ TEST(Etat, CeQuiNEstPasUnEtatDOndevalEstIgnore)
     }
 }
 
-TEST(Etat, UneValeurNonFinieLaisseLeParametreASaValeurParDefaut)
+TEST(Etat, ANonFiniteValueLeavesTheParameterAtItsDefault)
 {
     ModulationProcessor source;
     poserTout(source);
@@ -225,7 +225,7 @@ TEST(Etat, UneValeurNonFinieLaisseLeParametreASaValeurParDefaut)
     }
 }
 
-TEST(Etat, UnEtatPiegeNeFaitJamaisPlongerLAnalyseur)
+TEST(Etat, ATrappedStateNeverDrivesTheParserTooDeep)
 {
     ModulationProcessor source;
     poserTout(source);

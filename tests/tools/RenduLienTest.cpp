@@ -38,7 +38,7 @@ double valeurSauvee(const juce::MemoryBlock& bloc, const char* id)
 }
 } // namespace
 
-TEST_F(RenduLien, EnTempsReelLeRenduSAnnonceMesureEtObeitARegler)
+TEST_F(RenduLien, InRealTimeTheRendererAnnouncesItselfMeasuresAndObeysSetMessages)
 {
     FauxAnalyseur faux(premierPort());
     // The analyser is not there when the renderer starts searching for it. It comes back once the

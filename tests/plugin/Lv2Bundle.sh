@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the built LV2 bundle the way a host finds it: by URI on LV2_PATH, with its parameters,
 # the plain values of its choice labels and its preset's label.
-#   test_lv2.sh BUNDLE_PARENT_DIR POINTS_LV2_TOOL
+#   Lv2Bundle.sh BUNDLE_PARENT_DIR POINTS_LV2_TOOL
 set -euo pipefail
 BUNDLE_DIR=$(cd "$1" && pwd)
 POINTS=$2

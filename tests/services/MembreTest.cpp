@@ -48,7 +48,7 @@ bool attendreSansMessages(const std::function<bool()>& condition, int delaiMs)
 }
 } // namespace
 
-TEST(Protocole, LePremierPortVientDeLaVariableOuVaut47860)
+TEST(Protocole, TheFirstPortComesFromTheVariableOrIs47860)
 {
     const struct
     {
@@ -60,14 +60,14 @@ TEST(Protocole, LePremierPortVientDeLaVariableOuVaut47860)
         EXPECT_EQ(kerbane::reseau::portDepuisTexte(c.texte), c.port) << (c.texte ? c.texte : "(absent)");
 }
 
-TEST(Protocole, UnObjetGardeLOrdreDeSesCles)
+TEST(Protocole, AnObjectKeepsTheOrderOfItsKeys)
 {
     const auto o =
         kerbane::reseau::objet({{"zeta", 1}, {"alpha", "a"}, {"mu", true}, {"liste", juce::var()}});
     EXPECT_EQ(juce::JSON::toString(o, true), R"({"zeta": 1, "alpha": "a", "mu": true, "liste": null})");
 }
 
-TEST(Protocole, LaProfondeurJsonIgnoreLesChaines)
+TEST(Protocole, JsonDepthIgnoresStrings)
 {
     const struct
     {
@@ -125,7 +125,7 @@ protected:
     std::unique_ptr<Membre> membre;
 };
 
-TEST_F(Lien, TrouveLAnalyseurAuQuatriemePortEtSAnnonce)
+TEST_F(Lien, FindsTheAnalyserOnTheFourthPortAndAnnouncesItself)
 {
     faux = std::make_unique<FauxAnalyseur>(port(3));
     FauxAnalyseur plusLoin(port(5));
@@ -173,7 +173,7 @@ TEST_F(Lien, TrouveLAnalyseurAuQuatriemePortEtSAnnonce)
     EXPECT_TRUE(parId["mix"]["pas"].isInt());
 }
 
-TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
+TEST_F(Lien, AMovedParameterGivesASingleParametersMessage)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -218,7 +218,7 @@ TEST_F(Lien, UnParametreDeplaceDonneUnSeulMessageParametres)
             << o.rang;
 }
 
-TEST_F(Lien, ReglerPoseLaValeurParUnGesteVisibleDeLHote)
+TEST_F(Lien, ASetMessageSetsTheValueThroughAGestureTheHostSees)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -243,7 +243,7 @@ TEST_F(Lien, ReglerPoseLaValeurParUnGesteVisibleDeLHote)
     }
 }
 
-TEST_F(Lien, CeQuiNeRegleRienNeChangeRienEtLaConnexionTient)
+TEST_F(Lien, WhatSetsNothingChangesNothingAndTheConnectionHolds)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -281,7 +281,7 @@ TEST_F(Lien, CeQuiNeRegleRienNeChangeRienEtLaConnexionTient)
     EXPECT_TRUE(membre->connecte);
 }
 
-TEST_F(Lien, UneImbricationDeSoixanteQuatreNiveauxEstAcceptee)
+TEST_F(Lien, SixtyFourLevelsOfNestingAreAccepted)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -293,7 +293,7 @@ TEST_F(Lien, UneImbricationDeSoixanteQuatreNiveauxEstAcceptee)
     EXPECT_TRUE(essai::attendreQue([&] { return processeur.brut("mix") == 20.0f; }, DELAI));
 }
 
-TEST_F(Lien, LesAutresTypesVontASurMessage)
+TEST_F(Lien, OtherTypesGoToSurMessage)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     std::vector<juce::String> vus;
@@ -309,7 +309,7 @@ TEST_F(Lien, LesAutresTypesVontASurMessage)
     EXPECT_EQ(vus, (std::vector<juce::String>{"autre", "", "fin"}));
 }
 
-TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
+TEST_F(Lien, AMalformedFrameEndsTheConnectionAndTheMemberComesBack)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -376,7 +376,7 @@ TEST_F(Lien, UneTrameMalformeeTermineLaConnexionEtLeMembreRevient)
     EXPECT_EQ(faux->nombre("bonjour"), annoncesAttendues);
 }
 
-TEST_F(Lien, DesTramesMinusculesNeGonflentPasLaFileDuFilDesMessages)
+TEST_F(Lien, TinyFramesDoNotSwellTheMessageThreadQueue)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -421,7 +421,7 @@ TEST_F(Lien, DesTramesMinusculesNeGonflentPasLaFileDuFilDesMessages)
     EXPECT_TRUE(membre->connecte);
 }
 
-TEST_F(Lien, LAnalyseurQuiFermeEtRevientRecoitUneNouvelleAnnonce)
+TEST_F(Lien, AnAnalyserThatClosesAndComesBackGetsANewAnnouncement)
 {
     faux = std::make_unique<FauxAnalyseur>(port(2));
     demarrer();
@@ -441,7 +441,7 @@ TEST_F(Lien, LAnalyseurQuiFermeEtRevientRecoitUneNouvelleAnnonce)
     EXPECT_EQ(faux->nombre("piste"), 0u) << "nothing is queued while disconnected";
 }
 
-TEST_F(Lien, UnAnalyseurQuiFermeAussitotEstReessayeJusquAUneVraieConnexion)
+TEST_F(Lien, AnAnalyserThatClosesAtOnceIsRetriedUntilARealConnection)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     faux->fermerSitotAcceptees(3);
@@ -453,7 +453,7 @@ TEST_F(Lien, UnAnalyseurQuiFermeAussitotEstReessayeJusquAUneVraieConnexion)
     EXPECT_EQ(faux->connexions(), 1);
 }
 
-TEST_F(Lien, LeFilRemarqueSeulUneConnexionMorteEtLaPerteTardiveNeTouchePasLaSuivante)
+TEST_F(Lien, TheThreadAloneNoticesADeadConnectionAndALateLossSparesTheNextOne)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -473,7 +473,7 @@ TEST_F(Lien, LeFilRemarqueSeulUneConnexionMorteEtLaPerteTardiveNeTouchePasLaSuiv
     EXPECT_EQ(faux->nombre("bonjour"), 2u);
 }
 
-TEST_F(Lien, UnAnalyseurQuiNeLitPlusNeBloqueNiLesEnvoisNiLaPiste)
+TEST_F(Lien, AnAnalyserThatStopsReadingBlocksNeitherTheSendsNorTheTrackName)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     demarrer();
@@ -522,7 +522,7 @@ TEST_F(Lien, UnAnalyseurQuiNeLitPlusNeBloqueNiLesEnvoisNiLaPiste)
     ASSERT_TRUE(annonces(2, 8000)) << "and the member searches again";
 }
 
-TEST_F(Lien, LaDestructionSeTermineDansLesDelaisSansLaisserDeFil)
+TEST_F(Lien, DestructionEndsInTimeWithoutLeavingAThread)
 {
     std::thread pulverisateur;
     const struct
