@@ -327,13 +327,16 @@ TEST(Editeur, SyncMenuOpensOnAReleaseInsideOnly)
     f.editeur->setVisible(true);
     f.editeur->addToDesktop(0);
     auto& synchro = f.enfant<ModulationEditor::Synchro>("synchro");
+    // The menu opens within the release, as a modal window; checked before the loop runs, since a
+    // menu under a pointer that is elsewhere may close itself on its first timer tick.
+    auto& modaux = *juce::ModalComponentManager::getInstance();
     juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_EQ(modaux.getNumModalComponents(), 0);
     synchro.mouseUp(souris(synchro, {200, 10}));
-    essai::pomper(50);
-    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "a release outside opened the menu";
+    EXPECT_EQ(modaux.getNumModalComponents(), 0) << "a release outside opened the menu";
     synchro.mouseUp(souris(synchro, {60, 10}));
-    essai::pomper(50);
-    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "a release inside did not open the menu";
+    EXPECT_EQ(modaux.getNumModalComponents(), 1) << "a release inside did not open the menu";
+    juce::PopupMenu::dismissAllActiveMenus();
     essai::pomper(50);
     f.editeur->removeFromDesktop();
 }
