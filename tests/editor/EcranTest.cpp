@@ -3,7 +3,6 @@
 #include "editor/Ecran.h"
 #include "editor/Palette.h"
 #include "tests/editor/Fenetre.h"
-#include "tests/plugin/TeteFactice.h"
 
 #include <gtest/gtest.h>
 
@@ -320,14 +319,7 @@ TEST(Ecran, CycleTextFollowsTheRateOrTheHostTempo)
     for (const auto& c : cas)
     {
         Fenetre f;
-        TeteFactice tete;
-        if (c.bpm > 0)
-        {
-            tete.position = TeteFactice::enLecture(c.bpm, 0.0, c.numerateur, c.denominateur);
-            f.processeur.setPlayHead(&tete);
-        }
-        f.jouer(512, 0.0f);
-        f.processeur.setPlayHead(nullptr);
+        if (c.bpm > 0) f.annoncerTempo(c.bpm, c.numerateur, c.denominateur);
         regler(f, c.reglages);
         auto& ecran = ecranDe(f);
         peindre(ecran);

@@ -10,7 +10,6 @@
 #include "tests/commun/Processeur.h"
 #include "tests/editor/Fenetre.h"
 #include "tests/editor/ToleranceX11.h"
-#include "tests/plugin/TeteFactice.h"
 #include "tests/services/FauxAnalyseur.h"
 #include "services/Protocole.h"
 
@@ -181,14 +180,7 @@ TEST(Editeur, SyncedRateShowsTheTempoRateGreyedOut)
     EXPECT_EQ(rate.texteAffiche(), "2,0 Hz");
 
     // A host at 90 BPM in 3/4 and one bar: 1.5 beats a second over 3 beats.
-    TeteFactice tete;
-    tete.position = TeteFactice::enLecture(90.0, 0.0, 3, 4);
-    f.processeur.setPlayHead(&tete);
-    juce::AudioBuffer<float> b(2, 512);
-    b.clear();
-    juce::MidiBuffer midi;
-    f.processeur.processBlock(b, midi);
-    f.processeur.setPlayHead(nullptr);
+    f.annoncerTempo(90.0, 3, 4);
     f.poser("note", 8);
     EXPECT_EQ(rate.texteAffiche(), "0,50 Hz");
 }
@@ -350,14 +342,7 @@ TEST(Editeur, StatusLineTexts)
               juce::String::fromUTF8("Aucune latence · tempo inconnu (120 BPM pour Sync) · le son "
                                      "d'origine n'est jamais retardé ; Mix 0 % : il ressort intact"));
 
-    TeteFactice tete;
-    tete.position = TeteFactice::enLecture(120.0, 0.0);
-    f.processeur.setPlayHead(&tete);
-    juce::AudioBuffer<float> b(2, 512);
-    b.clear();
-    juce::MidiBuffer midi;
-    f.processeur.processBlock(b, midi);
-    f.processeur.setPlayHead(nullptr);
+    f.annoncerTempo(120.0);
     EXPECT_EQ(
         f.editeur->statut().repos(),
         juce::String::fromUTF8("Aucune latence · tempo 120 BPM · le son d'origine n'est jamais retardé ; Mix "

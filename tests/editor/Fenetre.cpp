@@ -1,5 +1,7 @@
 #include "tests/editor/Fenetre.h"
 
+#include "tests/plugin/TeteFactice.h"
+
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Processeur.h"
 
@@ -64,4 +66,14 @@ juce::MouseEvent souris(juce::Component& c, juce::Point<float> position, int cli
                             0.0f, 0.0f, &c, &c, instant, appui.value_or(position), instant, clics,
                             appui.has_value());
 }
+
+void Fenetre::annoncerTempo(double bpm, int numerateur, int denominateur)
+{
+    TeteFactice tete;
+    tete.position = TeteFactice::enLecture(bpm, 0.0, numerateur, denominateur);
+    processeur.setPlayHead(&tete);
+    jouer(512, 0.0f);
+    processeur.setPlayHead(nullptr);
+}
+
 } // namespace essai

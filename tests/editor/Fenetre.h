@@ -33,6 +33,9 @@ struct Fenetre
     // per channel, a little different on the right, peaking at `amplitude` (0: silence). The chord
     // goes on from where the last call left it.
     void jouer(int n, float amplitude = 0.3f, int bloc = 512);
+    // One silent block under a playing host at that tempo and time signature, which the
+    // processor then publishes as the host's.
+    void annoncerTempo(double bpm, int numerateur = 4, int denominateur = 4);
 
     ModulationProcessor processeur;
     std::unique_ptr<ModulationEditor> editeur;
