@@ -12,6 +12,9 @@ struct Carte
 {
     juce::Rectangle<float> zone;
     float rayon;
+
+    bool operator==(const Carte& autre) const { return zone == autre.zone && rayon == autre.rayon; }
+    bool operator!=(const Carte& autre) const { return !(*this == autre); }
 };
 
 // The window's background: the embedded decoration, scaled to cover, with the shadows of the cards

@@ -218,13 +218,12 @@ void ModulationEditor::appliquerTheme(bool)
 
 void ModulationEditor::resized()
 {
-    const int W = getWidth(), H = getHeight();
+    const int W = getWidth();
     zoneEntete = {MARGE, 12, W - 2 * MARGE, 36};
     zoneModes = {MARGE, 56, W - 2 * MARGE, 60};
     zoneEcran = {MARGE, 124, W - 2 * MARGE, 230};
     zoneBoutons = {MARGE, 364, W - 2 * MARGE, 300};
     zoneStatut = {22, 670, W - 44, 18};
-    juce::ignoreUnused(H);
 
     boutonAuto->setBounds(zoneEntete.getRight() - 196, zoneEntete.getY() + zoneEntete.getHeight() / 2 - 16,
                           196, 32);
@@ -233,20 +232,19 @@ void ModulationEditor::resized()
     mix->setBounds(zoneBoutons.getX() + 24, zoneBoutons.getY() + 28, 226, 236);
     placerBoutons(indiceMode());
 
-    // The cards that cast a shadow on the background.
-    fond->cartes.clear();
+    // The cards that cast a shadow on the background; a mode change moves none of them, so the
+    // rendered background stays.
+    std::vector<kerbane::decor::Carte> cartes;
     for (int i = 0; i < modulation::NOMBRE_MODES; ++i)
+        cartes.push_back({modes->carte(i) + zoneModes.getPosition().toFloat(), 9.0f});
+    cartes.push_back({zoneEcran.toFloat(), 10.0f});
+    cartes.push_back({zoneBoutons.toFloat(), 10.0f});
+    cartes.push_back({boutonAuto->getBounds().toFloat(), 7.0f});
+    if (cartes != fond->cartes)
     {
-        const float w = (static_cast<float>(zoneModes.getWidth()) - 30.0f) * 0.25f;
-        fond->cartes.push_back(
-            {{static_cast<float>(zoneModes.getX()) + static_cast<float>(i) * (w + 10.0f),
-              static_cast<float>(zoneModes.getY()), w, static_cast<float>(zoneModes.getHeight())},
-             9.0f});
+        fond->cartes = std::move(cartes);
+        fond->oublier();
     }
-    fond->cartes.push_back({zoneEcran.toFloat(), 10.0f});
-    fond->cartes.push_back({zoneBoutons.toFloat(), 10.0f});
-    fond->cartes.push_back({boutonAuto->getBounds().toFloat(), 7.0f});
-    fond->oublier();
 }
 
 void ModulationEditor::placerBoutons(int m)
