@@ -119,7 +119,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
     for (int c = 0; c < cotes; ++c)
     {
         const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(ligne.donnees(), masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[c]);
+        y[c] = lireUnCanal(ligne.donnees(), masque, ecriture, noyau->valeurs, noyau->ecarts, delais[c]);
     }
     for (int c = 0; c < cotes; ++c)
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace modulation
 {
@@ -72,13 +73,14 @@ inline double total(Paire a0, Paire a1)
 }
 } // namespace
 
-void construireNoyau(std::vector<double>& noyau, std::vector<double>& ecarts)
+namespace
 {
-    noyau.resize(static_cast<std::size_t>((RANGEES + 1) * PRISES));
+void construire(Noyau& n)
+{
     for (int r = 0; r <= RANGEES; ++r)
     {
         const double f = static_cast<double>(r) / RANGEES;
-        double* rangee = noyau.data() + r * PRISES;
+        double* rangee = n.valeurs + r * PRISES;
         double somme = 0.0;
         for (int j = 0; j < PRISES; ++j)
         {
@@ -88,8 +90,19 @@ void construireNoyau(std::vector<double>& noyau, std::vector<double>& ecarts)
         }
         for (int j = 0; j < PRISES; ++j) rangee[j] /= somme;
     }
-    ecarts.resize(static_cast<std::size_t>(RANGEES * PRISES));
-    for (std::size_t i = 0; i < ecarts.size(); ++i) ecarts[i] = noyau[i + PRISES] - noyau[i];
+    for (int i = 0; i < RANGEES * PRISES; ++i) n.ecarts[i] = n.valeurs[i + PRISES] - n.valeurs[i];
+}
+} // namespace
+
+const Noyau& noyauPartage()
+{
+    static const std::unique_ptr<Noyau> noyau = []
+    {
+        auto n = std::make_unique<Noyau>();
+        construire(*n);
+        return n;
+    }();
+    return *noyau;
 }
 
 Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int ecriture,

@@ -2,7 +2,6 @@
 
 #include "engine/Paire.h"
 
-#include <vector>
 
 namespace modulation
 {
@@ -11,9 +10,18 @@ namespace modulation
 inline constexpr int PRISES = 32;
 inline constexpr int RANGEES = 512;
 
-// Also fills `ecarts` with the differences between consecutive rows, the slope of the interpolation
-// between them (computed exactly as the reads would, once instead of per tap).
-void construireNoyau(std::vector<double>& noyau, std::vector<double>& ecarts);
+// The table depends on constants only: one copy serves every engine of the process. `ecarts` holds
+// the differences between consecutive rows, the slope of the interpolation between them (computed
+// exactly as the reads would, once instead of per tap). Rows start on 64-byte boundaries.
+struct Noyau
+{
+    alignas(64) double valeurs[(RANGEES + 1) * PRISES];
+    alignas(64) double ecarts[RANGEES * PRISES];
+};
+
+// Built on the first call (thread-safe: a function-local static); call it first outside the audio
+// thread, as Moteur::preparer does.
+const Noyau& noyauPartage();
 
 // Reads at delay d (>= 17 samples) behind `ecriture` from lines whose first 32 slots are mirrored
 // past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses

@@ -59,7 +59,7 @@ void Moteur::preparer(double sampleRate, int, int)
     ligneGauche.preparer(tailleLigne, 1);
     ligneDroite.preparer(tailleLigne, 1);
 
-    if (noyau.empty()) construireNoyau(noyau, ecartsNoyau);
+    noyau = &noyauPartage();
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
     coefAttaqueBoucle = unMoinsExp(0.0005, fs);

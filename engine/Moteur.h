@@ -2,6 +2,7 @@
 
 #include "engine/Analytique.h"
 #include "engine/Filtre.h"
+#include "engine/Interpolation.h"
 #include "engine/Ligne.h"
 #include "engine/Modulations.h"
 #include "engine/Paire.h"
@@ -33,6 +34,9 @@ public:
     std::atomic<double> phaseDoublePubliee{0.0};
     std::atomic<double> frequencePubliee{0.8};
     std::atomic<float> affichage[4];
+
+    // The interpolation table this engine reads (null before `preparer`).
+    const Noyau* tableInterpolation() const { return noyau; }
 
 private:
     // The benchmark's way to time the warm-up of the inactive Flanger and Phaser: it runs the same
@@ -139,8 +143,7 @@ private:
     int masque = 0;
     int ecriture = 0;
 
-    std::vector<double> noyau;
-    std::vector<double> ecartsNoyau;
+    const Noyau* noyau = nullptr; // shared by every engine of the process
 
     // Derived quantities, recomputed from `actuels` only while something moves.
     Svf filtreHaut;

@@ -48,15 +48,15 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p = lireDeuxCanaux(gauches, droites, masque, ecriture, noyau.data(),
-                                           ecartsNoyau.data(), delais[i]);
+            const Paire p = lireDeuxCanaux(gauches, droites, masque, ecriture, noyau->valeurs,
+                                           noyau->ecarts, delais[i]);
             const double s = lectureGauche[i] * p[0] + lectureDroite[i] * p[1];
             somme += s * Paire{panGauche[i], panDroite[i]} * gain;
         }
         else
         {
             const double s =
-                lireUnCanal(gauches, masque, ecriture, noyau.data(), ecartsNoyau.data(), delais[i]);
+                lireUnCanal(gauches, masque, ecriture, noyau->valeurs, noyau->ecarts, delais[i]);
             somme[0] += s * panGauche[i] * gain;
         }
     }

@@ -295,6 +295,21 @@ void Rechauffe(benchmark::State& etat)
 }
 BENCHMARK(Rechauffe)->ArgName("voix")->Arg(2)->Arg(4);
 
+// Preparing one more engine once the process has prepared one: the shared interpolation table is
+// already built, what remains is sizing and clearing the lines.
+void PreparerAutre(benchmark::State& etat)
+{
+    auto premier = std::make_unique<Moteur>();
+    premier->preparer(FS, BLOC, 2);
+    for (auto _ : etat)
+    {
+        auto autre = std::make_unique<Moteur>();
+        autre->preparer(FS, BLOC, 2);
+        benchmark::DoNotOptimize(autre.get());
+    }
+}
+BENCHMARK(PreparerAutre)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
