@@ -26,6 +26,9 @@ inline double suivre(double e, double m, double attaque, double relache)
     return effacerInfime(e + (m - e) * (m > e ? attaque : relache), SEUIL);
 }
 
+// lfoTriangle's scale: asin(0.97 sin x) spans +-1 / (2 NORME_TRIANGLE).
+const double NORME_TRIANGLE = 1.0 / (2.0 * std::asin(0.97));
+
 inline double borner01(double v)
 {
     return v < 0.0 ? 0.0 : std::min(v, 1.0);
@@ -64,22 +67,31 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
 }
 
 // The sweep of each side that runs (the left only in mono) for `taille` LFO phases: at full width the
-// right side runs half a cycle behind. Each stage runs over all the phases before the next, so the
-// calls of one stage do not wait on each other.
+// right side runs half a cycle behind. Each stage runs over all the phases before the next, through
+// the instruction set's kernels; the values are those of lfoTriangle, cosinusSouleve, exp2 and tan.
 void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2])
 {
     const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
-    const double decalage = 0.5 * actuels.largeur;
+    // Sample i of side c at 2 i + c: one sample of both sides while gliding is one kernel call.
+    const int n = 2 * taille;
+    double x[2 * TRONCON];
+    double y[2 * TRONCON];
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c)
-            delais[i][c] = borner01(lfoTriangle(phases[i] + (c == 0 ? 0.0 : decalage)));
+    {
+        x[2 * i] = 2.0 * pi * phases[i];
+        x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
+    }
+    calcul->sinus(x, y, n);
+    for (int i = 0; i < n; ++i) y[i] *= 0.97;
+    calcul->arcsinus(y, x, n);
+    for (int i = 0; i < n; ++i) x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
+    calcul->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c)
         {
-            const double z = (delais[i][c] - 0.5) * OCTAVES_FLANGER * profondeur;
-            const double d = CENTRE_FLANGER_MS * std::exp2(z) * fs / 1000.0;
+            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * fs / 1000.0;
             delais[i][c] = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
         }
     for (int c = 0; c < cotes; ++c) retards[c] = delais[taille - 1][c];
@@ -89,24 +101,26 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
 {
     const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
-    const double decalage = 0.5 * actuels.largeur;
+    const int n = 2 * taille;
+    double x[2 * TRONCON];
+    double y[2 * TRONCON];
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c)
-            coefs[i][c] = borner01(cosinusSouleve(phases[i] + (c == 0 ? 0.0 : decalage)));
+    {
+        x[2 * i] = 2.0 * pi * phases[i];
+        x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
+    }
+    calcul->cosinus(x, y, n);
+    for (int i = 0; i < n; ++i) x[i] = (borner01(0.5 - 0.5 * y[i]) - 0.5) * OCTAVES_PHASER * profondeur;
+    calcul->exp2(x, y, n);
+    for (int i = 0; i < n; ++i)
+    {
+        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * fs), 10.0);
+        x[i] = pi * y[i] / fs;
+    }
+    for (int c = 0; c < cotes; ++c) retards[c] = y[2 * (taille - 1) + c];
+    calcul->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c)
-        {
-            const double z = (coefs[i][c] - 0.5) * OCTAVES_PHASER * profondeur;
-            const double f = std::max(std::min(CENTRE_PHASER_HZ * std::exp2(z), 0.45 * fs), 10.0);
-            coefs[i][c] = f;
-        }
-    for (int c = 0; c < cotes; ++c) retards[c] = coefs[taille - 1][c];
-    for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c)
-        {
-            const double t = std::tan(pi * coefs[i][c] / fs);
-            coefs[i][c] = (t - 1.0) / (t + 1.0);
-        }
+        for (int c = 0; c < cotes; ++c) coefs[i][c] = (y[2 * i + c] - 1.0) / (y[2 * i + c] + 1.0);
 }
 
 // The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
@@ -119,7 +133,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
     for (int c = 0; c < cotes; ++c)
     {
         const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(ligne.donnees(), masque, ecriture, noyau->valeurs, noyau->ecarts, delais[c]);
+        y[c] = lireUnCanal(*calcul, ligne.donnees(), masque, ecriture, *noyau, delais[c]);
     }
     for (int c = 0; c < cotes; ++c)
     {

@@ -46,12 +46,6 @@ void Moteur::semerDerives()
     }
 }
 
-double Moteur::valeurDerive(int take) const
-{
-    const Derive& d = derives[take];
-    return d.depart + (d.arrivee - d.depart) * (0.5 - 0.5 * std::cos(pi * d.avancee));
-}
-
 void Moteur::avancerHasard(int take)
 {
     if (vitesseDerive <= 0.0 || amplitudeDerive[take] <= 1e-9) return;

@@ -39,13 +39,6 @@ double kaiser(double t)
     return besselI0(11.0 * std::sqrt(1.0 - r * r)) / besselI0(11.0);
 }
 
-inline Paire charger(const double* p)
-{
-    Paire v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // Where the kernel starts for fraction f, and the position t between that row and the next.
 inline void rangee(const double* noyau, const double* ecarts, double f, const double*& n0, const double*& e,
                    double& t)
@@ -58,19 +51,6 @@ inline void rangee(const double* noyau, const double* ecarts, double f, const do
     e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * PRISES, 16));
 }
 
-// The 32 products are summed in four partial sums, one per tap index modulo 4, each held in one lane
-// of two registers, then added as ((s0 + s1) + (s2 + s3)): short dependency chains instead of one of
-// 32 additions. The result differs from a strictly left-to-right sum by rounding only.
-inline void accumuler(Paire& a0, Paire& a1, const Paire c0, const Paire c1, const double* p)
-{
-    a0 += c0 * charger(p);
-    a1 += c1 * charger(p + 2);
-}
-
-inline double total(Paire a0, Paire a1)
-{
-    return (a0[0] + a0[1]) + (a1[0] + a1[1]);
-}
 } // namespace
 
 namespace
@@ -105,8 +85,8 @@ const Noyau& noyauPartage()
     return *noyau;
 }
 
-Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int ecriture,
-                     const double* noyau, const double* ecarts, double d)
+Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* droite, int masque, int ecriture,
+                     const Noyau& noyau, double d)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
@@ -118,24 +98,12 @@ Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int
     const double* n0;
     const double* e;
     double t;
-    rangee(noyau, ecarts, f, n0, e, t);
+    rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
     const int debut = (ecriture - m - 16) & masque;
-    const double* g = gauche + debut;
-    const double* dr = droite + debut;
-    Paire g0 = {}, g1 = {}, d0 = {}, d1 = {};
-    // Rolled up only twice: fully unrolled, the 16 coefficient pairs crowd out the registers.
-#pragma GCC unroll 2
-    for (int j = 0; j < PRISES; j += 4)
-    {
-        const Paire c0 = charger(n0 + j) + t * charger(e + j);
-        const Paire c1 = charger(n0 + j + 2) + t * charger(e + j + 2);
-        accumuler(g0, g1, c0, c1, g + j);
-        accumuler(d0, d1, c0, c1, dr + j);
-    }
-    return Paire{total(g0, g1), total(d0, d1)};
+    return calcul.tapsDeux(gauche + debut, droite + debut, n0, e, t);
 }
 
-double lireUnCanal(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
+double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ecriture, const Noyau& noyau,
                    double d)
 {
     const int m = static_cast<int>(d);
@@ -144,18 +112,8 @@ double lireUnCanal(const double* ligne, int masque, int ecriture, const double* 
     const double* n0;
     const double* e;
     double t;
-    rangee(noyau, ecarts, f, n0, e, t);
-    const double* p = ligne + ((ecriture - m - 16) & masque);
-    Paire a0 = {}, a1 = {};
-    // Rolled up only twice: fully unrolled, the 16 coefficient pairs crowd out the registers.
-#pragma GCC unroll 2
-    for (int j = 0; j < PRISES; j += 4)
-    {
-        const Paire c0 = charger(n0 + j) + t * charger(e + j);
-        const Paire c1 = charger(n0 + j + 2) + t * charger(e + j + 2);
-        accumuler(a0, a1, c0, c1, p + j);
-    }
-    return total(a0, a1);
+    rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
+    return calcul.tapsUn(ligne + ((ecriture - m - 16) & masque), n0, e, t);
 }
 
 } // namespace modulation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Calcul.h"
 #include "engine/Paire.h"
 
 
@@ -26,9 +27,10 @@ const Noyau& noyauPartage();
 // Reads at delay d (>= 17 samples) behind `ecriture` from lines whose first 32 slots are mirrored
 // past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses
 // the same coefficients for both channels.
-Paire lireDeuxCanaux(const double* gauche, const double* droite, int masque, int ecriture,
-                     const double* noyau, const double* ecarts, double d);
-double lireUnCanal(const double* ligne, int masque, int ecriture, const double* noyau, const double* ecarts,
+// `calcul` is the instruction set's tap kernel.
+Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* droite, int masque, int ecriture,
+                     const Noyau& noyau, double d);
+double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ecriture, const Noyau& noyau,
                    double d);
 
 } // namespace modulation

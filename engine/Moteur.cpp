@@ -60,6 +60,7 @@ void Moteur::preparer(double sampleRate, int, int)
     ligneDroite.preparer(tailleLigne, 1);
 
     noyau = &noyauPartage();
+    calcul = &calculPour(jeuImpose());
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
     coefAttaqueBoucle = unMoinsExp(0.0005, fs);
@@ -191,14 +192,13 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
-// The voice delays of one sample for an active Chorus or Doubler, from the LFO phase and the drift as
-// they stand; the Doubler's takes then drift on by one sample.
+// The take delays of one sample for an active Doubler, from the drift as it stands; the takes then
+// drift on by one sample. (The Chorus's delays depend on the LFO phase alone: delaisChorus.)
 void Moteur::modulerVoix(Modulations& m, int rang)
 {
-    if (modeActif[Mode::chorus]) delaisVoix(false, m.chorus[rang]);
     if (modeActif[Mode::doubler])
     {
-        delaisVoix(true, m.doubler[rang]);
+        delaisDoubler(m.doubler[rang]);
         for (int t = 0; t < 4; ++t) avancerHasard(t);
     }
 }
@@ -233,6 +233,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             modulerVoix(t.modulations, i);
             avancerLfo();
         }
+        if (modeActif[Mode::chorus]) delaisChorus(phases, taille, t.modulations.chorus);
         if (modeActif[Mode::flanger]) balayageFlanger(phases, taille, cotes, t.modulations.flanger);
         if (modeActif[Mode::phaser]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
     }
@@ -243,6 +244,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         if (!enAvance)
         {
             modulerVoix(t.modulations, r);
+            if (modeActif[Mode::chorus]) delaisChorus(&phase, 1, t.modulations.chorus + r);
             if (modeActif[Mode::flanger]) balayageFlanger(&phase, 1, cotes, t.modulations.flanger + r);
             if (modeActif[Mode::phaser]) balayagePhaser(&phase, 1, cotes, t.modulations.phaser + r);
         }

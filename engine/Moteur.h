@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Analytique.h"
+#include "engine/Calcul.h"
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
 #include "engine/Ligne.h"
@@ -90,7 +91,6 @@ private:
 
     // Random drift (Derive.cpp).
     void semerDerives();
-    double valeurDerive(int take) const;
     void avancerHasard(int take);
 
     // What the LFO and the drift ask of the active Chorus and Doubler for one sample (Moteur.cpp).
@@ -98,7 +98,8 @@ private:
 
     // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
     // channel count.
-    void delaisVoix(bool doubler, double (&delais)[4]);
+    void delaisChorus(const double* phases, int taille, double (*delais)[4]);
+    void delaisDoubler(double (&delais)[4]);
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 
@@ -144,6 +145,7 @@ private:
     int ecriture = 0;
 
     const Noyau* noyau = nullptr; // shared by every engine of the process
+    const Calcul* calcul = nullptr; // the kernels of the instruction set chosen by `preparer`
 
     // Derived quantities, recomputed from `actuels` only while something moves.
     Svf filtreHaut;

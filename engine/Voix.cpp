@@ -14,20 +14,57 @@ namespace
 constexpr double pi = 3.141592653589793;
 }
 
-// Delay of each sounding voice: around its centre with the LFO (Chorus) or at its share of the
-// doubler delay plus its drift (Doubler). Silent voices keep their last delay.
-void Moteur::delaisVoix(bool doubler, double (&delais)[4])
+// Delays of each sounding Chorus voice around its centre for `taille` LFO phases; silent voices keep
+// their last delay.
+void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
 {
     const double plafond = static_cast<double>(masque - 64);
+    // All sounding voices in one call of the kernel: one sample while gliding is one group of four.
+    double angles[4 * TRONCON];
+    double sinus[4 * TRONCON];
+    int voix[4];
+    int sonnent = 0;
     for (int i = 0; i < 4; ++i)
     {
         if (!(actuels.gainVoix[i] > 0.0)) continue;
-        const auto u = static_cast<std::size_t>(i);
-        double d;
-        if (doubler)
-            d = actuels.retardDoubler * PARTS_DOUBLER[u] + amplitudeDerive[i] * valeurDerive(i);
-        else
-            d = centreChorus[i] + amplitudeChorus[i] * std::sin(2.0 * pi * (phase + PHASES_CHORUS[u]));
+        const double decalage = PHASES_CHORUS[static_cast<std::size_t>(i)];
+        for (int k = 0; k < taille; ++k) angles[k * 4 + sonnent] = 2.0 * pi * (phases[k] + decalage);
+        voix[sonnent++] = i;
+    }
+    if (sonnent == 0) return;
+    if (sonnent < 4)
+        for (int k = 0; k < taille; ++k)
+            for (int v = sonnent; v < 4; ++v) angles[k * 4 + v] = 0.0;
+    calcul->sinus(angles, sinus, 4 * taille);
+    for (int v = 0; v < sonnent; ++v)
+    {
+        const int i = voix[v];
+        double d = 0.0;
+        for (int k = 0; k < taille; ++k)
+        {
+            d = centreChorus[i] + amplitudeChorus[i] * sinus[k * 4 + v];
+            d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            delais[k][i] = d;
+        }
+        retards[i] = d;
+    }
+}
+
+// Delay of each sounding Doubler take: its share of the doubler delay plus its drift, a raised-cosine
+// glide from `depart` to `arrivee`.
+void Moteur::delaisDoubler(double (&delais)[4])
+{
+    const double plafond = static_cast<double>(masque - 64);
+    double angles[4];
+    double cosinus[4];
+    for (int i = 0; i < 4; ++i) angles[i] = pi * derives[i].avancee;
+    calcul->cosinus(angles, cosinus, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!(actuels.gainVoix[i] > 0.0)) continue;
+        const Derive& v = derives[i];
+        const double derive = v.depart + (v.arrivee - v.depart) * (0.5 - 0.5 * cosinus[i]);
+        double d = actuels.retardDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)] + amplitudeDerive[i] * derive;
         d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
         retards[i] = d;
         delais[i] = d;
@@ -48,15 +85,14 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p = lireDeuxCanaux(gauches, droites, masque, ecriture, noyau->valeurs,
-                                           noyau->ecarts, delais[i]);
+            const Paire p = lireDeuxCanaux(*calcul, gauches, droites, masque, ecriture, *noyau, delais[i]);
             const double s = lectureGauche[i] * p[0] + lectureDroite[i] * p[1];
             somme += s * Paire{panGauche[i], panDroite[i]} * gain;
         }
         else
         {
             const double s =
-                lireUnCanal(gauches, masque, ecriture, noyau->valeurs, noyau->ecarts, delais[i]);
+                lireUnCanal(*calcul, gauches, masque, ecriture, *noyau, delais[i]);
             somme[0] += s * panGauche[i] * gain;
         }
     }

@@ -1,6 +1,7 @@
-// The engine's output against short renders stored from an earlier build: faster code must compute
-// the same thing. With ONDEVAL_ECRIRE_REFERENCES=1 in the environment the renders are written
+// The engine's output against short renders stored from an earlier build, with each instruction set
+// this processor has: faster code must compute the same thing. With ONDEVAL_ECRIRE_REFERENCES=1 in the environment the renders are written
 // instead (only ever from a build whose output is known good).
+#include "engine/Calcul.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +123,22 @@ TEST_P(Reference, EveryBlockSizeMatchesTheStoredRender)
     f.read(reinterpret_cast<char*>(attendu.data()), static_cast<std::streamsize>(n * sizeof(float)));
     ASSERT_TRUE(f.good());
 
-    for (int bloc : {480, 1, 37, 4096})
+    std::vector<modulation::Jeu> jeux{modulation::Jeu::base};
+    if (modulation::jeuDisponible() != modulation::Jeu::base) jeux.push_back(modulation::jeuDisponible());
+    for (modulation::Jeu jeu : jeux)
     {
-        const std::vector<float> v = stocke(rendre(c, bloc), c.stereo);
-        ASSERT_EQ(v.size(), n);
-        double ecart = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-            ecart = std::max(ecart, std::fabs(static_cast<double>(v[i]) - static_cast<double>(attendu[i])));
-        EXPECT_LE(ecart, 1e-9) << "bloc " << bloc;
+        modulation::imposerJeu(jeu);
+        for (int bloc : {480, 1, 37, 4096})
+        {
+            const std::vector<float> v = stocke(rendre(c, bloc), c.stereo);
+            ASSERT_EQ(v.size(), n);
+            double ecart = 0.0;
+            for (std::size_t i = 0; i < n; ++i)
+                ecart = std::max(ecart, std::fabs(static_cast<double>(v[i]) - static_cast<double>(attendu[i])));
+            EXPECT_LE(ecart, 1e-9) << "set " << static_cast<int>(jeu) << " bloc " << bloc;
+        }
     }
+    modulation::imposerJeu(modulation::jeuDisponible());
 }
 
 INSTANTIATE_TEST_SUITE_P(

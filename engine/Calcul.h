@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/Paire.h"
+
+namespace modulation
+{
+
+// The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
+// and keeps it. Each kernel gives every element the same value whatever n and its position, so a
+// stretch worked out ahead and the same samples worked out one by one agree exactly.
+struct Calcul
+{
+    // y[i] = sin(x[i]) or cos(x[i]) for 0 <= x < 16 (the LFO's angles), within a few ulp of libm.
+    void (*sinus)(const double* x, double* y, int n);
+    void (*cosinus)(const double* x, double* y, int n);
+    // y[i] = asin(x[i]) for |x| <= 0.97, exp2(x[i]) for |x| <= 60, tan(x[i]) for 0 <= x <= 1.5.
+    void (*arcsinus)(const double* x, double* y, int n);
+    void (*exp2)(const double* x, double* y, int n);
+    void (*tangente)(const double* x, double* y, int n);
+
+    // 32 taps at rows n0 (+ t times the row slopes e) over the samples from p (and q) on: the
+    // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
+    double (*tapsUn)(const double* p, const double* n0, const double* e, double t);
+    Paire (*tapsDeux)(const double* p, const double* q, const double* n0, const double* e, double t);
+};
+
+enum class Jeu
+{
+    base,   // the build's baseline (SSE2 on x86-64)
+    avx2fma // AVX2 with FMA, when the processor has them
+};
+
+// The widest set this processor runs (decided once per process).
+Jeu jeuDisponible();
+
+// Engines prepared from now on use `jeu` (the widest available when not supported); for tests and
+// benchmarks that compare the sets. Without a call, the widest available.
+void imposerJeu(Jeu jeu);
+Jeu jeuImpose();
+
+const Calcul& calculPour(Jeu jeu);
+
+} // namespace modulation

@@ -1,0 +1,204 @@
+// The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
+// phases stepped as the engine steps them, for many rates and sample rates, over long runs.
+#include "engine/Calcul.h"
+#include "tests/engine/Outils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using modulation::Calcul;
+using modulation::Jeu;
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr double BORNE = 1e-12;
+
+std::vector<Jeu> jeux()
+{
+    std::vector<Jeu> j{Jeu::base};
+    if (modulation::jeuDisponible() == Jeu::avx2fma) j.push_back(Jeu::avx2fma);
+    return j;
+}
+
+std::string nom(Jeu j)
+{
+    return j == Jeu::base ? "base" : "avx2fma";
+}
+
+// Largest |a - b| / |b| (0 = 0 counts as exact), in batches of 32 as the engine works ahead, plus one
+// at a time as it works while gliding; both must give the same values.
+double ecart(void (*f)(const double*, double*, int), double (*reference)(double), const std::vector<double>& x)
+{
+    std::vector<double> y(x.size()), un(x.size());
+    for (std::size_t i = 0; i < x.size(); i += 32)
+        f(x.data() + i, y.data() + i, static_cast<int>(std::min<std::size_t>(32, x.size() - i)));
+    for (std::size_t i = 0; i < x.size(); ++i) f(x.data() + i, un.data() + i, 1);
+    double pire = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        EXPECT_EQ(y[i], un[i]) << "x = " << x[i];
+        const double b = reference(x[i]);
+        const double e = b == 0.0 ? (y[i] == 0.0 ? 0.0 : 1.0) : std::fabs(y[i] - b) / std::fabs(b);
+        pire = std::max(pire, e);
+    }
+    return pire;
+}
+
+// Phases as the LFO steps them: p += f / fs, wrapped to [0, 1).
+std::vector<double> phases(double f, double fs, int n)
+{
+    std::vector<double> p(static_cast<std::size_t>(n));
+    double phase = 0.0;
+    for (auto& v : p)
+    {
+        v = phase;
+        const double q = phase + f / fs;
+        phase = q - std::floor(q);
+    }
+    return p;
+}
+
+struct Pas
+{
+    double f, fs;
+};
+// From the slowest synced rate to the fastest, at the sample rates a host may run.
+const Pas PAS[] = {{0.001, 48000.0}, {0.02, 44100.0}, {0.8, 48000.0},   {1.7, 22050.0},
+                   {3.3, 96000.0},   {10.0, 44100.0}, {10.0, 192000.0}, {40.0, 48000.0},
+                   {27.1828, 88200.0}, {0.123456789, 32000.0}};
+constexpr int LONGUEUR = 100000;
+
+double sinLibm(double x)
+{
+    return std::sin(x);
+}
+double cosLibm(double x)
+{
+    return std::cos(x);
+}
+double asinLibm(double x)
+{
+    return std::asin(x);
+}
+double exp2Libm(double x)
+{
+    return std::exp2(x);
+}
+double tanLibm(double x)
+{
+    return std::tan(x);
+}
+} // namespace
+
+TEST(Calcul, LfoSinesAndCosinesWithinBound)
+{
+    for (Jeu j : jeux())
+        for (const Pas& p : PAS)
+        {
+            const Calcul& c = modulation::calculPour(j);
+            const std::vector<double> ph = phases(p.f, p.fs, LONGUEUR);
+            double pireSin = 0.0, pireCos = 0.0, pireAsin = 0.0;
+            for (double decalage : {0.0, 0.25, 0.5, 0.75, 1.0, 1.5})
+            {
+                std::vector<double> x(ph.size());
+                for (std::size_t i = 0; i < x.size(); ++i) x[i] = 2.0 * pi * (ph[i] + decalage);
+                pireSin = std::max(pireSin, ecart(c.sinus, sinLibm, x));
+                pireCos = std::max(pireCos, ecart(c.cosinus, cosLibm, x));
+                // The Flanger's wave: asin of 0.97 times the sine.
+                for (auto& v : x) v = 0.97 * std::sin(v);
+                pireAsin = std::max(pireAsin, ecart(c.arcsinus, asinLibm, x));
+            }
+            EXPECT_LE(pireSin, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+            EXPECT_LE(pireCos, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+            EXPECT_LE(pireAsin, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+        }
+}
+
+TEST(Calcul, SweepExponentialsAndTangentsWithinBound)
+{
+    for (Jeu j : jeux())
+        for (const Pas& p : PAS)
+        {
+            const Calcul& c = modulation::calculPour(j);
+            const std::vector<double> ph = phases(p.f, p.fs, LONGUEUR);
+            // The Flanger's (4.5 octaves) and the Phaser's (6 octaves) exponents at full depth, and
+            // the Phaser's all-pass angle from 10 Hz to 0.45 fs.
+            std::vector<double> z(ph.size()), angle(ph.size());
+            for (std::size_t i = 0; i < ph.size(); ++i)
+            {
+                const double r = 0.5 - 0.5 * std::cos(2.0 * pi * ph[i]);
+                z[i] = (r - 0.5) * (i % 2 ? 6.0 : 4.5);
+                const double f = std::max(std::min(700.0 * std::exp2((r - 0.5) * 6.0), 0.45 * p.fs), 10.0);
+                angle[i] = pi * (i % 3 ? f : 10.0 + r * (0.45 * p.fs - 10.0)) / p.fs;
+            }
+            const double pireExp = ecart(c.exp2, exp2Libm, z);
+            const double pireTan = ecart(c.tangente, tanLibm, angle);
+            EXPECT_LE(pireExp, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+            EXPECT_LE(pireTan, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+        }
+}
+
+// The baseline and the widest instruction set render every mode alike, sample by sample, steady and
+// gliding, mono and stereo, at every block size and sample rate.
+TEST(Calcul, InstructionSetsRenderAlike)
+{
+    if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
+    ASSERT_NE(&modulation::calculPour(Jeu::base), &modulation::calculPour(Jeu::avx2fma));
+    struct Cas
+    {
+        int mode;
+        double fs;
+        int bloc;
+        bool stereo;
+    };
+    const Cas cas[] = {{0, 48000.0, 480, true},  {0, 44100.0, 1, true},   {0, 96000.0, 333, false},
+                       {1, 48000.0, 480, true},  {1, 192000.0, 64, true}, {1, 22050.0, 7, false},
+                       {2, 48000.0, 480, true},  {2, 22050.0, 1000, true}, {2, 88200.0, 37, false},
+                       {3, 48000.0, 480, true},  {3, 44100.0, 4096, true}, {3, 96000.0, 1, false}};
+    for (const Cas& c : cas)
+    {
+        modulation::Reglages r;
+        r.mode = c.mode;
+        r.voix = 4;
+        r.rate = 7.0f;
+        r.depth = 100.0f;
+        r.feedback = -90.0f;
+        modulation::Reglages glisse = r;
+        glisse.depth = 20.0f;
+        glisse.feedback = 70.0f;
+        glisse.largeur = 40.0f;
+        glisse.voix = 2;
+        glisse.delaiChorus = 25.0f;
+        glisse.delaiDoubler = 12.0f;
+        glisse.detune = 50.0f;
+        const int n = static_cast<int>(c.fs); // one second: half steady, half gliding
+        essai::Stereo sorties[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            modulation::imposerJeu(k == 0 ? Jeu::base : Jeu::avx2fma);
+            auto m = essai::nouveau(c.fs);
+            sorties[k] = essai::sinus(220.0, 0.4, n, c.fs, 2630.0);
+            essai::Stereo& s = sorties[k];
+            for (int debut = 0; debut < n; debut += c.bloc)
+            {
+                const int taille = std::min(c.bloc, n - debut);
+                float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
+                m->traiter(canaux, c.stereo ? 2 : 1, taille, debut < n / 2 ? r : glisse, nullptr);
+            }
+        }
+        modulation::imposerJeu(modulation::jeuDisponible());
+        double ecart = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto u = static_cast<std::size_t>(i);
+            ecart = std::max({ecart, std::fabs(static_cast<double>(sorties[0].g[u]) - sorties[1].g[u]),
+                              std::fabs(static_cast<double>(sorties[0].d[u]) - sorties[1].d[u])});
+        }
+        EXPECT_LE(ecart, 1e-9) << "mode " << c.mode << " fs " << c.fs << " bloc " << c.bloc;
+    }
+}
