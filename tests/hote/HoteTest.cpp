@@ -1,0 +1,579 @@
+// The built bundles as a host application sees them: loaded through the framework's hosting
+// classes, described, laid out, prepared, played, automated, saved and restored, with editors
+// opened and closed, the same checks for each format.
+#include "engine/Parametre.h"
+#include "tests/commun/BoucleMessages.h"
+#include "tests/hote/Hote.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using hote::Format;
+using modulation::PARAMETRES;
+
+struct CasFormat
+{
+    Format format;
+    const char* nom;
+    std::vector<int> canaux; // the layouts it accepts, the same count in and out
+};
+
+// An LV2 bundle's audio ports are fixed: the framework writes them from the default stereo layout
+// and marks them required, so a host can connect that layout only.
+const CasFormat FORMATS[] = {
+    {Format::vst3, "VST3", {2, 1}},
+    {Format::lv2, "LV2", {2}},
+};
+
+void PrintTo(const CasFormat& cas, std::ostream* flux)
+{
+    *flux << cas.nom;
+}
+
+struct Valeur
+{
+    double plain;
+    const char* texte;
+};
+
+struct Attendu
+{
+    const char* nom;
+    std::vector<Valeur> valeurs; // with the text the plug-in shows for each
+};
+
+const std::array<Attendu, modulation::parametre::nombre> ATTENDUS{{
+    {"Mode", {{0, "Chorus"}, {1, "Flanger"}, {2, "Phaser"}, {3, "Doubler"}}},
+    {"Sync", {{0, "Off"}, {1, "On"}}},
+    {"Rate",
+     {{0.02, "0.02"},
+      {0.6, "0.60"},
+      {0.8, "0.80"},
+      {0.99, "0.99"},
+      {1.0, "1.0"},
+      {1.5, "1.5"},
+      {10.0, "10.0"}}},
+    {"Sync Rate", {{0, "1/16"}, {4, "1/4T"}, {7, "1/2"}, {8, "1 bar"}, {10, "4 bars"}}},
+    {"Depth", {{0, "0"}, {50, "50"}, {100, "100"}}},
+    {"Feedback", {{-95, "-95"}, {-30, "-30"}, {0, "0"}, {50, "+50"}, {95, "+95"}}},
+    {"Voices", {{1, "1"}, {2, "2"}, {4, "4"}}},
+    {"Detune", {{0, "0.0"}, {9.5, "9.5"}, {12, "12"}, {12.5, "12.5"}, {50, "50"}}},
+    {"Chorus Delay", {{3, "3.0"}, {10, "10.0"}, {30, "30.0"}}},
+    {"Doubler Delay", {{10, "10.0"}, {22, "22.0"}, {40, "40.0"}}},
+    {"Width", {{0, "0"}, {37, "37"}, {100, "100"}}},
+    {"High Cut", {{1000, "1000"}, {4472, "4472"}, {12000, "12000"}, {19999, "19999"}, {20000, "Off"}}},
+    {"Low Cut", {{20, "20"}, {80, "80"}, {141, "141"}, {1000, "1000"}}},
+    {"Mix", {{0, "0"}, {50, "50"}, {100, "100"}}},
+    {"Output", {{-12, "-12.0"}, {-3, "-3.0"}, {0, "0.0"}, {0.1, "+0.1"}, {12, "+12.0"}}},
+}};
+
+double pasDe(std::size_t i)
+{
+    return PARAMETRES[i].pas > 0.0 ? PARAMETRES[i].pas : 1.0;
+}
+
+// Labelled parameters: every format shows their names.
+bool etiquete(std::size_t i)
+{
+    return PARAMETRES[i].genre == modulation::Genre::choix ||
+           PARAMETRES[i].genre == modulation::Genre::bascule;
+}
+
+// How the host maps the normalised value: the plug-in's own skewed ranges in VST3; in LV2 the
+// host's linear range over the bundle's bounds.
+juce::NormalisableRange<float> plageHote(Format format, std::size_t i)
+{
+    const auto& d = PARAMETRES[i];
+    const auto minimum = static_cast<float>(d.minimum), maximum = static_cast<float>(d.maximum);
+    if (format == Format::lv2) return {minimum, maximum};
+    return {minimum, maximum, static_cast<float>(pasDe(i)), d.biais};
+}
+
+double versPlain(Format format, std::size_t i, float normalise)
+{
+    return static_cast<double>(plageHote(format, i).convertFrom0to1(normalise));
+}
+
+float versNormalise(Format format, std::size_t i, double plain)
+{
+    return plageHote(format, i).convertTo0to1(static_cast<float>(plain));
+}
+
+// The value the plug-in keeps for what the host set: on its step.
+double surLePas(Format format, std::size_t i, float normalise)
+{
+    const auto& d = PARAMETRES[i];
+    const juce::NormalisableRange<float> plage(static_cast<float>(d.minimum), static_cast<float>(d.maximum),
+                                               static_cast<float>(pasDe(i)));
+    return static_cast<double>(plage.snapToLegalValue(static_cast<float>(versPlain(format, i, normalise))));
+}
+
+class HostedPlugin : public ::testing::TestWithParam<CasFormat>
+{
+protected:
+    void SetUp() override { instance = nouvelle(); }
+
+    hote::Instance nouvelle()
+    {
+        juce::String erreur;
+        auto p = hote::charger(GetParam().format, description, erreur);
+        EXPECT_NE(p, nullptr) << "cannot load the " << GetParam().nom << " bundle: " << erreur;
+        return p;
+    }
+
+    Format format() const { return GetParam().format; }
+
+    // In the table's order, empty when one is missing. A VST3 host keeps the plug-in's order; the
+    // framework's LV2 host sorts the bundle's parameters by URI, so they are found by URI there.
+    std::vector<juce::AudioProcessorParameter*> parametres(juce::AudioPluginInstance& p)
+    {
+        auto liste = hote::parametres(p);
+        EXPECT_EQ(liste.size(), modulation::parametre::nombre);
+        if (liste.size() != modulation::parametre::nombre) return {};
+        if (format() == Format::vst3) return liste;
+        std::vector<juce::AudioProcessorParameter*> parUri;
+        for (const auto& d : PARAMETRES)
+        {
+            const auto uri = juce::String("des:") + ONDEVAL_LV2_URI + ":" + d.id;
+            const auto trouve = std::find_if(liste.begin(), liste.end(),
+                                             [&](juce::AudioProcessorParameter* q)
+                                             {
+                                                 auto* h =
+                                                     dynamic_cast<juce::HostedAudioProcessorParameter*>(q);
+                                                 return h != nullptr && h->getParameterID() == uri;
+                                             });
+            EXPECT_NE(trouve, liste.end()) << uri;
+            if (trouve == liste.end()) return {};
+            parUri.push_back(*trouve);
+        }
+        return parUri;
+    }
+
+    // Random normalised values, as a host's automation sets them, then a few blocks so that they
+    // reach the plug-in.
+    void auHasard(juce::AudioPluginInstance& p, juce::Random& aleatoire)
+    {
+        for (auto* q : parametres(p)) q->setValue(aleatoire.nextFloat());
+        silence(p, 4);
+    }
+
+    void silence(juce::AudioPluginInstance& p, int blocs)
+    {
+        juce::AudioBuffer<float> tampon(2, 256);
+        for (int k = 0; k < blocs; ++k)
+        {
+            tampon.clear();
+            hote::traiter(p, tampon);
+        }
+    }
+
+    // Each parameter's value as the plug-in keeps it, and its text.
+    std::vector<std::pair<double, juce::String>> valeurs(juce::AudioPluginInstance& p)
+    {
+        std::vector<std::pair<double, juce::String>> v;
+        essai::surMessages(
+            [&]
+            {
+                const auto liste = parametres(p);
+                for (std::size_t i = 0; i < liste.size(); ++i)
+                    v.emplace_back(surLePas(format(), i, liste[i]->getValue()),
+                                   liste[i]->getText(liste[i]->getValue(), 1024));
+            });
+        return v;
+    }
+
+    juce::PluginDescription description;
+    hote::Instance instance;
+};
+
+// Plays `longueur` samples of the source (silence without one) in pseudo-random blocks of 1 to
+// `blocMax` samples, the first two the extremes; the first defect in the output, or empty.
+juce::String jouer(juce::AudioPluginInstance& p, juce::AudioBuffer<float>& tampon, hote::Source* source,
+                   int longueur, int blocMax, juce::Random& tailles, float& crete)
+{
+    for (int fait = 0, k = 0; fait < longueur; ++k)
+    {
+        const int n = std::min(k == 0   ? blocMax
+                               : k == 1 ? 1
+                                        : tailles.nextInt({1, blocMax + 1}),
+                               longueur - fait);
+        juce::AudioBuffer<float> bloc(tampon.getArrayOfWritePointers(), tampon.getNumChannels(), n);
+        if (source != nullptr)
+            source->remplir(bloc);
+        else
+            bloc.clear();
+        hote::traiter(p, bloc);
+        const auto defaut = hote::defaut(bloc);
+        if (defaut.isNotEmpty())
+            return "block " + juce::String(k) + " (" + juce::String(n) + " samples), " + defaut;
+        crete = std::max(crete, bloc.getMagnitude(0, n));
+        fait += n;
+    }
+    return {};
+}
+
+// An audio thread of the host's: noise in blocks of random size, paced well under the CPU, until
+// stopped; keeps the first defect in the output.
+class Lecteur
+{
+public:
+    Lecteur(juce::AudioPluginInstance& p, int blocMax)
+        : fil(
+              [this, &p, blocMax]
+              {
+                  juce::AudioBuffer<float> tampon(2, blocMax);
+                  hote::Source source(hote::Source::bruit, 48000.0, 7);
+                  juce::Random tailles(11);
+                  while (!fin)
+                  {
+                      float crete = 0.0f;
+                      const auto d = jouer(p, tampon, &source, blocMax, blocMax, tailles, crete);
+                      if (d.isNotEmpty() && defaut.isEmpty()) defaut = d;
+                      ++blocs;
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  }
+              })
+    {
+    }
+    ~Lecteur() { arreter(); }
+
+    // The first defect, once the thread has stopped.
+    juce::String arreter()
+    {
+        fin = true;
+        if (fil.joinable()) fil.join();
+        return defaut;
+    }
+    int nombreDeBlocs() const { return blocs; }
+
+private:
+    std::atomic<bool> fin{false};
+    std::atomic<int> blocs{0};
+    juce::String defaut;
+    std::thread fil;
+};
+
+void attendreBlocs(const Lecteur& lecteur, int nombre)
+{
+    EXPECT_TRUE(essai::attendreQue([&] { return lecteur.nombreDeBlocs() >= nombre; }, 20000));
+}
+
+TEST_P(HostedPlugin, DescribesAnEffectWithoutMidi)
+{
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(description.name, "Ondeval");
+    EXPECT_EQ(description.manufacturerName, "Kerbane");
+    EXPECT_EQ(description.pluginFormatName, GetParam().nom);
+    EXPECT_FALSE(description.isInstrument);
+    EXPECT_EQ(description.numInputChannels, 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+    EXPECT_EQ(instance->getName(), "Ondeval");
+    EXPECT_FALSE(instance->acceptsMidi());
+    EXPECT_FALSE(instance->producesMidi());
+    EXPECT_FALSE(instance->isMidiEffect());
+    EXPECT_TRUE(instance->hasEditor());
+}
+
+TEST_P(HostedPlugin, FifteenParametersWithTheirNamesDefaultsAndTexts)
+{
+    ASSERT_NE(instance, nullptr);
+    // At most one more parameter, the format's own bypass.
+    EXPECT_LE(instance->getParameters().size(), static_cast<int>(modulation::parametre::nombre) + 1);
+    ASSERT_TRUE(essai::surMessages(
+        [&]
+        {
+            const auto liste = parametres(*instance);
+            ASSERT_EQ(liste.size(), modulation::parametre::nombre);
+            ASSERT_EQ(liste.size(), modulation::parametre::nombre);
+            for (std::size_t i = 0; i < liste.size(); ++i)
+            {
+                auto* q = liste[i];
+                const auto& attendu = ATTENDUS[i];
+                SCOPED_TRACE(attendu.nom);
+                EXPECT_EQ(q->getName(1024), juce::String(attendu.nom));
+                const double pas = pasDe(i);
+                EXPECT_NEAR(versPlain(format(), i, q->getDefaultValue()), PARAMETRES[i].defaut, pas / 100);
+                EXPECT_NEAR(versPlain(format(), i, q->getValue()), PARAMETRES[i].defaut, pas / 100);
+                for (const auto& v : attendu.valeurs)
+                {
+                    const auto texte = q->getText(versNormalise(format(), i, v.plain), 1024);
+                    if (format() == Format::vst3 || etiquete(i))
+                    {
+                        EXPECT_EQ(texte, juce::String(v.texte)) << "at " << v.plain;
+                    }
+                    else // the host's own text: the number
+                    {
+                        EXPECT_NEAR(texte.getDoubleValue(), v.plain, pas / 100) << "'" << texte << "'";
+                    }
+                    EXPECT_NEAR(versPlain(format(), i, q->getValueForText(texte)), v.plain, pas / 2)
+                        << "the text '" << texte << "' of " << v.plain << " reads back elsewhere";
+                }
+            }
+        }));
+}
+
+TEST_P(HostedPlugin, AcceptsTheSameMonoOrStereoLayoutInAndOutOnly)
+{
+    ASSERT_NE(instance, nullptr);
+    using Ensemble = juce::AudioChannelSet;
+    const struct
+    {
+        const char* nom;
+        Ensemble entree, sortie;
+        int canaux; // 0 when refused by every format
+    } cas[] = {
+        {"mono to mono", Ensemble::mono(), Ensemble::mono(), 1},
+        {"stereo to stereo", Ensemble::stereo(), Ensemble::stereo(), 2},
+        {"mono to stereo", Ensemble::mono(), Ensemble::stereo(), 0},
+        {"stereo to mono", Ensemble::stereo(), Ensemble::mono(), 0},
+        {"three channels", Ensemble::createLCR(), Ensemble::createLCR(), 0},
+        {"three channels in, stereo out", Ensemble::createLCR(), Ensemble::stereo(), 0},
+    };
+    ASSERT_TRUE(essai::surMessages(
+        [&]
+        {
+            for (const auto& c : cas)
+            {
+                SCOPED_TRACE(c.nom);
+                const auto& acceptes = GetParam().canaux;
+                const bool attendu = std::find(acceptes.begin(), acceptes.end(), c.canaux) != acceptes.end();
+                juce::AudioProcessor::BusesLayout disposition;
+                disposition.inputBuses.add(c.entree);
+                disposition.outputBuses.add(c.sortie);
+                const auto avant = instance->getBusesLayout();
+                EXPECT_EQ(instance->checkBusesLayoutSupported(disposition), attendu);
+                EXPECT_EQ(instance->setBusesLayout(disposition), attendu);
+                EXPECT_TRUE(instance->getBusesLayout() == (attendu ? disposition : avant));
+            }
+        }));
+}
+
+TEST_P(HostedPlugin, ReportsNoLatency)
+{
+    ASSERT_NE(instance, nullptr);
+    for (const double fs : {44100.0, 96000.0})
+    {
+        ASSERT_TRUE(hote::preparer(*instance, fs, 512, 2));
+        EXPECT_EQ(instance->getLatencySamples(), 0) << fs;
+        silence(*instance, 2);
+        EXPECT_EQ(instance->getLatencySamples(), 0) << fs;
+    }
+}
+
+TEST_P(HostedPlugin, OutputStaysFiniteAndNormalAtEveryRateBlockSizeAndMode)
+{
+    ASSERT_NE(instance, nullptr);
+    const std::array<double, 4> frequences{44100.0, 48000.0, 96000.0, 192000.0};
+    // Each pass meets every maximum once, the largest at the highest rate in one of them.
+    const std::array<int, 4> maxima{4096, 1, 97, 512};
+    const auto liste = parametres(*instance);
+    ASSERT_EQ(liste.size(), modulation::parametre::nombre);
+    juce::Random tailles(2024);
+    int graine = 1;
+    for (const int canaux : GetParam().canaux)
+        for (const bool liberation : {true, false})
+            for (std::size_t r = 0; r < frequences.size(); ++r)
+            {
+                const double fs = frequences[r];
+                const int blocMax = maxima[(r + (liberation ? 0 : 3)) % maxima.size()];
+                if (liberation) hote::liberer(*instance);
+                ASSERT_TRUE(hote::preparer(*instance, fs, blocMax, canaux));
+                juce::AudioBuffer<float> tampon(canaux, blocMax);
+                // 100 ms of signal then 50 ms of silence for the tails; fewer with single samples.
+                const int signal = std::min(static_cast<int>(fs / 10), 2000 * blocMax);
+                const int queue = signal / 2;
+                for (int mode = 0; mode < modulation::NOMBRE_MODES; ++mode)
+                    for (const auto genre : {hote::Source::bruit, hote::Source::sons})
+                    {
+                        SCOPED_TRACE(juce::String(canaux) + " channel(s), " + juce::String(fs) +
+                                     " Hz, blocks of 1 to " + juce::String(blocMax) +
+                                     (liberation ? ", released before" : ", not released") + ", mode " +
+                                     juce::String(mode) +
+                                     (genre == hote::Source::bruit ? ", noise" : ", tones"));
+                        liste[modulation::parametre::mode]->setValue(static_cast<float>(mode) / 3.0f);
+                        // The extremes: full depth, feedback at one end or the other.
+                        liste[modulation::parametre::depth]->setValue(1.0f);
+                        liste[modulation::parametre::feedback]->setValue(genre == hote::Source::bruit ? 1.0f
+                                                                                                      : 0.0f);
+                        hote::Source source(genre, fs, graine++);
+                        float crete = 0.0f;
+                        auto defaut = jouer(*instance, tampon, &source, signal, blocMax, tailles, crete);
+                        ASSERT_TRUE(defaut.isEmpty()) << defaut;
+                        EXPECT_GT(crete, 0.01f) << "the signal does not come through";
+                        defaut = jouer(*instance, tampon, nullptr, queue, blocMax, tailles, crete);
+                        ASSERT_TRUE(defaut.isEmpty()) << "in the tail, " << defaut;
+                    }
+            }
+}
+
+TEST_P(HostedPlugin, ParametersAutomatedFromAnotherThreadWhileProcessing)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 512, 2));
+    const auto liste = parametres(*instance);
+    ASSERT_EQ(liste.size(), modulation::parametre::nombre);
+    std::atomic<bool> fini{false};
+    std::thread automation(
+        [&]
+        {
+            juce::Random aleatoire(5);
+            for (int tour = 0; tour < 300; ++tour)
+            {
+                for (auto* q : liste) q->setValue(aleatoire.nextFloat());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            fini = true;
+        });
+    juce::AudioBuffer<float> tampon(2, 512);
+    hote::Source source(hote::Source::bruit, 48000.0, 3);
+    juce::Random tailles(9);
+    juce::String defaut;
+    int blocs = 0;
+    float crete = 0.0f;
+    while (!fini && defaut.isEmpty())
+    {
+        defaut = jouer(*instance, tampon, &source, 512, 512, tailles, crete);
+        ++blocs;
+    }
+    automation.join();
+    EXPECT_TRUE(defaut.isEmpty()) << defaut;
+    EXPECT_GE(blocs, 10) << "processing hardly overlapped the automation";
+    EXPECT_GT(crete, 0.01f);
+}
+
+TEST_P(HostedPlugin, StateRestoresTheSameValuesInANewInstanceThatSavesTheSameBytes)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    juce::Random aleatoire(77);
+    for (int tour = 0; tour < 3; ++tour)
+    {
+        SCOPED_TRACE(tour);
+        auHasard(*instance, aleatoire);
+        const auto attendues = valeurs(*instance);
+        ASSERT_EQ(attendues.size(), modulation::parametre::nombre);
+        const auto etat = hote::sauver(*instance);
+        ASSERT_GT(etat.getSize(), 0u);
+        EXPECT_EQ(hote::sauver(*instance), etat) << "two saves differ";
+
+        auto autre = nouvelle();
+        ASSERT_NE(autre, nullptr);
+        ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+        hote::restaurer(*autre, etat);
+        silence(*autre, 4);
+        const auto lues = valeurs(*autre);
+        ASSERT_EQ(lues.size(), attendues.size());
+        for (std::size_t i = 0; i < lues.size(); ++i)
+        {
+            EXPECT_NEAR(lues[i].first, attendues[i].first, pasDe(i) / 100) << ATTENDUS[i].nom;
+            // An LV2 host writes its own texts of the values it set, off the plug-in's steps.
+            if (format() == Format::vst3 || etiquete(i))
+            {
+                EXPECT_EQ(lues[i].second, attendues[i].second) << ATTENDUS[i].nom;
+            }
+        }
+        EXPECT_EQ(hote::sauver(*autre), etat) << "the restored instance saves other bytes";
+    }
+}
+
+TEST_P(HostedPlugin, StateSetWhileProcessingTakesEffect)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    juce::Random aleatoire(31);
+    std::vector<juce::MemoryBlock> etats;
+    for (int k = 0; k < 6; ++k)
+    {
+        auHasard(*instance, aleatoire);
+        etats.push_back(hote::sauver(*instance));
+    }
+    const auto attendues = valeurs(*instance);
+    ASSERT_EQ(attendues.size(), modulation::parametre::nombre);
+
+    auto autre = nouvelle();
+    ASSERT_NE(autre, nullptr);
+    ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+    {
+        Lecteur lecteur(*autre, 256);
+        for (std::size_t k = 0; k < etats.size(); ++k)
+        {
+            const int avant = lecteur.nombreDeBlocs();
+            // Hosts restore on the message thread, some on a loading thread of theirs: this one.
+            if (k % 2 == 0)
+                hote::restaurer(*autre, etats[k]);
+            else
+                autre->setStateInformation(etats[k].getData(), static_cast<int>(etats[k].getSize()));
+            attendreBlocs(lecteur, avant + 3);
+        }
+        const auto defaut = lecteur.arreter();
+        EXPECT_TRUE(defaut.isEmpty()) << defaut;
+    }
+    silence(*autre, 4);
+    const auto lues = valeurs(*autre);
+    ASSERT_EQ(lues.size(), attendues.size());
+    for (std::size_t i = 0; i < lues.size(); ++i)
+        EXPECT_NEAR(lues[i].first, attendues[i].first, pasDe(i) / 100) << ATTENDUS[i].nom;
+    EXPECT_EQ(hote::sauver(*autre), etats.back());
+}
+
+// Opens the editor in a window of its own, lets the message loop run, and closes it, `fois` times.
+void ouvrirEtFermer(juce::AudioPluginInstance& p, int fois)
+{
+    for (int k = 0; k < fois; ++k)
+    {
+        juce::AudioProcessorEditor* editeur = nullptr;
+        int largeur = 0, hauteur = 0;
+        ASSERT_TRUE(essai::surMessages(
+            [&]
+            {
+                editeur = p.createEditorIfNeeded();
+                if (editeur == nullptr) return;
+                editeur->addToDesktop(0);
+                editeur->setVisible(true);
+                largeur = editeur->getWidth();
+                hauteur = editeur->getHeight();
+            }));
+        ASSERT_NE(editeur, nullptr) << "opening " << k;
+        EXPECT_GT(largeur, 0);
+        EXPECT_GT(hauteur, 0);
+        essai::pomper(k % 2 == 0 ? 200 : 20); // the loop runs meanwhile: the view attaches and paints
+        bool ferme = false;
+        ASSERT_TRUE(essai::surMessages(
+            [&]
+            {
+                delete editeur;
+                ferme = p.getActiveEditor() == nullptr;
+            }));
+        EXPECT_TRUE(ferme) << "closing " << k;
+    }
+}
+
+TEST_P(HostedPlugin, EditorOpensAndClosesRepeatedly)
+{
+    ASSERT_NE(instance, nullptr);
+    ouvrirEtFermer(*instance, 6);
+}
+
+TEST_P(HostedPlugin, EditorOpensAndClosesWhileAudioRuns)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 512, 2));
+    Lecteur lecteur(*instance, 512);
+    attendreBlocs(lecteur, 5);
+    ouvrirEtFermer(*instance, 6);
+    const auto defaut = lecteur.arreter();
+    EXPECT_TRUE(defaut.isEmpty()) << defaut;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HostedPlugin, ::testing::ValuesIn(FORMATS),
+                         [](const ::testing::TestParamInfo<CasFormat>& cas) { return cas.param.nom; });
+} // namespace
