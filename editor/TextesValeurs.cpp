@@ -16,7 +16,8 @@ juce::String hertz(double v)
 {
     if (v >= 10000.0) return juce::String(juce::roundToInt(v / 1000.0)) + " kHz";
     if (v >= 1000.0) return decimal(v / 1000.0, 1) + " kHz";
-    if (v < 10.0) return decimal(v, v < 1.0 ? 2 : 1) + " Hz";
+    // Below 1 Hz as shown: a parameter's 0.01 steps hold 1 Hz as 0.99999994, which reads "1,0 Hz".
+    if (v < 10.0) return decimal(v, std::round(v * 100.0) < 100.0 ? 2 : 1) + " Hz";
     return juce::String(juce::roundToInt(v)) + " Hz";
 }
 

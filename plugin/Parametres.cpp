@@ -1,5 +1,6 @@
 #include "plugin/Parametres.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -29,7 +30,9 @@ juce::String texte(Affichage affichage, float v)
         return (n > 0 ? "+" : "") + juce::String(n);
     }
     case Affichage::rate:
-        return juce::String(static_cast<double>(v), v < 1.0f ? 2 : 1);
+        // Decided on the value as shown: the host's 0.01 steps hold 1 Hz as 0.99999994.
+        return juce::String(static_cast<double>(v),
+                            std::round(static_cast<double>(v) * 100.0) < 100.0 ? 2 : 1);
     case Affichage::uneDecimale:
         return uneDecimale(v);
     case Affichage::detune:
@@ -76,8 +79,17 @@ std::unique_ptr<juce::RangedAudioParameter> parametre(modulation::parametre::Ind
                                                static_cast<float>(p.pas), p.biais);
     return std::make_unique<juce::AudioParameterFloat>(
         id, p.nom, plage, static_cast<float>(p.defaut),
-        juce::AudioParameterFloatAttributes().withLabel(p.unite).withStringFromValueFunction(
-            [affichage = p.affichage](float v, int) { return texte(affichage, v); }));
+        juce::AudioParameterFloatAttributes()
+            .withLabel(p.unite)
+            .withStringFromValueFunction([affichage = p.affichage](float v, int)
+                                         { return texte(affichage, v); })
+            .withValueFromStringFunction(
+                [affichage = p.affichage, haut = static_cast<float>(p.maximum)](const juce::String& t)
+                {
+                    // The framework's own parsing, except that the high cut's "Off" is its top.
+                    if (affichage == Affichage::coupeHaut && t.trim().equalsIgnoreCase("Off")) return haut;
+                    return t.getFloatValue();
+                }));
 }
 } // namespace
 

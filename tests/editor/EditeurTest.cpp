@@ -133,6 +133,8 @@ TEST(Editeur, KnobValueTexts)
         {"rate", 0.8f, "0,80 Hz"},
         {"rate", 2.5f, "2,5 Hz"},
         {"rate", 10, "10 Hz"},
+        {"rate", 1, "1,0 Hz"},
+        {"rate", 0.99f, "0,99 Hz"},
         {"coupeHaut", 12000, "12 kHz"},
         {"coupeHaut", 1500, "1,5 kHz"},
         {"coupeHaut", 9999, "10,0 kHz"},

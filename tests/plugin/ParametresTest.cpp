@@ -97,6 +97,7 @@ TEST(Parametres, HostTexts)
         {"sortie", 0, "0.0"},          {"sortie", 0.1f, "+0.1"},    {"sortie", -3, "-3.0"},
         {"sortie", 1.5f, "+1.5"},      {"delaiChorus", 10, "10.0"}, {"mix", 50, "50"},
         {"mode", 3, "Doubler"},        {"note", 7, "1/2"},          {"note", 10, "4 bars"},
+        {"rate", 1.0f, "1.0"},         {"rate", 0.99f, "0.99"},     {"rate", 0.994f, "0.99"},
     };
     ModulationProcessor p;
     for (const auto& c : cas) EXPECT_EQ(texteHote(p, c.id, c.valeur), c.texte) << c.id << " " << c.valeur;
@@ -238,4 +239,29 @@ TEST(ReglagesHote, SteppedValuesAreTheNearestFloatToTheirDecimalValue)
         b[i] = static_cast<float>(d.defaut);
     }
     EXPECT_EQ(pas, 999 + 501 + 271 + 301 + 241);
+}
+
+// What a host shows, typed back, gives the value shown: 1 Hz, which the host's 0.01 steps hold as
+// 0.99999994, reads "1.0"; the high cut's "Off" is its top, not its bottom.
+TEST(Parametres, HostTextsTypedBackGiveTheValueShown)
+{
+    ModulationProcessor p;
+    const struct
+    {
+        const char* id;
+        const char* texte;
+        float attendu;
+    } cas[] = {{"coupeHaut", "Off", 20000.0f}, {"coupeHaut", "off ", 20000.0f},
+               {"coupeHaut", "8000", 8000.0f}, {"rate", "1.0", 1.0f},
+               {"sortie", "-3.0", -3.0f},      {"feedback", "+50", 50.0f}};
+    for (const auto& c : cas)
+    {
+        auto& r = param(p, c.id);
+        const float normal = r.getValueForText(c.texte);
+        EXPECT_NEAR(r.convertFrom0to1(normal), c.attendu, 1e-3) << c.id << " '" << c.texte << "'";
+        // And the text of that value is what a host shows for it.
+        EXPECT_EQ(r.getText(normal, 100), r.getText(r.convertTo0to1(c.attendu), 100)) << c.id;
+    }
+    auto& rate = param(p, "rate");
+    EXPECT_EQ(rate.getText(rate.getValueForText("1.0"), 100), "1.0");
 }
