@@ -86,11 +86,10 @@ void Membre::run()
             }
         }
 
-        chercher();
+        const bool trouve = chercher();
         if (threadShouldExit()) break;
-        if (connecte)
+        if (trouve)
         {
-            annoncer();
             wait(250);
         }
         else
@@ -106,7 +105,7 @@ void Membre::run()
     }
 }
 
-void Membre::chercher()
+bool Membre::chercher()
 {
     const int premier = premierPort();
     for (int port = premier; port < premier + NOMBRE_PORTS && !threadShouldExit(); ++port)
@@ -114,27 +113,27 @@ void Membre::chercher()
         auto nouvelle = std::make_unique<Connexion>(*this, surFilMessages);
         if (!nouvelle->connectToSocket("127.0.0.1", port, 250)) continue;
 
+        const auto liste = fournirParametres ? fournirParametres() : juce::var(juce::Array<juce::var>());
         std::unique_ptr<Connexion> ancienne;
         {
+            // Installed and announced under one lock: no other sender (the measurement thread, a
+            // track name) can reach the new connection before its announce.
             const std::lock_guard<std::mutex> garde(verrou);
             ancienne = std::move(connexion);
             connexion = std::move(nouvelle);
             connecte = true;
-            derniersParametres.clear();
+            annoncerSousVerrou(liste);
         }
-        return;
+        return true;
     }
+    return false;
 }
 
-void Membre::annoncer()
+void Membre::annoncerSousVerrou(const juce::var& liste)
 {
-    const auto liste = fournirParametres ? fournirParametres() : juce::var(juce::Array<juce::var>());
     derniersParametres = juce::JSON::toString(liste, true);
-
-    // The name is read and the announce sent under one lock, so that a "piste" message sent for a
-    // newer name cannot overtake the announce.
-    const std::lock_guard<std::mutex> garde(verrou);
-    if (connexion == nullptr) return;
+    // The track name is read under the lock the announce is sent with, so that a "piste" message
+    // for a newer name cannot overtake it.
     const auto annonce = objet({{"type", "bonjour"},
                                 {"id", identifiant},
                                 {"plugin", nomPlugin},

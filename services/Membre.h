@@ -48,8 +48,10 @@ public:
 
 private:
     void run() override;
-    void chercher();
-    void annoncer();
+    // True when a connection was found; it has then been announced.
+    bool chercher();
+    // Under `verrou`, on the connection just installed.
+    void annoncerSousVerrou(const juce::var& liste);
     void publierParametres();
     // Under `verrou`: writes one frame on the current connection; a failed write ends it.
     void envoyerSousVerrou(const juce::MemoryBlock& trame);
