@@ -21,7 +21,9 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
         !std::isfinite(transport->ppq))
         return;
 
+    // A finite position may still overflow once counted in cycles of a short note.
     const double cycles = transport->ppq / longueurCycle(reglages.note, longueurMesure);
+    if (!std::isfinite(cycles)) return;
     const double entiers = std::floor(cycles);
     const double p = cycles - entiers;
 
