@@ -90,6 +90,29 @@ Balise lireBalise(Curseur& p)
     }
     return Balise::illisible;
 }
+
+// After a processing instruction inside an element, the parser skips white space, comments and
+// instructions; on anything but markup it steps back to read text from where it began skipping,
+// stops at the instruction's '<' and starts again, forever. True when markup or the end follows.
+bool balisePuis(Curseur p)
+{
+    for (;;)
+    {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+        if (commencePar(p, "<!--"))
+        {
+            if (!passerApres(p, 4, "-->")) return true; // unterminated: the parser stops there
+        }
+        else if (commencePar(p, "<?"))
+        {
+            if (!passerApres(p, 2, "?>")) return true;
+        }
+        else
+        {
+            return p.isEmpty() || *p == '<';
+        }
+    }
+}
 } // namespace
 
 int profondeurXml(const juce::String& texte)
@@ -123,6 +146,7 @@ int profondeurXml(const juce::String& texte)
         else if (commencePar(p, "<?"))
         {
             if (!passerApres(p, 2, "?>")) return illisible;
+            if (profondeur > 0 && !balisePuis(p)) return illisible;
         }
         else if (prologue && commencePar(p, "<!DOCTYPE"))
         {

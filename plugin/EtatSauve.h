@@ -22,7 +22,8 @@ std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille);
 bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille);
 
 // Deepest element nesting of an XML text, counted without parsing it by XML's lexical rules;
-// INT_MAX for a text the scan cannot follow (unterminated constructs, markup inside a tag, or an
-// entity the parser would expand from a DTD).
+// INT_MAX for a text the scan cannot follow (unterminated constructs, markup inside a tag, an
+// entity the parser would expand from a DTD, or text after a processing instruction inside an
+// element, on which the parser never returns).
 int profondeurXml(const juce::String& texte);
 } // namespace EtatSauve
