@@ -189,8 +189,12 @@ std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
         static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(donnees, 4)));
     if (longueur <= 0) return {};
 
-    const auto texte =
-        juce::String::fromUTF8(static_cast<const char*>(donnees) + 8, std::min(longueur, taille - 8));
+    // The framework writes states as UTF-8. Text that is not keeps its stray bytes in the tree, the
+    // parameter reads its number up to them, and the state saved next writes another number.
+    const auto* debut = static_cast<const char*>(donnees) + 8;
+    const int octets = std::min(longueur, taille - 8);
+    if (!juce::CharPointer_UTF8::isValidString(debut, octets)) return {};
+    const auto texte = juce::String::fromUTF8(debut, octets);
     if (profondeurXml(texte) > PROFONDEUR_MAX) return {};
 
     auto xml = juce::parseXML(texte);
