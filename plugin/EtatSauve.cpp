@@ -1,8 +1,10 @@
 #include "plugin/EtatSauve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace EtatSauve
 {
@@ -10,6 +12,23 @@ namespace
 {
 // A valid state is two levels deep; the framework's parser recurses per level.
 constexpr int PROFONDEUR_MAX = 16;
+// A state's elements carry two attributes; the bound keeps the check below cheap.
+constexpr int ATTRIBUTS_MAX = 64;
+
+// XML forbids an attribute twice in one element, and the framework's parser keeps both: the
+// parameters would read the first and the next save write the last. Called within the depth limit.
+bool attributsUniques(const juce::XmlElement& e)
+{
+    const int n = e.getNumAttributes();
+    if (n > ATTRIBUTS_MAX) return false;
+    std::vector<juce::String> noms;
+    for (int i = 0; i < n; ++i) noms.push_back(e.getAttributeName(i));
+    std::sort(noms.begin(), noms.end());
+    if (std::adjacent_find(noms.begin(), noms.end()) != noms.end()) return false;
+    for (const auto* enfant : e.getChildIterator())
+        if (!attributsUniques(*enfant)) return false;
+    return true;
+}
 } // namespace
 
 void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& destination)
@@ -198,7 +217,7 @@ std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
     if (profondeurXml(texte) > PROFONDEUR_MAX) return {};
 
     auto xml = juce::parseXML(texte);
-    if (xml == nullptr || !xml->hasTagName(TYPE)) return {};
+    if (xml == nullptr || !xml->hasTagName(TYPE) || !attributsUniques(*xml)) return {};
 
     // "nan" and "inf" parse as numbers: let such parameters take their defaults instead.
     for (auto* param : xml->getChildIterator())

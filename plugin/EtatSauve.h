@@ -15,8 +15,8 @@ inline constexpr juce::uint32 MAGIE = 0x21324356;
 void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& destination);
 
 // The checked document of a state block of ours, with non-finite values dropped; null for
-// anything else (another plug-in's block, text that is not UTF-8 or does not parse, nesting too
-// deep to parse).
+// anything else (another plug-in's block, text that is not UTF-8 or does not parse, an attribute
+// twice in one element, nesting too deep to parse).
 std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille);
 
 // Restores a block that `decoder` accepts and says whether it did; anything else changes nothing.
