@@ -64,7 +64,7 @@ ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const
     reglage.setRotaryParameters(1.25f * pi, 2.75f * pi, true);
     if (auto* parametre = etat.getParameter(id))
         reglage.setDoubleClickReturnValue(true, parametre->convertFrom0to1(parametre->getDefaultValue()));
-    reglage.setLookAndFeel(&sansDessin);
+    reglage.setLookAndFeel(&sansDessin());
     reglage.setMouseDragSensitivity(grand ? 320 : 240);
     reglage.onValueChange = [this] { repaint(); };
     reglage.setTitle(nom);

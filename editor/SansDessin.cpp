@@ -1,3 +1,7 @@
 #include "editor/SansDessin.h"
 
-SansDessin sansDessin;
+SansDessin& sansDessin()
+{
+    static SansDessin instance;
+    return instance;
+}

@@ -9,5 +9,6 @@ public:
     void drawRotarySlider(juce::Graphics&, int, int, int, int, float, float, float, juce::Slider&) override {}
 };
 
-// The one instance every knob's slider uses; it outlives every editor.
-extern SansDessin sansDessin;
+// The one instance every knob's slider uses; it outlives every editor. Built on first use: as a
+// global it would be built before the framework's own globals it reads.
+SansDessin& sansDessin();
