@@ -1,6 +1,7 @@
 #include "tools/OptionsRendu.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -50,6 +51,18 @@ const char* OptionsRendu::usage()
            "  --capture-editor FILE   write a PNG of the plug-in's window as it stands when IN has played\n"
            "  --scale 1|2             the picture's pixel scale (default 1)\n"
            "  --version               print the renderer's name and version\n";
+}
+
+juce::StringArray OptionsRendu::lireArguments(int argc, const char* const* argv)
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!juce::CharPointer_UTF8::isValidString(argv[i], static_cast<int>(std::strlen(argv[i]))))
+            erreur("argument " + juce::String(i) + " is not UTF-8 text");
+        arguments.add(juce::String::fromUTF8(argv[i]));
+    }
+    return arguments;
 }
 
 OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)

@@ -39,6 +39,9 @@ struct OptionsRendu
     juce::String captureEditeur; // a PNG of the plug-in's window, painted when the input has played
     int echelleCapture = 1;      // its pixel scale, 1 or 2
 
+    // The command line's arguments after the program's name. Throws std::runtime_error for one that
+    // is not UTF-8: the framework's conversion writes past the end of its copy of such text.
+    static juce::StringArray lireArguments(int argc, const char* const* argv);
     // Throws std::runtime_error with a one-line message on malformed input.
     static OptionsRendu analyser(const juce::StringArray& arguments);
     static const char* usage();

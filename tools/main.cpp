@@ -10,7 +10,15 @@
 int main(int argc, char* argv[])
 {
     juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i) arguments.add(juce::String::fromUTF8(argv[i]));
+    try
+    {
+        arguments = OptionsRendu::lireArguments(argc, argv);
+    }
+    catch (const std::runtime_error& e)
+    {
+        std::fprintf(stderr, "ondeval-render: %s\n", e.what());
+        return 2;
+    }
     if (arguments.contains("--version"))
     {
         std::printf("ondeval-render %s\n", ONDEVAL_VERSION);
