@@ -1,7 +1,9 @@
 #include "tools/OptionsRendu.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <stdexcept>
 
 namespace
@@ -13,11 +15,9 @@ namespace
 
 double nombre(const juce::String& texte, const juce::String& option)
 {
-    const auto t = texte.trim();
-    if (t.isEmpty() || !t.containsOnly("0123456789.-+eE")) erreur(option + ": not a number: '" + texte + "'");
-    const double v = t.getDoubleValue();
-    if (!std::isfinite(v)) erreur(option + ": not a finite number: '" + texte + "'");
-    return v;
+    const auto v = nombreDecimal(texte);
+    if (!v) erreur(option + ": not a finite decimal number: '" + texte + "'");
+    return *v;
 }
 
 OptionsRendu::Reglage reglage(const juce::String& texte, const juce::String& option)
@@ -27,6 +27,19 @@ OptionsRendu::Reglage reglage(const juce::String& texte, const juce::String& opt
     return {texte.substring(0, egal).trim(), texte.substring(egal + 1).trim()};
 }
 } // namespace
+
+std::optional<double> nombreDecimal(const juce::String& texte)
+{
+    const auto t = texte.trim().toStdString();
+    if (t.empty() || t.find_first_not_of("0123456789.-+eE") != std::string::npos) return std::nullopt;
+    const char* debut = t.data();
+    const char* const fin = debut + t.size();
+    if (*debut == '+' && fin - debut > 1 && debut[1] != '-') ++debut; // from_chars takes no plus sign
+    double v = 0.0;
+    const auto [arret, erreurLecture] = std::from_chars(debut, fin, v);
+    if (erreurLecture != std::errc() || arret != fin || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
 
 const char* OptionsRendu::usage()
 {

@@ -4,6 +4,11 @@
 #include <optional>
 #include <vector>
 
+// The finite decimal number that a whole text stands for (spaces around it aside): digits, one
+// sign, a point and an exponent, nothing else; nullopt for anything else or out of range. The
+// framework's own reading overflows on long exponents and reads a prefix of malformed text.
+std::optional<double> nombreDecimal(const juce::String& texte);
+
 // The renderer's command line, checked for form only; parameter names and ranges are checked
 // against the processor itself (see Rendu).
 struct OptionsRendu

@@ -143,13 +143,11 @@ float valeurParametre(juce::AudioProcessor& processeur, const juce::String& id, 
         erreur("bad value '" + valeur + "' for " + id + " (valid: on, off)");
     }
     const auto plage = param.getNormalisableRange();
-    const auto t = valeur.trim();
-    const double v = t.getDoubleValue();
-    if (t.isEmpty() || !t.containsOnly("0123456789.-+eE") || !std::isfinite(v) || v < plage.start ||
-        v > plage.end)
+    const auto v = nombreDecimal(valeur);
+    if (!v || *v < plage.start || *v > plage.end)
         erreur("bad value '" + valeur + "' for " + id + " (range " + juce::String(plage.start) + " to " +
                juce::String(plage.end) + ")");
-    return static_cast<float>(v);
+    return static_cast<float>(*v);
 }
 
 Rendu::Rendu(OptionsRendu o) : options(std::move(o)), processeur(std::make_unique<ModulationProcessor>()) {}
