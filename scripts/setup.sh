@@ -12,6 +12,8 @@ PAQUETS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-apps fonts-dejavu-core fonts-liberation2
   lilv-utils liblilv-dev time
+  # Ardour as a third-party host: its headless Lua session (ardour7-lua) runs tests/hote/ardour.
+  ardour
 )
 
 manquants=()
