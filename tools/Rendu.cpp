@@ -92,11 +92,35 @@ std::optional<juce::int64> debutDesTrames(juce::InputStream& flux)
     return std::nullopt;
 }
 
+// At most the frames a FLAC stream of this file can hold. Each FLAC frame starts at a byte with the
+// sync code (0xFFF8 or 0xFFF9) and holds at most 65535 samples; its stream header's total, which
+// the reader takes as the length, may be anything.
+juce::int64 tramesFlacPossibles(juce::InputStream& flux)
+{
+    juce::int64 synchros = 0;
+    juce::uint8 bloc[65536];
+    bool precedentFF = false;
+    for (juce::int64 lus; (lus = flux.read(bloc, sizeof(bloc))) > 0;)
+        for (juce::int64 i = 0; i < lus; ++i)
+        {
+            if (precedentFF && (bloc[i] & 0xFE) == 0xF8) ++synchros;
+            precedentFF = bloc[i] == 0xFF;
+        }
+    return synchros * 65535;
+}
+
 // The frames really in the file. The WAV and AIFF readers take the header's count and read past
-// the end of a file cut short (a crashed recording, a half copy) as silence.
+// the end of a file cut short (a crashed recording, a half copy) as silence; the FLAC reader takes
+// its stream header's, which a file cut short or damaged may put far beyond what it holds.
 juce::int64 tramesPresentes(const juce::AudioFormatReader& lecteur, const juce::File& fichier)
 {
     const auto format = lecteur.getFormatName();
+    if (format == juce::FlacAudioFormat().getFormatName())
+    {
+        juce::FileInputStream flux(fichier);
+        if (!flux.openedOk()) return lecteur.lengthInSamples;
+        return std::min(lecteur.lengthInSamples, tramesFlacPossibles(flux));
+    }
     const auto octetsParTrame = static_cast<juce::int64>(lecteur.numChannels * lecteur.bitsPerSample / 8);
     if ((format != juce::WavAudioFormat().getFormatName() &&
          format != juce::AiffAudioFormat().getFormatName()) ||
