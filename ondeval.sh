@@ -5,6 +5,9 @@
 #   ./ondeval.sh sanitize   every test under ASan+UBSan (build-asan), then under TSan (build-tsan)
 #   ./ondeval.sh install    set up, build (Release) and install the VST3, the LV2 and the renderer
 #                           for this user (~/.vst3, ~/.lv2, ~/.local/bin), replacing older copies
+#   ./ondeval.sh fuzz       build the libFuzzer targets with clang (build-fuzz) and run each for
+#                           ONDEVAL_FUZZ_SECONDS (default 60); fails on any finding. ONDEVAL_FUZZ_TARGETS
+#                           picks targets (moteur etat lien options entree)
 set -euo pipefail
 cd "$(dirname "$0")"
 RACINE=$(pwd)
@@ -95,8 +98,49 @@ case "${1:-}" in
       echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
     done
     ;;
+  fuzz)
+    ./scripts/setup.sh fuzz
+    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+    export CCACHE_BASEDIR=$RACINE
+    dossier=${ONDEVAL_FUZZ_BUILD:-$RACINE/build-fuzz}
+    secondes=${ONDEVAL_FUZZ_SECONDS:-60}
+    cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree}
+    debut=$SECONDS
+    CC=clang CXX=clang++ cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DONDEVAL_FUZZ=ON -DONDEVAL_TESTS=OFF -DONDEVAL_BENCH=OFF >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$dossier" -j "$JOBS" --target $(printf 'ondeval_fuzz_%s ' $cibles)
+    echo "fuzz: build $((SECONDS - debut)) s" >&2
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=0
+    export LSAN_OPTIONS=suppressions=$RACINE/tests/sanitizers/lsan.supp
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    resultats=$dossier/fuzz
+    trouve=0
+    for cible in $cibles; do
+      # New inputs go to a work corpus; the repository's seeds are only read.
+      travail=$resultats/$cible
+      mkdir -p "$travail"
+      dictionnaire=()
+      [ -f "tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="tests/fuzz/$cible.dict")
+      # Each wait of the link is bounded at 10 s and the link tries three connections.
+      case $cible in lien) delai=60 ;; entree) delai=30 ;; *) delai=10 ;; esac
+      journal=$resultats/$cible.log
+      depart=$SECONDS
+      if "$dossier/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" -timeout="$delai" \
+        -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix="$resultats/$cible-" "${dictionnaire[@]}" \
+        "$travail" "tests/fuzz/corpus/$cible" >"$journal" 2>&1; then
+        echo "fuzz $cible: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$journal" | grep -o '[0-9]*$') runs in $((SECONDS - depart)) s, nothing found" >&2
+      else
+        trouve=1
+        tail -n 80 "$journal" >&2
+        echo "fuzz $cible: FOUND something; the input is $resultats/$cible-*, the log $journal" >&2
+      fi
+    done
+    exit $trouve
+    ;;
   *)
-    echo "usage: $0 demo|test|sanitize|install" >&2
+    echo "usage: $0 demo|test|sanitize|install|fuzz" >&2
     exit 2
     ;;
 esac

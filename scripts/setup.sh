@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the demo need.
-# Idempotent: packages already present are skipped.
+# Idempotent: packages already present are skipped. `setup.sh fuzz` adds what fuzzing needs.
 set -euo pipefail
 
 PAQUETS=(
@@ -15,6 +15,10 @@ PAQUETS=(
   # Ardour as a third-party host: its headless Lua session (ardour7-lua) runs tests/hote/ardour.
   ardour
 )
+# ./ondeval.sh fuzz: clang with libFuzzer's runtime, and the symbolizer for its reports.
+if [ "${1:-}" = fuzz ]; then
+  PAQUETS+=(clang libclang-rt-14-dev llvm)
+fi
 
 manquants=()
 for p in "${PAQUETS[@]}"; do
