@@ -20,6 +20,8 @@
 
 namespace
 {
+constexpr double FREQUENCE_MAX = 768000.0;
+
 [[noreturn]] void erreur(const juce::String& texte)
 {
     throw std::runtime_error(texte.toStdString());
@@ -231,8 +233,11 @@ void Rendu::executer()
     if (canaux < 1 || canaux > 2)
         erreur("'" + options.entree + "' has " + juce::String(canaux) +
                " channels: only mono and stereo are supported");
+    // A header may give any rate; beyond the highest in use, the engine's delay lines and the output
+    // file's header (bytes per second in 32 bits) no longer hold it.
     const double frequence = lecteur->sampleRate;
-    if (!(frequence > 0.0)) erreur("cannot read '" + options.entree + "': bad sample rate");
+    if (!(frequence > 0.0 && frequence <= FREQUENCE_MAX))
+        erreur("cannot read '" + options.entree + "': bad sample rate (" + juce::String(frequence) + " Hz)");
 
     if (!options.autoSeul && !fichierSortie.getParentDirectory().isDirectory())
         erreur("cannot write '" + options.sortie + "': no such directory");
