@@ -1,5 +1,7 @@
 #include "plugin/EtatSauve.h"
 
+#include "services/Protocole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -219,10 +221,16 @@ std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
     auto xml = juce::parseXML(texte);
     if (xml == nullptr || !xml->hasTagName(TYPE) || !attributsUniques(*xml)) return {};
 
-    // "nan" and "inf" parse as numbers: let such parameters take their defaults instead.
+    // "nan" and "inf" parse as numbers, and the framework's reading overflows on long exponents:
+    // let such parameters take their defaults instead.
     for (auto* param : xml->getChildIterator())
-        if (param->hasAttribute("value") && !std::isfinite(param->getDoubleAttribute("value")))
+    {
+        if (!param->hasAttribute("value")) continue;
+        const auto valeur = param->getStringAttribute("value");
+        if (!kerbane::reseau::nombresLisibles(valeur.toRawUTF8(), valeur.getNumBytesAsUTF8(), false) ||
+            !std::isfinite(param->getDoubleAttribute("value")))
             param->removeAttribute("value");
+    }
     return xml;
 }
 

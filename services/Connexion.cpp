@@ -206,7 +206,9 @@ void Membre::Connexion::messageReceived(const juce::MemoryBlock& donnees)
     const auto* texte = static_cast<const char*>(donnees.getData());
     const auto taille = static_cast<int>(donnees.getSize());
     if (taille > 0 && !juce::CharPointer_UTF8::isValidString(texte, taille)) return;
-    if (profondeurJson(texte, donnees.getSize()) > PROFONDEUR_JSON_MAX) return;
+    if (profondeurJson(texte, donnees.getSize()) > PROFONDEUR_JSON_MAX ||
+        !nombresLisibles(texte, donnees.getSize(), true))
+        return;
 
     const auto message = taille > 0 ? juce::JSON::parse(juce::String::fromUTF8(texte, taille)) : juce::var();
     auto* objetRecu = message.getDynamicObject();

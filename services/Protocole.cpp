@@ -50,4 +50,52 @@ int profondeurJson(const char* texte, size_t taille)
     }
     return maximum;
 }
+
+bool nombresLisibles(const char* texte, size_t taille, bool json)
+{
+    const auto chiffre = [&](size_t i) { return i < taille && texte[i] >= '0' && texte[i] <= '9'; };
+    // The significant digits of the run starting at i, which ends up past it.
+    const auto significatifs = [&](size_t& i)
+    {
+        int n = 0;
+        for (; chiffre(i); ++i)
+            if (n > 0 || texte[i] != '0') ++n;
+        return n;
+    };
+    bool dansChaine = false, echappe = false;
+    for (size_t i = 0; i < taille;)
+    {
+        const char c = texte[i];
+        if (json && dansChaine)
+        {
+            if (echappe)
+                echappe = false;
+            else if (c == '\\')
+                echappe = true;
+            else if (c == '"')
+                dansChaine = false;
+            ++i;
+        }
+        else if (json && c == '"')
+        {
+            dansChaine = true;
+            ++i;
+        }
+        else if (chiffre(i))
+        {
+            if (significatifs(i) > 18) return false;
+        }
+        else if (c == 'e' || c == 'E')
+        {
+            ++i;
+            if (i < taille && (texte[i] == '+' || texte[i] == '-')) ++i;
+            if (significatifs(i) > 9) return false;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    return true;
+}
 } // namespace kerbane::reseau

@@ -24,4 +24,10 @@ int portDepuisTexte(const char* texte);
 
 // Deepest nesting of arrays and objects in a JSON text, counted without parsing it.
 int profondeurJson(const char* texte, size_t taille);
+
+// Whether the framework reads every number of a text without overflow: its JSON parser gathers a
+// number's digits in 64 bits, its decimal reader an exponent's in 32 bits, and both wrap past that
+// (undefined, and 5e4294967296 reads as 5). At most 18 digits in a run and 9 in an exponent,
+// leading zeros aside. With `json`, the contents of strings are left out.
+bool nombresLisibles(const char* texte, size_t taille, bool json);
 } // namespace kerbane::reseau
