@@ -90,10 +90,14 @@ case "${1:-}" in
         -DONDEVAL_SANITIZE=$sorte -DONDEVAL_BENCH=OFF >/dev/null
       cmake --build "$dossier" -j "$JOBS"
       construit=$SECONDS
+      # Tests that meet a report no suppressions file can silence, listed with their reasons.
+      exclus=$(grep -v '^#' "$SUPPRESSIONS/exclus-$sorte.txt" 2>/dev/null | paste -sd'|' || true)
+      filtre=()
+      if [ -n "$exclus" ]; then filtre=(-E "$exclus"); fi
       if command -v xvfb-run >/dev/null; then
-        (cd "$dossier" && xvfb-run -a ctest --output-on-failure -j "$JOBS")
+        (cd "$dossier" && xvfb-run -a ctest --output-on-failure -j "$JOBS" "${filtre[@]}")
       else
-        (cd "$dossier" && ctest --output-on-failure -j "$JOBS")
+        (cd "$dossier" && ctest --output-on-failure -j "$JOBS" "${filtre[@]}")
       fi
       echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
     done
