@@ -214,7 +214,7 @@ std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
     // parameter reads its number up to them, and the state saved next writes another number.
     const auto* debut = static_cast<const char*>(donnees) + 8;
     const int octets = std::min(longueur, taille - 8);
-    if (!juce::CharPointer_UTF8::isValidString(debut, octets)) return {};
+    if (!kerbane::reseau::utf8Valide(debut, static_cast<size_t>(octets))) return {};
     const auto texte = juce::String::fromUTF8(debut, octets);
     if (profondeurXml(texte) > PROFONDEUR_MAX) return {};
 

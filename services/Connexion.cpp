@@ -205,7 +205,7 @@ void Membre::Connexion::messageReceived(const juce::MemoryBlock& donnees)
 {
     const auto* texte = static_cast<const char*>(donnees.getData());
     const auto taille = static_cast<int>(donnees.getSize());
-    if (taille > 0 && !juce::CharPointer_UTF8::isValidString(texte, taille)) return;
+    if (taille > 0 && !utf8Valide(texte, donnees.getSize())) return;
     if (profondeurJson(texte, donnees.getSize()) > PROFONDEUR_JSON_MAX ||
         !nombresLisibles(texte, donnees.getSize(), true))
         return;

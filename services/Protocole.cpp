@@ -51,6 +51,43 @@ int profondeurJson(const char* texte, size_t taille)
     return maximum;
 }
 
+bool utf8Valide(const char* texte, size_t taille)
+{
+    const auto* o = reinterpret_cast<const unsigned char*>(texte);
+    for (size_t i = 0; i < taille && o[i] != 0;)
+    {
+        const unsigned char c = o[i];
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        // The sequence's length and the range of its second byte, which rules out overlong forms,
+        // surrogates and code points above U+10FFFF.
+        size_t n = 0;
+        unsigned char bas = 0x80, haut = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            n = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+        {
+            n = 3;
+            if (c == 0xE0) bas = 0xA0;
+            if (c == 0xED) haut = 0x9F;
+        }
+        else if (c >= 0xF0 && c <= 0xF4)
+        {
+            n = 4;
+            if (c == 0xF0) bas = 0x90;
+            if (c == 0xF4) haut = 0x8F;
+        }
+        if (n == 0 || taille - i < n || o[i + 1] < bas || o[i + 1] > haut) return false;
+        for (size_t k = 2; k < n; ++k)
+            if ((o[i + k] & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
 bool nombresLisibles(const char* texte, size_t taille, bool json)
 {
     const auto chiffre = [&](size_t i) { return i < taille && texte[i] >= '0' && texte[i] <= '9'; };

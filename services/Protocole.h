@@ -25,6 +25,12 @@ int portDepuisTexte(const char* texte);
 // Deepest nesting of arrays and objects in a JSON text, counted without parsing it.
 int profondeurJson(const char* texte, size_t taille);
 
+// Whether a text is well-formed UTF-8 up to `taille` or its first zero byte: no overlong form, no
+// surrogate, nothing above U+10FFFF. The framework's own check lets an overlong zero (C0 80)
+// through, which its strings decode as an end and then copy past their buffer; the link, the saved
+// state and the renderer's command line check their text with this first.
+bool utf8Valide(const char* texte, size_t taille);
+
 // Whether the framework reads every number of a text without overflow: its JSON parser gathers a
 // number's digits in 64 bits, its decimal reader an exponent's in 32 bits, and both wrap past that
 // (undefined, and 5e4294967296 reads as 5). At most 18 digits in a run and 9 in an exponent,

@@ -1,5 +1,7 @@
 #include "tools/OptionsRendu.h"
 
+#include "services/Protocole.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -71,7 +73,7 @@ juce::StringArray OptionsRendu::lireArguments(int argc, const char* const* argv)
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
     {
-        if (!juce::CharPointer_UTF8::isValidString(argv[i], static_cast<int>(std::strlen(argv[i]))))
+        if (!kerbane::reseau::utf8Valide(argv[i], std::strlen(argv[i])))
             erreur("argument " + juce::String(i) + " is not UTF-8 text");
         arguments.add(juce::String::fromUTF8(argv[i]));
     }

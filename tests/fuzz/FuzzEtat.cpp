@@ -5,6 +5,7 @@
 // parser builds.
 #include "plugin/EtatSauve.h"
 #include "plugin/ModulationProcessor.h"
+#include "services/Protocole.h"
 #include "tests/fuzz/Commun.h"
 #include "tests/fuzz/Echec.h"
 #include "tests/fuzz/Octets.h"
@@ -45,7 +46,7 @@ void verifierProfondeur(const std::string& bloc)
     if (longueur <= 0) return;
     const int octets = std::min(longueur, static_cast<int>(bloc.size()) - 8);
     // As the loader: the framework's text functions step over the end of text that is not UTF-8.
-    if (!juce::CharPointer_UTF8::isValidString(bloc.data() + 8, octets)) return;
+    if (!kerbane::reseau::utf8Valide(bloc.data() + 8, static_cast<size_t>(octets))) return;
     const auto texte = juce::String::fromUTF8(bloc.data() + 8, octets);
     const int annoncee = EtatSauve::profondeurXml(texte);
     if (annoncee > PROFONDEUR_MAX) return;
