@@ -5,7 +5,8 @@
 // two bytes times 16, up to the size limit); or (1) as raw bytes, after which the analyser closes
 // the connection unless they were whole frames, so ending any partial frame. After each input a
 // probe frame must come through: the member is still connected, or, only when the input broke the
-// framing, has connected again. The parameters stay in range and the sound finite.
+// framing, has connected again. The parameters stay in range and the sound finite. The fake
+// analyser keeps what the member sends, a few messages a second: far below -rss_limit_mb for hours.
 #include "plugin/ModulationProcessor.h"
 #include "services/Connexion.h"
 #include "tests/commun/BoucleMessages.h"
@@ -55,14 +56,14 @@ bool tramesEntieres(const std::string& octets)
     return position == octets.size();
 }
 
-// A probe the input cannot forge (a per-process token); the member handles frames in order, so when
-// it has come through, so has everything sent before it.
+// A probe the input cannot forge (a random token); the member handles frames in order, so when it
+// has come through, so has everything sent before it.
 void sonder(bool rupturePermise)
 {
     const int connexionsAvant = faux->connexions();
     *jetonAttendu = juce::String(juce::Random::getSystemRandom().nextInt64()) + "-" + juce::String(++sondes);
     const std::string json = R"({"type": "sonde", "jeton": ")" + jetonAttendu->toStdString() + "\"}";
-    for (int essai = 0; essai < 3; ++essai)
+    for (int tentative = 0; tentative < 3; ++tentative)
     {
         attendreLien("before the probe");
         if (faux->envoyer(json) &&
