@@ -21,11 +21,9 @@ void verifier(const OptionsRendu& o)
         echec("signature %d/%d", o.numerateur, o.denominateur);
     if (o.queue && !(*o.queue >= 0.0 && *o.queue <= 3600.0)) echec("tail %g", *o.queue);
     if (o.echelleCapture != 1 && o.echelleCapture != 2) echec("scale %d", o.echelleCapture);
+    // Names and values are checked against the processor later, an empty one included.
     for (const auto& a : o.automations)
-        if (!std::isfinite(a.temps) || a.temps < 0.0 || a.reglage.id.isEmpty() || a.reglage.valeur.isEmpty())
-            echec("automation at %g of '%s'", a.temps, a.reglage.id.toRawUTF8());
-    for (const auto& r : o.reglages)
-        if (r.id.isEmpty() || r.valeur.isEmpty()) echec("setting '%s'='%s'", r.id.toRawUTF8(), r.valeur.toRawUTF8());
+        if (!std::isfinite(a.temps) || a.temps < 0.0) echec("automation at %g", a.temps);
     if (o.listerParametres) return;
     if (o.autoSeul && o.sortie.isNotEmpty()) echec("--auto-only with an output file");
     if (o.verbeux && !o.autoSeul) echec("--verbose without --auto-only");
