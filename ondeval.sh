@@ -121,16 +121,23 @@ case "${1:-}" in
     resultats=$dossier/fuzz
     trouve=0
     for cible in $cibles; do
-      # New inputs go to a work corpus; the repository's seeds are only read.
+      # New inputs go to a work corpus, kept from run to run; the repository's seeds are only read.
+      # The link's starts afresh: replaying an input that breaks the stream takes a reconnection
+      # (about 250 ms), which would make the first pass over a grown corpus outlast the run.
       travail=$resultats/$cible
+      [ "$cible" = lien ] && rm -rf "$travail"
       mkdir -p "$travail"
       dictionnaire=()
       [ -f "tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="tests/fuzz/$cible.dict")
       # Each wait of the link is bounded at 10 s and the link tries three connections.
       case $cible in lien) delai=60 ;; entree) delai=30 ;; *) delai=10 ;; esac
       journal=$resultats/$cible.log
+      # The last run's findings go; temporary files (the renderer's input and output) stay where a
+      # crash or a timeout may leave them.
+      rm -rf "$resultats/tmp" "$resultats/$cible-"*
+      mkdir -p "$resultats/tmp"
       depart=$SECONDS
-      if "$dossier/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" -timeout="$delai" \
+      if TMPDIR=$resultats/tmp "$dossier/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" -timeout="$delai" \
         -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192 -print_final_stats=1 \
         -artifact_prefix="$resultats/$cible-" "${dictionnaire[@]}" \
         "$travail" "tests/fuzz/corpus/$cible" >"$journal" 2>&1; then
