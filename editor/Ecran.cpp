@@ -99,6 +99,8 @@ void pastilles(juce::Graphics& g, juce::Rectangle<float> zone,
 
 ModulationEditor::Ecran::Ecran(ModulationProcessor& p) : processeur(p)
 {
+    for (size_t i = 0; i < bruts.size(); ++i)
+        bruts[i] = processeur.arbre().getRawParameterValue(IDS_PARAMETRES[i]);
     setInterceptsMouseClicks(false, false);
     setComponentID("ecran");
     setTitle("Mouvement et stéréo");
@@ -113,10 +115,6 @@ void ModulationEditor::Ecran::resized()
 
 modulation::Reglages ModulationEditor::Ecran::reglagesActuels() const
 {
-    std::array<float, NOMBRE_PARAMETRES> bruts{};
-    for (size_t i = 0; i < bruts.size(); ++i)
-        bruts[i] =
-            processeur.arbre().getRawParameterValue(IDS_PARAMETRES[i])->load(std::memory_order_relaxed);
     return reglagesDepuis(bruts, processeur.mesures().tempoHote.load());
 }
 

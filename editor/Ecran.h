@@ -2,6 +2,7 @@
 
 #include "editor/ModulationEditor.h"
 #include "engine/Reglages.h"
+#include "plugin/ReglagesHote.h"
 
 #include <functional>
 #include <vector>
@@ -49,6 +50,7 @@ private:
     bool sortieStereo() const;
 
     ModulationProcessor& processeur;
+    ValeursBrutes bruts{}; // the parameters' raw values, looked up once
     modulation::Reglages reglagesVus;
     int posHistoVue = -1;
     int posStereoVue = -1;

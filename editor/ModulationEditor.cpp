@@ -195,8 +195,7 @@ ModulationEditor::~ModulationEditor()
 
 int ModulationEditor::indiceMode() const
 {
-    const auto brut = processeur.arbre().getRawParameterValue(modulation::PARAMETRES[P::mode].id)->load();
-    return static_cast<int>(modulation::arrondir(P::mode, brut));
+    return ecran->reglagesActuels().mode; // rounded and limited as the audio callback does
 }
 
 void ModulationEditor::appliquerTheme(bool)

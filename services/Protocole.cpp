@@ -25,25 +25,37 @@ int premierPort()
     return port;
 }
 
+namespace
+{
+// Where a JSON text's strings are, one character at a time: their brackets and digits are text.
+struct Chaines
+{
+    // True when c belongs to a string, its quotes included.
+    bool dedans(char c)
+    {
+        if (!ouverte) return ouverte = c == '"';
+        if (echappe)
+            echappe = false;
+        else if (c == '\\')
+            echappe = true;
+        else if (c == '"')
+            ouverte = false;
+        return true;
+    }
+
+    bool ouverte = false, echappe = false;
+};
+} // namespace
+
 int profondeurJson(const char* texte, size_t taille)
 {
     int profondeur = 0, maximum = 0;
-    bool dansChaine = false, echappe = false;
+    Chaines chaines;
     for (size_t i = 0; i < taille; ++i)
     {
         const char c = texte[i];
-        if (dansChaine)
-        {
-            if (echappe)
-                echappe = false;
-            else if (c == '\\')
-                echappe = true;
-            else if (c == '"')
-                dansChaine = false;
-        }
-        else if (c == '"')
-            dansChaine = true;
-        else if (c == '[' || c == '{')
+        if (chaines.dedans(c)) continue;
+        if (c == '[' || c == '{')
             maximum = std::max(maximum, ++profondeur);
         else if (c == ']' || c == '}')
             --profondeur;
@@ -99,25 +111,12 @@ bool nombresLisibles(const char* texte, size_t taille, bool json)
             if (n > 0 || texte[i] != '0') ++n;
         return n;
     };
-    bool dansChaine = false, echappe = false;
+    Chaines chaines;
     for (size_t i = 0; i < taille;)
     {
         const char c = texte[i];
-        if (json && dansChaine)
-        {
-            if (echappe)
-                echappe = false;
-            else if (c == '\\')
-                echappe = true;
-            else if (c == '"')
-                dansChaine = false;
+        if (json && chaines.dedans(c))
             ++i;
-        }
-        else if (json && c == '"')
-        {
-            dansChaine = true;
-            ++i;
-        }
         else if (chiffre(i))
         {
             if (significatifs(i) > 18) return false;
