@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of each fuzz target into corpus/<target>/. Each seed is in its target's
+"""Writes the seed corpus of each fuzz target into tests/fuzz/corpus/<target>/. Each seed is in its target's
 input format (see the comment at the top of each Fuzz*.cpp). Run again after a format change.
 Inputs that once found a bug are kept in the same folders, by hand, and are not written here."""
 import os
 import struct
 
-ICI = os.path.dirname(os.path.abspath(__file__))
+ICI = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'fuzz')
 ETAT = (
     '<?xml version="1.0" encoding="UTF-8"?> <ONDEVAL><PARAM id="coupeBas" value="80.0"/>'
     '<PARAM id="coupeHaut" value="12000.0"/><PARAM id="delaiChorus" value="10.0"/>'
