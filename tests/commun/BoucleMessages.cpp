@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -25,6 +29,21 @@ void unTour()
         return;
     juce::Thread::sleep(1);
 }
+
+// The task entreMessages hands to the loop of executerAvecBoucle.
+std::mutex verrouTache;
+std::condition_variable tacheFaite;
+std::function<void()> tache;
+std::atomic<bool> arret{false};
+
+void executerTache()
+{
+    const std::lock_guard<std::mutex> verrou(verrouTache);
+    if (!tache) return;
+    tache();
+    tache = nullptr;
+    tacheFaite.notify_all();
+}
 } // namespace
 
 int executerSurFilMessages(int argc, char** argv)
@@ -38,17 +57,36 @@ int executerAvecBoucle(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI initialisation;
-    auto* messages = juce::MessageManager::getInstance();
     int statut = 1;
     std::thread tests(
         [&]
         {
             statut = RUN_ALL_TESTS();
-            messages->stopDispatchLoop();
+            arret = true;
+            juce::MessageManager::callAsync([] {}); // wakes the loop
         });
-    messages->runDispatchLoop();
+    // The framework's own loop, with room between two messages for entreMessages.
+    while (!arret)
+    {
+        juce::dispatchNextMessageOnSystemQueue(false);
+        executerTache();
+    }
     tests.join();
     return statut;
+}
+
+bool entreMessages(const std::function<void()>& f, int delaiMs)
+{
+    std::unique_lock<std::mutex> verrou(verrouTache);
+    tache = f;
+    if (!juce::MessageManager::callAsync([] {})) return (tache = nullptr), false;
+    // The loop holds the lock while the task runs, so on a time-out it has not started and never will.
+    if (!tacheFaite.wait_for(verrou, std::chrono::milliseconds(delaiMs), [] { return !tache; }))
+    {
+        tache = nullptr;
+        return false;
+    }
+    return true;
 }
 
 bool surMessages(const std::function<void()>& f, int delaiMs)
@@ -70,6 +108,15 @@ void pomper(int millisecondes)
 {
     const auto fin = maintenant() + millisecondes;
     while (maintenant() < fin) unTour();
+}
+
+bool vider(int delaiMs)
+{
+    jassert(juce::MessageManager::existsAndIsCurrentThread());
+    const auto fin = maintenant() + delaiMs;
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+        if (maintenant() >= fin) return false;
+    return true;
 }
 
 bool attendreQue(const std::function<bool()>& condition, int delaiMs)

@@ -19,11 +19,17 @@ int executerAvecBoucle(int argc, char** argv);
 // Runs f on the message thread and waits for it; false when it had not started in time (it then
 // never runs).
 bool surMessages(const std::function<void()>& f, int delaiMs = 10000);
+// With executerAvecBoucle: runs f on the message thread between two messages, not inside one, so
+// that f may run the queue itself; same guarantee and answer as surMessages.
+bool entreMessages(const std::function<void()>& f, int delaiMs = 10000);
 
 // Both run the queue meanwhile when called on the message thread; elsewhere the thread sleeps.
 void pomper(int millisecondes);
 // True as soon as the condition holds; false when the delay has passed first.
 bool attendreQue(const std::function<bool()>& condition, int delaiMs);
+// On the message thread, outside any message: dispatches until nothing is pending, so that every callback already
+// posted has run; false if the queue kept refilling for the whole delay.
+bool vider(int delaiMs = 1000);
 
 // High-resolution milliseconds: the clock of every wait here.
 double maintenant();

@@ -546,13 +546,20 @@ void ouvrirEtFermer(juce::AudioPluginInstance& p, int fois)
         EXPECT_GT(largeur, 0);
         EXPECT_GT(hauteur, 0);
         essai::pomper(k % 2 == 0 ? 200 : 20); // the loop runs meanwhile: the view attaches and paints
-        bool ferme = false;
-        ASSERT_TRUE(essai::surMessages(
+        // The framework's embedding component answers a resize of the plug-in's window with a
+        // callback that holds a bare pointer to itself: the window is hidden and every callback
+        // already posted runs before the editor goes, as a host's close would let them.
+        bool ferme = false, vide = false;
+        ASSERT_TRUE(essai::entreMessages(
             [&]
             {
+                editeur->setVisible(false);
+                essai::pomper(20);
+                vide = essai::vider();
                 delete editeur;
                 ferme = p.getActiveEditor() == nullptr;
             }));
+        EXPECT_TRUE(vide) << "closing " << k << ": the queue never emptied";
         EXPECT_TRUE(ferme) << "closing " << k;
     }
 }
