@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# Ondeval's two entry points on a fresh Debian bookworm machine:
-#   ./ondeval.sh demo   set up, build (Release) and render the built-in example through the four modes
-#   ./ondeval.sh test   set up, build and run every test
-#   ./ondeval.sh sanitize   every test under ASan+UBSan (build-asan), then under TSan (build-tsan)
-#   ./ondeval.sh install    set up, build (Release) and install the VST3, the LV2 and the renderer
-#                           for this user (~/.vst3, ~/.lv2, ~/.local/bin), replacing older copies
-#   ./ondeval.sh fuzz       build the libFuzzer targets with clang (build-fuzz) and run each for
+# Ondeval's entry points on a fresh Debian bookworm machine:
+#   ./ondeval.sh demo       set up, build (Release) and render the built-in example through the four modes
+#   ./ondeval.sh test       set up, build and run every test, then the sanitizer and fuzzing stages
+#                           below (fuzzing ONDEVAL_FUZZ_SECONDS per target, default 30 here)
+#   ./ondeval.sh sanitize   every test under ASan+UBSan (clang, build-asan), then under TSan (build-tsan)
+#   ./ondeval.sh fuzz       build the libFuzzer targets (clang, in build-asan) and run each for
 #                           ONDEVAL_FUZZ_SECONDS (default 60); fails on any finding. ONDEVAL_FUZZ_TARGETS
 #                           picks targets (moteur etat lien options entree)
+#   ./ondeval.sh install    set up, build (Release) and install the VST3, the LV2 and the renderer
+#                           for this user (~/.vst3, ~/.lv2, ~/.local/bin), replacing older copies
 set -euo pipefail
 cd "$(dirname "$0")"
 RACINE=$(pwd)
 BUILD=${ONDEVAL_BUILD:-$RACINE/build}
 JOBS=${ONDEVAL_JOBS:-$(nproc)}
+ASAN=$RACINE/build-asan
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths relative to the checkout, so another clone reuses the cache.
+export CCACHE_BASEDIR=$RACINE
 
 preparer() {
   ./scripts/setup.sh
-  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-  # Paths relative to the checkout, so another clone reuses the cache.
-  export CCACHE_BASEDIR=$RACINE
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 }
 
@@ -40,6 +42,98 @@ installer() {
   echo "installed $dest/$nom"
 }
 
+# A build tree for a compiler family (gcc or clang); a tree configured with the other family starts
+# afresh, since CMake cannot change compilers in place.
+configurer() {
+  local dossier=$1 famille=$2 cc=gcc cxx=g++ actuel=gcc
+  shift 2
+  if [ "$famille" = clang ]; then cc=clang cxx=clang++; fi
+  if [ -f "$dossier/CMakeCache.txt" ]; then
+    grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dossier/CMakeCache.txt" && actuel=clang
+    [ "$actuel" = "$famille" ] || rm -rf "$dossier"
+  fi
+  CC=$cc CXX=$cxx cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+avecEcran() {
+  if command -v xvfb-run >/dev/null; then xvfb-run -a "$@"; else "$@"; fi
+}
+
+# The whole suite under a sanitizer: address (ASan and UBSan, clang; the same tree builds the fuzz
+# targets) or thread (TSan, gcc). Any report ends the process with an error, so the test that ran
+# it fails; the build runs the test executables too (test discovery), under the same options.
+sanitizer() {
+  local sorte=$1 dossier debut construit exclus
+  local suppressions=$RACINE/tests/sanitizers
+  export ASAN_OPTIONS=halt_on_error=1:check_initialization_order=1:detect_leaks=1
+  export LSAN_OPTIONS=suppressions=$suppressions/lsan.supp
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp
+  debut=$SECONDS
+  case $sorte in
+    address)
+      dossier=$ASAN
+      configurer "$dossier" clang -DONDEVAL_FUZZ=ON -DONDEVAL_BENCH=OFF
+      ;;
+    thread)
+      dossier=$RACINE/build-tsan
+      configurer "$dossier" gcc -DONDEVAL_SANITIZE=thread -DONDEVAL_BENCH=OFF
+      ;;
+  esac
+  cmake --build "$dossier" -j "$JOBS"
+  construit=$SECONDS
+  # Tests that meet a report no suppressions file can silence, listed with their reasons.
+  exclus=$(grep -v '^#' "$suppressions/exclus-$sorte.txt" 2>/dev/null | paste -sd'|' || true)
+  local filtre=()
+  if [ -n "$exclus" ]; then filtre=(-E "$exclus"); fi
+  (cd "$dossier" && avecEcran ctest --output-on-failure -j "$JOBS" "${filtre[@]}")
+  echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
+}
+
+# Each libFuzzer target for $1 seconds; fails on any finding.
+fuzzer() {
+  local secondes=$1 debut cible travail delai journal depart trouve=0
+  local cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree}
+  debut=$SECONDS
+  configurer "$ASAN" clang -DONDEVAL_FUZZ=ON -DONDEVAL_BENCH=OFF
+  # shellcheck disable=SC2086
+  cmake --build "$ASAN" -j "$JOBS" --target $(printf 'ondeval_fuzz_%s ' $cibles)
+  echo "fuzz: build $((SECONDS - debut)) s" >&2
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=0
+  export LSAN_OPTIONS=suppressions=$RACINE/tests/sanitizers/lsan.supp
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  local resultats=$ASAN/fuzz
+  for cible in $cibles; do
+    # New inputs go to a work corpus, kept from run to run; the repository's seeds are only read.
+    # The link's starts afresh: replaying an input that breaks the stream takes a reconnection
+    # (about 250 ms), which would make the first pass over a grown corpus outlast the run.
+    travail=$resultats/$cible
+    [ "$cible" = lien ] && rm -rf "$travail"
+    mkdir -p "$travail"
+    local dictionnaire=()
+    [ -f "tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="tests/fuzz/$cible.dict")
+    # Each wait of the link is bounded at 10 s and the link tries three connections.
+    case $cible in lien) delai=60 ;; entree) delai=30 ;; *) delai=10 ;; esac
+    journal=$resultats/$cible.log
+    # The last run's findings go; temporary files (the renderer's input and output) stay where a
+    # crash or a timeout may leave them.
+    rm -rf "$resultats/tmp" "$resultats/$cible-"*
+    mkdir -p "$resultats/tmp"
+    depart=$SECONDS
+    if TMPDIR=$resultats/tmp "$ASAN/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" -timeout="$delai" \
+      -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192 -print_final_stats=1 \
+      -artifact_prefix="$resultats/$cible-" "${dictionnaire[@]}" \
+      "$travail" "tests/fuzz/corpus/$cible" >"$journal" 2>&1; then
+      echo "fuzz $cible: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$journal" | grep -o '[0-9]*$') runs in $((SECONDS - depart)) s, nothing found" >&2
+    else
+      trouve=1
+      tail -n 80 "$journal" >&2
+      echo "fuzz $cible: FOUND something; the input is $resultats/$cible-*, the log $journal" >&2
+    fi
+  done
+  return $trouve
+}
+
 case "${1:-}" in
   demo)
     preparer
@@ -57,12 +151,11 @@ case "${1:-}" in
   test)
     preparer
     construire all
-    cd "$BUILD"
-    if command -v xvfb-run >/dev/null; then
-      xvfb-run -a ctest --output-on-failure -j "$JOBS"
-    else
-      ctest --output-on-failure -j "$JOBS"
-    fi
+    (cd "$BUILD" && avecEcran ctest --output-on-failure -j "$JOBS")
+    sanitizer address
+    fuzzer "${ONDEVAL_FUZZ_SECONDS:-30}"
+    sanitizer thread
+    echo "test: every stage passed in $SECONDS s" >&2
     ;;
   install)
     preparer
@@ -74,81 +167,12 @@ case "${1:-}" in
     ;;
   sanitize)
     ./scripts/setup.sh
-    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-    export CCACHE_BASEDIR=$RACINE
-    # Any report ends the process with an error, so the test that ran it fails; the builds run
-    # the test executables too (test discovery), under the same options.
-    SUPPRESSIONS=$RACINE/tests/sanitizers
-    export ASAN_OPTIONS=halt_on_error=1:check_initialization_order=1:detect_leaks=1
-    export LSAN_OPTIONS=suppressions=$SUPPRESSIONS/lsan.supp
-    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp
-    for sorte in address thread; do
-      case $sorte in address) dossier=$RACINE/build-asan ;; thread) dossier=$RACINE/build-tsan ;; esac
-      debut=$SECONDS
-      cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DONDEVAL_SANITIZE=$sorte -DONDEVAL_BENCH=OFF >/dev/null
-      cmake --build "$dossier" -j "$JOBS"
-      construit=$SECONDS
-      # Tests that meet a report no suppressions file can silence, listed with their reasons.
-      exclus=$(grep -v '^#' "$SUPPRESSIONS/exclus-$sorte.txt" 2>/dev/null | paste -sd'|' || true)
-      filtre=()
-      if [ -n "$exclus" ]; then filtre=(-E "$exclus"); fi
-      if command -v xvfb-run >/dev/null; then
-        (cd "$dossier" && xvfb-run -a ctest --output-on-failure -j "$JOBS" "${filtre[@]}")
-      else
-        (cd "$dossier" && ctest --output-on-failure -j "$JOBS" "${filtre[@]}")
-      fi
-      echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
-    done
+    sanitizer address
+    sanitizer thread
     ;;
   fuzz)
-    ./scripts/setup.sh fuzz
-    export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-    export CCACHE_BASEDIR=$RACINE
-    dossier=${ONDEVAL_FUZZ_BUILD:-$RACINE/build-fuzz}
-    secondes=${ONDEVAL_FUZZ_SECONDS:-60}
-    cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree}
-    debut=$SECONDS
-    CC=clang CXX=clang++ cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DONDEVAL_FUZZ=ON -DONDEVAL_TESTS=OFF -DONDEVAL_BENCH=OFF >/dev/null
-    # shellcheck disable=SC2086
-    cmake --build "$dossier" -j "$JOBS" --target $(printf 'ondeval_fuzz_%s ' $cibles)
-    echo "fuzz: build $((SECONDS - debut)) s" >&2
-    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=0
-    export LSAN_OPTIONS=suppressions=$RACINE/tests/sanitizers/lsan.supp
-    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-    resultats=$dossier/fuzz
-    trouve=0
-    for cible in $cibles; do
-      # New inputs go to a work corpus, kept from run to run; the repository's seeds are only read.
-      # The link's starts afresh: replaying an input that breaks the stream takes a reconnection
-      # (about 250 ms), which would make the first pass over a grown corpus outlast the run.
-      travail=$resultats/$cible
-      [ "$cible" = lien ] && rm -rf "$travail"
-      mkdir -p "$travail"
-      dictionnaire=()
-      [ -f "tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="tests/fuzz/$cible.dict")
-      # Each wait of the link is bounded at 10 s and the link tries three connections.
-      case $cible in lien) delai=60 ;; entree) delai=30 ;; *) delai=10 ;; esac
-      journal=$resultats/$cible.log
-      # The last run's findings go; temporary files (the renderer's input and output) stay where a
-      # crash or a timeout may leave them.
-      rm -rf "$resultats/tmp" "$resultats/$cible-"*
-      mkdir -p "$resultats/tmp"
-      depart=$SECONDS
-      if TMPDIR=$resultats/tmp "$dossier/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" -timeout="$delai" \
-        -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192 -print_final_stats=1 \
-        -artifact_prefix="$resultats/$cible-" "${dictionnaire[@]}" \
-        "$travail" "tests/fuzz/corpus/$cible" >"$journal" 2>&1; then
-        echo "fuzz $cible: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$journal" | grep -o '[0-9]*$') runs in $((SECONDS - depart)) s, nothing found" >&2
-      else
-        trouve=1
-        tail -n 80 "$journal" >&2
-        echo "fuzz $cible: FOUND something; the input is $resultats/$cible-*, the log $journal" >&2
-      fi
-    done
-    exit $trouve
+    ./scripts/setup.sh
+    fuzzer "${ONDEVAL_FUZZ_SECONDS:-60}"
     ;;
   *)
     echo "usage: $0 demo|test|sanitize|install|fuzz" >&2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the demo need.
-# Idempotent: packages already present are skipped. `setup.sh fuzz` adds what fuzzing needs.
+# Idempotent: packages already present are skipped.
 set -euo pipefail
 
 PAQUETS=(
@@ -14,11 +14,10 @@ PAQUETS=(
   lilv-utils liblilv-dev time
   # Ardour as a third-party host: its headless Lua session (ardour7-lua) runs tests/hote/ardour.
   ardour
+  # The sanitizer and fuzzing stages: clang with libFuzzer's runtime, the symbolizer for their
+  # reports, and lld, which links instrumented executables in seconds.
+  clang libclang-rt-14-dev llvm lld
 )
-# ./ondeval.sh fuzz: clang with libFuzzer's runtime, and the symbolizer for its reports.
-if [ "${1:-}" = fuzz ]; then
-  PAQUETS+=(clang libclang-rt-14-dev llvm)
-fi
 
 manquants=()
 for p in "${PAQUETS[@]}"; do

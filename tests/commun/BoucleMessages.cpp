@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -113,9 +114,19 @@ void pomper(int millisecondes)
 bool vider(int delaiMs)
 {
     jassert(juce::MessageManager::existsAndIsCurrentThread());
+    // The queue is first in, first out: once a marker posted now has run, so has everything before
+    // it. Then whatever is already pending runs too, for a short while, as a loop that never
+    // empties (a plug-in's timers under a slow sanitizer) must not hold the caller.
     const auto fin = maintenant() + delaiMs;
-    while (juce::dispatchNextMessageOnSystemQueue(true))
+    auto passe = std::make_shared<bool>(false);
+    if (!juce::MessageManager::callAsync([passe] { *passe = true; })) return false;
+    while (!*passe)
+    {
         if (maintenant() >= fin) return false;
+        juce::dispatchNextMessageOnSystemQueue(true);
+    }
+    const auto finPendants = std::min(fin, maintenant() + 50.0);
+    while (maintenant() < finPendants && juce::dispatchNextMessageOnSystemQueue(true)) {}
     return true;
 }
 

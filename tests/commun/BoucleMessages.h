@@ -27,8 +27,8 @@ bool entreMessages(const std::function<void()>& f, int delaiMs = 10000);
 void pomper(int millisecondes);
 // True as soon as the condition holds; false when the delay has passed first.
 bool attendreQue(const std::function<bool()>& condition, int delaiMs);
-// On the message thread, outside any message: dispatches until nothing is pending, so that every callback already
-// posted has run; false if the queue kept refilling for the whole delay.
+// On the message thread, outside any message: runs every callback posted before the call, then
+// what is already pending; false if the first part outlasted the delay.
 bool vider(int delaiMs = 1000);
 
 // High-resolution milliseconds: the clock of every wait here.

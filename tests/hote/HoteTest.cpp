@@ -549,17 +549,17 @@ void ouvrirEtFermer(juce::AudioPluginInstance& p, int fois)
         // The framework's embedding component answers a resize of the plug-in's window with a
         // callback that holds a bare pointer to itself: the window is hidden and every callback
         // already posted runs before the editor goes, as a host's close would let them.
-        bool ferme = false, vide = false;
+        bool ferme = false, rattrape = false;
         ASSERT_TRUE(essai::entreMessages(
             [&]
             {
                 editeur->setVisible(false);
                 essai::pomper(20);
-                vide = essai::vider();
+                rattrape = essai::vider();
                 delete editeur;
                 ferme = p.getActiveEditor() == nullptr;
             }));
-        EXPECT_TRUE(vide) << "closing " << k << ": the queue never emptied";
+        EXPECT_TRUE(rattrape) << "closing " << k << ": the queue did not move";
         EXPECT_TRUE(ferme) << "closing " << k;
     }
 }

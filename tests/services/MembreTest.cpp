@@ -385,7 +385,13 @@ TEST_F(Lien, TinyFramesDoNotSwellTheMessageThreadQueue)
 
     // 200 000 frames of one byte each (a bare number, ignored): 1.8 MB on the wire, but a
     // callback for each one waiting for the message thread, which does not run its queue meanwhile.
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer reads the burst some ten times slower and keeps its own heap, which the
+    // heap count below (glibc's) does not see: there a tenth of the burst is enough for the threads.
+    constexpr int TRAMES = 20000;
+#else
     constexpr int TRAMES = 200000;
+#endif
     std::string rafale;
     rafale.reserve(9u * TRAMES);
     const char trame[] = "\x42\x52\x45\x4B" // the magic, little-endian
