@@ -63,7 +63,7 @@ avecEcran() {
 # targets) or thread (TSan, gcc). Any report ends the process with an error, so the test that ran
 # it fails; the build runs the test executables too (test discovery), under the same options.
 sanitizer() {
-  local sorte=$1 dossier debut construit exclus
+  local sorte=$1 dossier debut construit
   local suppressions=$RACINE/tests/sanitizers
   export ASAN_OPTIONS=halt_on_error=1:check_initialization_order=1:detect_leaks=1
   export LSAN_OPTIONS=suppressions=$suppressions/lsan.supp
@@ -82,11 +82,7 @@ sanitizer() {
   esac
   cmake --build "$dossier" -j "$JOBS"
   construit=$SECONDS
-  # Tests that meet a report no suppressions file can silence, listed with their reasons.
-  exclus=$(grep -v '^#' "$suppressions/exclus-$sorte.txt" 2>/dev/null | paste -sd'|' || true)
-  local filtre=()
-  if [ -n "$exclus" ]; then filtre=(-E "$exclus"); fi
-  (cd "$dossier" && avecEcran ctest --output-on-failure -j "$JOBS" "${filtre[@]}")
+  (cd "$dossier" && avecEcran ctest --output-on-failure -j "$JOBS")
   echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
 }
 
