@@ -16,8 +16,10 @@ BUILD=${ONDEVAL_BUILD:-$RACINE/build}
 JOBS=${ONDEVAL_JOBS:-$(nproc)}
 ASAN=$RACINE/build-asan
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-# Paths relative to the checkout, so another clone reuses the cache.
+# Paths relative to the checkout and the build folder left out of the key (the debug builds record
+# it), so another clone reuses the cache.
 export CCACHE_BASEDIR=$RACINE
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 preparer() {
   ./scripts/setup.sh
