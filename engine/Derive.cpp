@@ -43,16 +43,25 @@ void Moteur::semerDerives()
         s = xorshift(s);
         d.etat = s;
         d.avancee = (s >> 8) * (1.0 / 16777216.0);
+        majPasDerive(k);
     }
+}
+
+// The steepest slope of a segment is then vitesseDerive samples per sample: at most `detune` cents.
+// Worked out when the segment or the drift's speed changes, not every sample.
+void Moteur::majPasDerive(int take)
+{
+    Derive& d = derives[take];
+    d.pas = amplitudeDerive[take] > 0.0 ? 2.0 * (vitesseDerive / amplitudeDerive[take]) /
+                                              (pi * std::max(std::fabs(d.arrivee - d.depart), 0.05))
+                                        : 0.0;
 }
 
 void Moteur::avancerHasard(int take)
 {
     if (vitesseDerive <= 0.0 || amplitudeDerive[take] <= 1e-9) return;
     Derive& d = derives[take];
-    // The steepest slope of a segment is then vitesseDerive samples per sample: at most `detune` cents.
-    d.avancee += 2.0 * (vitesseDerive / amplitudeDerive[take]) /
-                 (pi * std::max(std::fabs(d.arrivee - d.depart), 0.05));
+    d.avancee += d.pas;
     if (d.avancee < 1.0) return;
 
     d.avancee = std::min(0.999, d.avancee - 1.0);
@@ -71,6 +80,7 @@ void Moteur::avancerHasard(int take)
     }
     if (!trouve) d.arrivee = d.depart > 0.0 ? d.depart - 0.6 : d.depart + 0.6;
     d.etat = s;
+    majPasDerive(take);
 }
 
 } // namespace modulation

@@ -181,7 +181,10 @@ void Moteur::majDerives()
         const double amplitude = fs * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
         const double m = DERIVE_PART_MAX * a.retardDoubler;
         for (int i = 0; i < 4; ++i)
+        {
             amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
+            majPasDerive(i);
+        }
         de.desaccord = a.desaccord;
         de.retardDoubler = a.retardDoubler;
     }

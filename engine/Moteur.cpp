@@ -192,17 +192,6 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
-// The take delays of one sample for an active Doubler, from the drift as it stands; the takes then
-// drift on by one sample. (The Chorus's delays depend on the LFO phase alone: delaisChorus.)
-void Moteur::modulerVoix(Modulations& m, int rang)
-{
-    if (modeActif[Mode::doubler])
-    {
-        delaisDoubler(m.doubler[rang]);
-        for (int t = 0; t < 4; ++t) avancerHasard(t);
-    }
-}
-
 // A stretch of at most TRONCON samples, in three passes. What depends on the input alone (the level
 // Flanger and Phaser follow whether they sound or not) and, once nothing glides, what depends on the
 // LFO and drift alone runs ahead, where its long chains of dependent operations overlap from sample
@@ -230,9 +219,9 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         for (int i = 0; i < taille; ++i)
         {
             phases[i] = phase;
-            modulerVoix(t.modulations, i);
             avancerLfo();
         }
+        if (modeActif[Mode::doubler]) delaisDoubler(taille, t.modulations.doubler);
         if (modeActif[Mode::chorus]) delaisChorus(phases, taille, t.modulations.chorus);
         if (modeActif[Mode::flanger]) balayageFlanger(phases, taille, cotes, t.modulations.flanger);
         if (modeActif[Mode::phaser]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
@@ -243,7 +232,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         if (enMouvement) enMouvement = !avancer();
         if (!enAvance)
         {
-            modulerVoix(t.modulations, r);
+            if (modeActif[Mode::doubler]) delaisDoubler(1, t.modulations.doubler + r);
             if (modeActif[Mode::chorus]) delaisChorus(&phase, 1, t.modulations.chorus + r);
             if (modeActif[Mode::flanger]) balayageFlanger(&phase, 1, cotes, t.modulations.flanger + r);
             if (modeActif[Mode::phaser]) balayagePhaser(&phase, 1, cotes, t.modulations.phaser + r);

@@ -69,6 +69,7 @@ private:
         double depart = 0.0;
         double arrivee = 0.0;
         double avancee = 0.0;
+        double pas = 0.0; // advance per sample: kept with the segment and the drift's speed
         std::uint32_t etat = 1;
     };
 
@@ -92,14 +93,12 @@ private:
     // Random drift (Derive.cpp).
     void semerDerives();
     void avancerHasard(int take);
-
-    // What the LFO and the drift ask of the active Chorus and Doubler for one sample (Moteur.cpp).
-    void modulerVoix(Modulations& m, int rang);
+    void majPasDerive(int take);
 
     // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
     // channel count.
     void delaisChorus(const double* phases, int taille, double (*delais)[4]);
-    void delaisDoubler(double (&delais)[4]);
+    void delaisDoubler(int taille, double (*delais)[4]);
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 

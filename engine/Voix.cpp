@@ -50,24 +50,42 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
     }
 }
 
-// Delay of each sounding Doubler take: its share of the doubler delay plus its drift, a raised-cosine
-// glide from `depart` to `arrivee`.
-void Moteur::delaisDoubler(double (&delais)[4])
+// Delays of each sounding Doubler take for `taille` samples: its share of the doubler delay plus its
+// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. The
+// segments are followed sample by sample, then all their cosines go through the kernel in one call.
+void Moteur::delaisDoubler(int taille, double (*delais)[4])
 {
     const double plafond = static_cast<double>(masque - 64);
-    double angles[4];
-    double cosinus[4];
-    for (int i = 0; i < 4; ++i) angles[i] = pi * derives[i].avancee;
-    calcul->cosinus(angles, cosinus, 4);
+    double angles[4 * TRONCON];
+    double departs[4 * TRONCON];
+    double ecarts[4 * TRONCON];
+    double cosinus[4 * TRONCON];
+    for (int k = 0; k < taille; ++k)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const Derive& v = derives[i];
+            angles[k * 4 + i] = pi * v.avancee;
+            departs[k * 4 + i] = v.depart;
+            ecarts[k * 4 + i] = v.arrivee - v.depart;
+        }
+        for (int i = 0; i < 4; ++i) avancerHasard(i);
+    }
+    calcul->cosinus(angles, cosinus, 4 * taille);
     for (int i = 0; i < 4; ++i)
     {
         if (!(actuels.gainVoix[i] > 0.0)) continue;
-        const Derive& v = derives[i];
-        const double derive = v.depart + (v.arrivee - v.depart) * (0.5 - 0.5 * cosinus[i]);
-        double d = actuels.retardDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)] + amplitudeDerive[i] * derive;
-        d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+        const double part = actuels.retardDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
+        double d = 0.0;
+        for (int k = 0; k < taille; ++k)
+        {
+            const int j = k * 4 + i;
+            const double derive = departs[j] + ecarts[j] * (0.5 - 0.5 * cosinus[j]);
+            d = part + amplitudeDerive[i] * derive;
+            d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            delais[k][i] = d;
+        }
         retards[i] = d;
-        delais[i] = d;
     }
 }
 
