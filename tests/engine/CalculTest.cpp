@@ -183,13 +183,7 @@ TEST(Calcul, InstructionSetsRenderAlike)
             modulation::imposerJeu(k == 0 ? Jeu::base : Jeu::avx2fma);
             auto m = essai::nouveau(c.fs);
             sorties[k] = essai::sinus(220.0, 0.4, n, c.fs, 2630.0);
-            essai::Stereo& s = sorties[k];
-            for (int debut = 0; debut < n; debut += c.bloc)
-            {
-                const int taille = std::min(c.bloc, n - debut);
-                float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
-                m->traiter(canaux, c.stereo ? 2 : 1, taille, debut < n / 2 ? r : glisse, nullptr);
-            }
+            essai::passer(*m, sorties[k], r, glisse, n / 2, c.bloc, c.stereo);
         }
         modulation::imposerJeu(modulation::jeuDisponible());
         double ecart = 0.0;

@@ -55,6 +55,18 @@ void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& r
     }
 }
 
+void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& avant,
+            const modulation::Reglages& apres, int changement, int bloc, bool stereo)
+{
+    for (int debut = 0; debut < s.taille();)
+    {
+        const int fin = std::min(debut + bloc, debut < changement ? changement : s.taille());
+        float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
+        moteur.traiter(canaux, stereo ? 2 : 1, fin - debut, debut < changement ? avant : apres, nullptr);
+        debut = fin;
+    }
+}
+
 namespace
 {
 void projeter(const std::vector<float>& x, int debut, int fin, double f, double fs, double& a, double& b)

@@ -30,6 +30,9 @@ Stereo impulsion(int n, int position = 0);
 // Runs the engine in place over the signal in blocks; mono when `stereo` is false (right left untouched).
 void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& r, int bloc = 480,
             bool stereo = true, const modulation::Transport* transport = nullptr);
+// The same with `avant` up to sample `changement` and `apres` from there on; no block straddles it.
+void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& avant,
+            const modulation::Reglages& apres, int changement, int bloc, bool stereo);
 
 // Amplitude and phase (radians) of the component at `frequence` over [debut, fin), by least squares.
 double amplitude(const std::vector<float>& x, int debut, int fin, double frequence, double fs);

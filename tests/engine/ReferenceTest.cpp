@@ -77,13 +77,7 @@ Stereo rendre(const Cas& c, int bloc)
 
     auto m = nouveau(c.fs);
     Stereo s = source(c.fs);
-    for (int debut = 0; debut < LONGUEUR;)
-    {
-        const int fin = std::min(debut + bloc, debut < CHANGEMENT ? CHANGEMENT : LONGUEUR);
-        float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
-        m->traiter(canaux, c.stereo ? 2 : 1, fin - debut, debut < CHANGEMENT ? avant : apres, nullptr);
-        debut = fin;
-    }
+    passer(*m, s, avant, apres, CHANGEMENT, bloc, c.stereo);
     return s;
 }
 

@@ -33,7 +33,6 @@ constexpr double FS = 48000.0;
 constexpr int BLOC = 480;
 // A liveness bound, not a speed one: a destructor that hangs never returns.
 constexpr double FIN_MAX_MS = 10000.0;
-constexpr std::uint32_t MAGIE = 0x4B455242;
 
 // ONDEVAL_CHARGE_INSTANCES lowers the count for slow runs (valgrind).
 int nombreInstances()
@@ -55,34 +54,18 @@ int descripteursOuverts()
     return n - 1; // the directory's own
 }
 
-sockaddr_in boucleLocale(int port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 int ecouter(int port, int file)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     const int oui = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof(oui));
-    const auto a = boucleLocale(port);
+    const auto a = FauxAnalyseur::adresse(port);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) != 0 || ::listen(fd, file) != 0)
     {
         ::close(fd);
         return -1;
     }
     return fd;
-}
-
-std::uint32_t lireLE(const char* p)
-{
-    const auto* o = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(o[0]) | static_cast<std::uint32_t>(o[1]) << 8 |
-           static_cast<std::uint32_t>(o[2]) << 16 | static_cast<std::uint32_t>(o[3]) << 24;
 }
 
 // A port that never answers: a listener whose queue is full and is never accepted from, so that
@@ -95,7 +78,7 @@ public:
         for (int i = 0; i < 8 && ecoute >= 0; ++i)
         {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            const auto a = boucleLocale(port);
+            const auto a = FauxAnalyseur::adresse(port);
             ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof(a));
             pollfd p{fd, POLLOUT, 0};
             const int pret = ::poll(&p, 1, 300);
@@ -255,8 +238,8 @@ private:
         client.tampon.append(morceau, static_cast<size_t>(n));
         while (client.tampon.size() >= 8)
         {
-            const auto longueur = lireLE(client.tampon.data() + 4);
-            if (lireLE(client.tampon.data()) != MAGIE)
+            const auto longueur = FauxAnalyseur::lireLE(client.tampon.data() + 4);
+            if (FauxAnalyseur::lireLE(client.tampon.data()) != FauxAnalyseur::MAGIE)
             {
                 ++nombreErreurs;
                 fermerClient(i);

@@ -11,9 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
-sockaddr_in adresse(int port)
+sockaddr_in FauxAnalyseur::adresse(int port)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -22,22 +20,24 @@ sockaddr_in adresse(int port)
     return a;
 }
 
+std::uint32_t FauxAnalyseur::lireLE(const char* p)
+{
+    const auto* o = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(o[0]) | static_cast<std::uint32_t>(o[1]) << 8 |
+           static_cast<std::uint32_t>(o[2]) << 16 | static_cast<std::uint32_t>(o[3]) << 24;
+}
+
+namespace
+{
 bool libre(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int oui = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof(oui));
-    const auto a = adresse(port);
+    const auto a = FauxAnalyseur::adresse(port);
     const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0;
     ::close(fd);
     return ok;
-}
-
-std::uint32_t lireLE(const char* p)
-{
-    const auto* o = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<std::uint32_t>(o[0]) | static_cast<std::uint32_t>(o[1]) << 8 |
-           static_cast<std::uint32_t>(o[2]) << 16 | static_cast<std::uint32_t>(o[3]) << 24;
 }
 
 void ecrireLE(std::string& s, std::uint32_t v)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -53,6 +55,11 @@ public:
 
     // The keys of a received object, in the order they came on the wire.
     static std::vector<std::string> cles(const juce::var& message);
+
+    // The loopback address at `port`, and a frame header's little-endian word: for other fake
+    // peers of the same executable.
+    static sockaddr_in adresse(int port);
+    static std::uint32_t lireLE(const char* p);
 
 private:
     void boucle();
