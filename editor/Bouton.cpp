@@ -2,8 +2,11 @@
 
 #include "editor/Palette.h"
 #include "editor/Polices.h"
+#include "editor/Saisie.h"
 #include "editor/SansDessin.h"
+#include "engine/LectureValeur.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -53,6 +56,9 @@ juce::String texteOuVide(const char* t)
 }
 } // namespace
 
+const char* const ModulationEditor::Bouton::DEFAUT = "Valeur par défaut";
+const char* const ModulationEditor::Bouton::SAISIR = "Saisir une valeur…";
+
 ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id,
                                  const char* n, bool g, std::function<juce::String(double)> t,
                                  const char* gch, const char* drt, const char* st)
@@ -62,21 +68,24 @@ ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const
     reglage.setSliderStyle(juce::Slider::RotaryVerticalDrag);
     reglage.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     reglage.setRotaryParameters(1.25f * pi, 2.75f * pi, true);
-    if (auto* parametre = etat.getParameter(id))
+    parametre = etat.getParameter(id);
+    if (parametre != nullptr)
         reglage.setDoubleClickReturnValue(true, parametre->convertFrom0to1(parametre->getDefaultValue()));
     reglage.setLookAndFeel(&sansDessin());
     reglage.setMouseDragSensitivity(grand ? 320 : 240);
     reglage.onValueChange = [this] { repaint(); };
+    reglage.surMenu = [this] { ouvrirMenu(); };
     reglage.setTitle(nom);
     addAndMakeVisible(reglage);
     attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, id, reglage);
-    setInterceptsMouseClicks(false, true);
     setComponentID(id);
     setTitle(nom);
 }
 
 ModulationEditor::Bouton::~Bouton()
 {
+    saisie.reset();
+    reglage.finirGeste(); // while the attachment still hears it, so the host's gesture closes
     attache.reset();
     reglage.setLookAndFeel(nullptr);
 }
@@ -211,12 +220,7 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     // Value and subtitle.
     g.setColour(i ? p.texteSecondaire : p.valeur);
     g.setFont(chasse(m.policeValeur, true));
-    const int largeur = getWidth();
-    g.drawFittedText(texteAffiche(),
-                     {juce::roundToInt(cx - w / 2),
-                      juce::roundToInt(m.baseValeur + m.decalageValeur - m.hauteurValeur / 2), largeur,
-                      static_cast<int>(m.hauteurValeur)},
-                     juce::Justification::centred, 1, 0.8f);
+    g.drawFittedText(texteAffiche(), zoneValeur(), juce::Justification::centred, 1, 0.8f);
     if (sousTitre.isNotEmpty())
     {
         g.setColour(p.texteDiscret);
@@ -224,4 +228,115 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
         g.drawText(sousTitre, juce::Rectangle<float>(cx - w / 2, m.baseValeur + m.decalageValeur + 14, w, 14),
                    juce::Justification::centred, true);
     }
+
+    if (reglage.hasKeyboardFocus(true))
+    {
+        g.setColour(p.accent);
+        g.drawRoundedRectangle(getLocalBounds().toFloat().reduced(1.5f), 8.0f, 1.5f);
+    }
+}
+
+juce::Rectangle<int> ModulationEditor::Bouton::zoneValeur() const
+{
+    const auto& m = grand ? GRAND : PETIT;
+    return {0, juce::roundToInt(m.baseValeur + m.decalageValeur - m.hauteurValeur / 2), getWidth(),
+            static_cast<int>(m.hauteurValeur)};
+}
+
+void ModulationEditor::Bouton::setTooltip(const juce::String& aide)
+{
+    juce::SettableTooltipClient::setTooltip(aide);
+    reglage.setTooltip(aide);
+}
+
+void ModulationEditor::Bouton::mouseDown(const juce::MouseEvent& e)
+{
+    // Around the slider: the label, the ends and the value.
+    if (e.mods.isPopupMenu())
+        ouvrirMenu();
+    else
+        reglage.grabKeyboardFocus();
+}
+
+void ModulationEditor::Bouton::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& roue)
+{
+    reglage.mouseWheelMove(e.getEventRelativeTo(&reglage), roue);
+}
+
+juce::PopupMenu ModulationEditor::Bouton::menu()
+{
+    juce::PopupMenu m;
+    // Hosts that have a menu for the parameter (automation, MIDI learn…) get theirs first.
+    if (auto* editeur = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        if (auto* contexte = editeur->getHostContext(); contexte != nullptr && parametre != nullptr)
+            if (auto menuHote = contexte->getContextMenuForParameter(parametre))
+            {
+                m = menuHote->getEquivalentPopupMenu();
+                if (m.getNumItems() > 0) m.addSeparator();
+            }
+    const juce::Component::SafePointer<Bouton> moi(this);
+    m.addItem(juce::String::fromUTF8(DEFAUT),
+              [moi]
+              {
+                  if (moi != nullptr) moi->reglage.poser(moi->reglage.getDoubleClickReturnValue());
+              });
+    m.addItem(juce::String::fromUTF8(SAISIR),
+              [moi]
+              {
+                  if (moi != nullptr) moi->ouvrirSaisie();
+              });
+    // Without it the menu takes the framework's default colours, not the window's.
+    m.setLookAndFeel(&getLookAndFeel());
+    return m;
+}
+
+void ModulationEditor::Bouton::ouvrirMenu()
+{
+    menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+}
+
+void ModulationEditor::Bouton::ouvrirSaisie()
+{
+    saisie = std::make_unique<Saisie>(texteAffiche());
+    saisie->setBounds(zoneValeur().withSizeKeepingCentre(std::min(getWidth(), grand ? 140 : 110), grand ? 28 : 20));
+    const juce::Component::SafePointer<Bouton> moi(this);
+    saisie->surValidation = [this](const juce::String& saisi) { appliquerSaisie(saisi); };
+    // The field may not be deleted inside its own callback.
+    saisie->surAbandon = [moi]
+    {
+        juce::MessageManager::callAsync(
+            [moi]
+            {
+                if (moi != nullptr) moi->fermerSaisie();
+            });
+    };
+    addAndMakeVisible(*saisie);
+    saisie->grabKeyboardFocus();
+}
+
+void ModulationEditor::Bouton::fermerSaisie()
+{
+    if (saisie == nullptr) return;
+    saisie->surAbandon = nullptr;
+    const bool avaitFocus = saisie->hasKeyboardFocus(true);
+    saisie.reset();
+    if (avaitFocus) reglage.grabKeyboardFocus();
+    repaint();
+}
+
+void ModulationEditor::Bouton::appliquerSaisie(const juce::String& saisi)
+{
+    const auto& definition = *std::find_if(modulation::PARAMETRES.begin(), modulation::PARAMETRES.end(),
+                                           [this](const auto& d) { return getComponentID() == d.id; });
+    if (!modulation::lireValeur(saisi.toStdString(), definition))
+    {
+        saisie->signalerIllisible();
+        return;
+    }
+    // Through the parameter's own reading, as one gesture.
+    const float valeur = parametre->getValueForText(saisi);
+    parametre->beginChangeGesture();
+    parametre->setValueNotifyingHost(valeur);
+    parametre->endChangeGesture();
+    fermerSaisie();
 }

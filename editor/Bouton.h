@@ -1,11 +1,14 @@
 #pragma once
 
+#include "editor/Curseur.h"
 #include "editor/ModulationEditor.h"
 
 #include <functional>
 
 // A rotary knob that draws itself (label, graduated arc, knurled body, cap, pointer, end labels,
-// value) around an invisible slider attached to one parameter. Mix is the large one.
+// value, focus ring) around an invisible slider attached to one parameter. Mix is the large one.
+// The right button opens its menu (the host's parameter menu where the host offers one, with the
+// default value and a typed value); the whole knob carries its help text.
 class ModulationEditor::Bouton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -17,6 +20,10 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& roue) override;
+    // The slider inside takes the mouse over the knob's centre: it carries the text too.
+    void setTooltip(const juce::String& aide) override;
 
     // Hooks the editor may set: grey the knob out, replace its value text (when non-empty), its label.
     std::function<bool()> inactif;
@@ -31,10 +38,25 @@ public:
     // The value as a proportion of the range, 0..1.
     double proportion();
 
-    juce::Slider reglage;
+    // The right button's menu as it stands: the host's items, if any, then the default value and a
+    // typed value.
+    juce::PopupMenu menu();
+
+    Curseur reglage;
+
+    static const char* const DEFAUT;
+    static const char* const SAISIR;
 
 private:
+    void ouvrirMenu();
+    void ouvrirSaisie();
+    void fermerSaisie();
+    void appliquerSaisie(const juce::String& saisi);
+    juce::Rectangle<int> zoneValeur() const;
+
+    juce::RangedAudioParameter* parametre = nullptr;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attache;
+    std::unique_ptr<Saisie> saisie;
     juce::String nom, gauche, droite, sousTitre;
     bool grand;
     std::function<juce::String(double)> texte;

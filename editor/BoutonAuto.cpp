@@ -25,6 +25,9 @@ bool anime(int etat)
 ModulationEditor::BoutonAuto::BoutonAuto(ModulationProcessor& p) : processeur(p)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    // Tab reaches it; a click does not leave a ring behind.
+    setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
     setComponentID("auto");
     setTitle("Auto");
 }
@@ -81,6 +84,30 @@ void ModulationEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
 {
     // A press dragged out and released elsewhere does nothing.
     if (e.x < 0 || e.y < 0 || e.x >= getWidth() || e.y >= getHeight()) return;
+    cliquer();
+}
+
+bool ModulationEditor::BoutonAuto::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    if (touche.getKeyCode() != juce::KeyPress::returnKey && touche.getKeyCode() != juce::KeyPress::spaceKey)
+        return false;
+    cliquer();
+    return true;
+}
+
+void ModulationEditor::BoutonAuto::focusGained(FocusChangeType)
+{
+    repaint();
+}
+
+void ModulationEditor::BoutonAuto::focusLost(FocusChangeType)
+{
+    repaint();
+}
+
+void ModulationEditor::BoutonAuto::cliquer()
+{
     auto& a = processeur.autoReglage();
     a.etatParametres = &processeur.arbre();
     a.cliquer();
@@ -143,5 +170,11 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
         g.setColour(p.accent);
         g.fillRoundedRectangle(
             piste.withWidth(std::max(0.0f, (w - 45) * juce::jlimit(0.0f, 1.0f, progression))), 1.2f);
+    }
+
+    if (hasKeyboardFocus(false))
+    {
+        g.setColour(etatAffiche == Auto::applique ? p.autoNuit : p.accent);
+        g.drawRoundedRectangle(corps.reduced(0.5f), 7.0f, 2.0f);
     }
 }

@@ -19,6 +19,10 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    // With the focus, Return or Space clicks.
+    bool keyPressed(const juce::KeyPress& touche) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
 
     std::function<void()> surChangement;
     const juce::String& libelleAffiche() const { return libelle; }
@@ -26,6 +30,7 @@ public:
 
 private:
     float fraction() const;
+    void cliquer();
 
     ModulationProcessor& processeur;
     juce::String libelle;

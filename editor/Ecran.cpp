@@ -101,7 +101,8 @@ ModulationEditor::Ecran::Ecran(ModulationProcessor& p) : processeur(p)
 {
     for (size_t i = 0; i < bruts.size(); ++i)
         bruts[i] = processeur.arbre().getRawParameterValue(IDS_PARAMETRES[i]);
-    setInterceptsMouseClicks(false, false);
+    // It takes the mouse for its help text only.
+    setInterceptsMouseClicks(true, false);
     setComponentID("ecran");
     setTitle("Mouvement et stéréo");
 }

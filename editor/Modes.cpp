@@ -130,6 +130,8 @@ ModulationEditor::Modes::Modes(juce::RangedAudioParameter& parametreMode)
               })
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
     setTooltip(juce::String::fromUTF8(AIDE));
     setComponentID("modes");
     setTitle("Mode");
@@ -171,6 +173,27 @@ void ModulationEditor::Modes::mouseDown(const juce::MouseEvent& e)
 {
     const int i = carteA(e.position);
     if (i >= 0) attache.setValueAsCompleteGesture(static_cast<float>(i));
+}
+
+bool ModulationEditor::Modes::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    const int code = touche.getKeyCode();
+    const int sens = code == juce::KeyPress::rightKey ? 1 : code == juce::KeyPress::leftKey ? -1 : 0;
+    if (sens == 0) return false;
+    const int suivant = juce::jlimit(0, modulation::NOMBRE_MODES - 1, mode + sens);
+    if (suivant != mode) attache.setValueAsCompleteGesture(static_cast<float>(suivant));
+    return true;
+}
+
+void ModulationEditor::Modes::focusGained(FocusChangeType)
+{
+    repaint();
+}
+
+void ModulationEditor::Modes::focusLost(FocusChangeType)
+{
+    repaint();
 }
 
 void ModulationEditor::Modes::paint(juce::Graphics& g)
@@ -225,5 +248,12 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
         g.drawText(juce::String::fromUTF8(AIDES[i]),
                    juce::Rectangle<float>(zone.getX() + 62, 32, largeur, 16),
                    juce::Justification::centredLeft, true);
+
+        // The focus ring, on the selected card whose colours the accent would not stand out from.
+        if (choisie && hasKeyboardFocus(false))
+        {
+            g.setColour(p.modeActifTexte);
+            g.drawRoundedRectangle(zone.reduced(2.5f), 7.0f, 1.5f);
+        }
     }
 }

@@ -12,6 +12,10 @@ public:
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
+    // With the focus, Left and Right choose the neighbouring mode.
+    bool keyPressed(const juce::KeyPress& touche) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
 
     // The card under a point, -1 in a gap or outside.
     int carteA(juce::Point<float> position) const;

@@ -183,6 +183,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
 
     setLookAndFeel(&lookAndFeel);
     appliquerTheme(suivi.sombre);
+    // A fixed size the wrappers can see: a host that imposes another one gets this one back.
+    setResizeLimits(LARGEUR, HAUTEUR, LARGEUR, HAUTEUR);
     setSize(LARGEUR, HAUTEUR);
     startTimer(33);
 }
@@ -217,6 +219,12 @@ void ModulationEditor::appliquerTheme(bool)
 
 void ModulationEditor::resized()
 {
+    // Wrappers that set the bounds without the constrainer (VST3's view) are put right at once.
+    if (getWidth() != LARGEUR || getHeight() != HAUTEUR)
+    {
+        setSize(LARGEUR, HAUTEUR);
+        return;
+    }
     const int W = getWidth();
     zoneEntete = {MARGE, 12, W - 2 * MARGE, 36};
     zoneModes = {MARGE, 56, W - 2 * MARGE, 60};
@@ -273,6 +281,10 @@ void ModulationEditor::placerBoutons(int m)
         b->setVisible(false);
     synchro->setVisible(false);
 
+    // Tab follows the layout: modes, Mix, the first row, Sync, the second row, Auto.
+    int ordre = 0;
+    modes->setExplicitFocusOrder(++ordre);
+    mix->setExplicitFocusOrder(++ordre);
     const int u = zoneBoutons.getWidth() - 316;
     const auto placer = [&](const Rangee& rangee, int y)
     {
@@ -282,11 +294,14 @@ void ModulationEditor::placerBoutons(int m)
         {
             b->setBounds(x, y, LARGEUR_BOUTON, HAUTEUR_BOUTON);
             b->setVisible(true);
+            b->setExplicitFocusOrder(++ordre);
             x += LARGEUR_BOUTON;
         }
     };
     placer(mouvement, zoneBoutons.getY() + 12);
+    synchro->setExplicitFocusOrder(++ordre);
     placer(son, zoneBoutons.getY() + 166);
+    boutonAuto->setExplicitFocusOrder(++ordre);
 
     if (m != modulation::doubler)
     {
@@ -444,15 +459,28 @@ void ModulationEditor::rafraichir()
         repaint(zoneStatut);
     }
 
-    if (const double tempo = processeur.mesures().tempoHote.load(); std::abs(tempo - tempoAffiche) > 0.01)
+    // Whether a tempo was received counts too: a host at exactly the assumed 120 BPM changes only that.
+    const auto& mesures = processeur.mesures();
+    const double tempo = mesures.tempoHote.load();
+    const bool recu = mesures.tempoRecu.load();
+    if (std::abs(tempo - tempoAffiche) > 0.01 || recu != tempoRecuAffiche)
     {
         tempoAffiche = tempo;
+        tempoRecuAffiche = recu;
         repaint(zoneStatut);
         rate->repaint();
     }
 
-    const auto& m = processeur.mesures();
-    if (ecran->majCache(ecran->reglagesActuels(), m.posHisto.load(), m.posStereo.load(),
+    // The Rate knob's synced text and inactive look follow Sync, the note and the bar, whichever
+    // moved them: the menu, automation or a restored state.
+    if (const auto cadence = std::make_tuple(synchro->actif, synchro->note, mesures.tempsParMesure.load());
+        cadence != cadenceAffichee)
+    {
+        cadenceAffichee = cadence;
+        rate->repaint();
+    }
+
+    if (ecran->majCache(ecran->reglagesActuels(), mesures.posHisto.load(), mesures.posStereo.load(),
                         processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed)))
         ecran->repaint();
 

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <tuple>
 
 class ModulationProcessor;
 struct Palette;
@@ -19,6 +20,8 @@ class ModulationEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     class Bouton;
+    class Curseur;
+    class Saisie;
     class Modes;
     class Synchro;
     class Ecran;
@@ -70,6 +73,9 @@ private:
     bool relieAffiche = false;
     int modeAffiche = -1;
     double tempoAffiche = -1.0;
+    bool tempoRecuAffiche = false;
+    // What the Rate knob's synced text was last drawn from: sync, note, bar length.
+    std::tuple<bool, int, double> cadenceAffichee{false, -1, -1.0};
     juce::Rectangle<int> zoneEntete, zoneModes, zoneEcran, zoneBoutons, zoneStatut;
     kerbane::theme::Suivi suivi;
     int compteurTheme = 0;

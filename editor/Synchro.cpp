@@ -30,6 +30,8 @@ ModulationEditor::Synchro::Synchro(juce::RangedAudioParameter& sync, juce::Range
                   })
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(false);
     setTooltip(juce::String::fromUTF8(AIDE));
     setComponentID("synchro");
     setTitle("Sync");
@@ -83,11 +85,40 @@ void ModulationEditor::Synchro::mouseExit(const juce::MouseEvent&)
 void ModulationEditor::Synchro::mouseUp(const juce::MouseEvent& e)
 {
     if (e.x < 0 || e.y < 0 || e.x >= getWidth() || e.y >= getHeight()) return;
-    menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                         [moi = juce::Component::SafePointer<Synchro>(this)](int resultat)
-                         {
-                             if (moi != nullptr && resultat != 0) moi->choisir(resultat);
-                         });
+    ouvrirMenu();
+}
+
+bool ModulationEditor::Synchro::keyPressed(const juce::KeyPress& touche)
+{
+    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
+    const int code = touche.getKeyCode();
+    if (code != juce::KeyPress::returnKey && code != juce::KeyPress::spaceKey &&
+        code != juce::KeyPress::downKey)
+        return false;
+    ouvrirMenu();
+    return true;
+}
+
+void ModulationEditor::Synchro::focusGained(FocusChangeType)
+{
+    repaint();
+}
+
+void ModulationEditor::Synchro::focusLost(FocusChangeType)
+{
+    repaint();
+}
+
+void ModulationEditor::Synchro::ouvrirMenu()
+{
+    auto m = menu();
+    // A menu takes its own look-and-feel, not its target's: without this, the framework's defaults.
+    m.setLookAndFeel(&getLookAndFeel());
+    m.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+                    [moi = juce::Component::SafePointer<Synchro>(this)](int resultat)
+                    {
+                        if (moi != nullptr && resultat != 0) moi->choisir(resultat);
+                    });
 }
 
 void ModulationEditor::Synchro::paint(juce::Graphics& g)
@@ -98,8 +129,10 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     const float rayon = b.getHeight() / 2;
     g.setColour(actif ? p.syncActif : survol ? p.survol : p.carte);
     g.fillRoundedRectangle(b, rayon);
-    g.setColour(actif ? p.accent : survol ? p.accent.withAlpha(static_cast<juce::uint8>(0x99)) : p.contour);
-    g.drawRoundedRectangle(b, rayon, 1.0f);
+    g.setColour(actif || hasKeyboardFocus(false) ? p.accent
+                : survol                       ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
+                                               : p.contour);
+    g.drawRoundedRectangle(b, rayon, hasKeyboardFocus(false) ? 2.0f : 1.0f);
     // The small down triangle is drawn, not typed: not every default face has the glyph.
     const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;
     const auto font = espacee(police(10, true));

@@ -13,6 +13,10 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    // With the focus, Return, Space or Down opens the menu.
+    bool keyPressed(const juce::KeyPress& touche) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
 
     // The Sync menu as it stands, and what choosing one of its results does (0: dismissed).
     juce::PopupMenu menu() const;
@@ -24,6 +28,8 @@ public:
     int note = 7;
 
 private:
+    void ouvrirMenu();
+
     juce::ParameterAttachment attacheSync;
     juce::ParameterAttachment attacheNote;
 

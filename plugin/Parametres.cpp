@@ -1,5 +1,8 @@
 #include "plugin/Parametres.h"
 
+#include "engine/LectureValeur.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -84,10 +87,12 @@ std::unique_ptr<juce::RangedAudioParameter> parametre(modulation::parametre::Ind
             .withStringFromValueFunction([affichage = p.affichage](float v, int)
                                          { return texte(affichage, v); })
             .withValueFromStringFunction(
-                [affichage = p.affichage, haut = static_cast<float>(p.maximum)](const juce::String& t)
+                [&p](const juce::String& t)
                 {
-                    // The framework's own parsing, except that the high cut's "Off" is its top.
-                    if (affichage == Affichage::coupeHaut && t.trim().equalsIgnoreCase("Off")) return haut;
+                    // What the window shows reads back ("1,5 Hz", "−3 dB", "12 kHz", "Off"); any other
+                    // text as the framework reads it.
+                    if (const auto v = modulation::lireValeur(t.toStdString(), p))
+                        return static_cast<float>(std::clamp(*v, p.minimum, p.maximum));
                     return t.getFloatValue();
                 }));
 }

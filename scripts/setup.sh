@@ -10,7 +10,7 @@ PAQUETS=(
   libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libgtk-3-dev
   libflac-dev libvorbis-dev libogg-dev libjpeg-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils x11-apps fonts-dejavu-core fonts-liberation2
+  xvfb xauth x11-utils x11-apps xdotool fonts-dejavu-core fonts-liberation2
   lilv-utils liblilv-dev time
   # Ardour as a third-party host: its headless Lua session (ardour7-lua) runs tests/hote/ardour.
   ardour

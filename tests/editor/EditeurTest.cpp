@@ -21,29 +21,7 @@ using essai::Espion;
 using essai::Fenetre;
 using essai::souris;
 
-namespace
-{
-// Records the host-visible gestures and values of a processor's parameters, in order.
-struct Journal : juce::AudioProcessorListener
-{
-    explicit Journal(juce::AudioProcessor& p) : processeur(p) { p.addListener(this); }
-    ~Journal() override { processeur.removeListener(this); }
-    void audioProcessorParameterChanged(juce::AudioProcessor* p, int i, float) override
-    {
-        lignes.add("set " +
-                   dynamic_cast<juce::RangedAudioParameter*>(p->getParameters()[i])->getParameterID());
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override
-    {
-        lignes.add("begin");
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { lignes.add("end"); }
-
-    juce::AudioProcessor& processeur;
-    juce::StringArray lignes;
-};
-} // namespace
+using essai::Journal;
 
 TEST(Editeur, OpensAtItsSizeForMonoAndStereo)
 {

@@ -42,6 +42,27 @@ struct Fenetre
     long long joues = 0;
 };
 
+// Records the host-visible gestures and values of a processor's parameters, in order.
+struct Journal : juce::AudioProcessorListener
+{
+    explicit Journal(juce::AudioProcessor& p) : processeur(p) { p.addListener(this); }
+    ~Journal() override { processeur.removeListener(this); }
+    void audioProcessorParameterChanged(juce::AudioProcessor* p, int i, float) override
+    {
+        lignes.add("set " +
+                   dynamic_cast<juce::RangedAudioParameter*>(p->getParameters()[i])->getParameterID());
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override
+    {
+        lignes.add("begin");
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { lignes.add("end"); }
+
+    juce::AudioProcessor& processeur;
+    juce::StringArray lignes;
+};
+
 // A left-button event at a point of a component, as the mouse would deliver it; `appui` is where
 // the button went down (the point itself when not given).
 juce::MouseEvent souris(juce::Component& c, juce::Point<float> position, int clics = 1,

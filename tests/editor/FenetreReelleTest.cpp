@@ -1,5 +1,6 @@
 // The Standalone application shows the window in a real X window: started as a user starts it,
 // found on the screen, captured with the X server's own dump, then closed as a terminal's ^C does.
+#include "editor/Palette.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Lanceur.h"
 
@@ -7,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -44,8 +46,10 @@ juce::Image lireXwd(const juce::File& f)
         std::array<std::uint32_t, 3>{grandBoutiste(b, 14), grandBoutiste(b, 15), grandBoutiste(b, 16)};
     const auto couleurs = grandBoutiste(b, 19);
     const size_t debut = taille + 12u * couleurs;
-    if (format != 2 || bits != 32 || largeur < 1 || hauteur < 1 ||
-        debut + size_t(ligne) * size_t(hauteur) > b.getSize())
+    // A window's dump has 32 bits a pixel; the root's of a 24-bit screen packs them in three bytes.
+    const size_t octets = bits / 8;
+    if (format != 2 || (bits != 32 && bits != 24) || largeur < 1 || hauteur < 1 ||
+        size_t(ligne) < octets * size_t(largeur) || debut + size_t(ligne) * size_t(hauteur) > b.getSize())
         return {};
 
     juce::Image image(juce::Image::RGB, largeur, hauteur, false);
@@ -63,11 +67,10 @@ juce::Image lireXwd(const juce::File& f)
     for (int y = 0; y < hauteur; ++y)
         for (int x = 0; x < largeur; ++x)
         {
-            const auto* o = p + size_t(y) * ligne + size_t(x) * 4;
-            const std::uint32_t v = ordre == 0 ? (std::uint32_t(o[3]) << 24 | std::uint32_t(o[2]) << 16 |
-                                                  std::uint32_t(o[1]) << 8 | o[0])
-                                               : (std::uint32_t(o[0]) << 24 | std::uint32_t(o[1]) << 16 |
-                                                  std::uint32_t(o[2]) << 8 | o[3]);
+            const auto* o = p + size_t(y) * ligne + size_t(x) * octets;
+            std::uint32_t v = 0;
+            for (size_t k = 0; k < octets; ++k)
+                v |= std::uint32_t(o[ordre == 0 ? k : octets - 1 - k]) << (8 * k);
             image.setPixelAt(x, y,
                              juce::Colour(composante(v, masques[0]), composante(v, masques[1]),
                                           composante(v, masques[2])));
@@ -75,11 +78,20 @@ juce::Image lireXwd(const juce::File& f)
     return image;
 }
 
-// The window named "Ondeval" on the screen: its id and size, from xwininfo's tree.
+// The screen bounds in a line of xwininfo's listing: "0x… "name": (…)  WxH+X+Y  +X+Y".
+juce::Rectangle<int> geometrie(const juce::String& ligne)
+{
+    int l = 0, h = 0, x = 0, y = 0;
+    if (std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d", &l, &h, &x, &y) != 4)
+        return {};
+    return {x, y, l, h};
+}
+
+// The window named "Ondeval" on the screen: its id and bounds, from xwininfo's tree.
 struct FenetreX
 {
     juce::String id;
-    int largeur = 0, hauteur = 0;
+    juce::Rectangle<int> zone;
 };
 std::optional<FenetreX> chercher(const juce::String& xwininfo)
 {
@@ -87,15 +99,63 @@ std::optional<FenetreX> chercher(const juce::String& xwininfo)
     for (const auto& l : juce::StringArray::fromLines(r.sortie))
         if (l.contains("\"Ondeval\":"))
         {
-            const auto mots = juce::StringArray::fromTokens(l.trim(), true);
-            const auto dimensions =
-                l.fromFirstOccurrenceOf(")", false, false).trim().upToFirstOccurrenceOf("+", false, false);
-            FenetreX f{mots[0], dimensions.upToFirstOccurrenceOf("x", false, false).getIntValue(),
-                       dimensions.fromFirstOccurrenceOf("x", false, false).getIntValue()};
-            if (f.largeur > 1 && f.hauteur > 1) return f;
+            FenetreX f{juce::StringArray::fromTokens(l.trim(), true)[0], geometrie(l)};
+            if (f.zone.getWidth() > 1 && f.zone.getHeight() > 1) return f;
         }
     return std::nullopt;
 }
+
+// The Standalone started as a user starts it, with a home of its own so that its settings file
+// lands in a scratch folder; stopped as a terminal's ^C does.
+struct Application
+{
+    Application()
+    {
+        maison = juce::File::createTempFile("ondeval-maison");
+        maison.createDirectory();
+        std::vector<std::string> environnement;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "HOME=", 5) != 0) environnement.emplace_back(*e);
+        environnement.push_back("HOME=" + maison.getFullPathName().toStdString());
+        std::vector<char*> envp;
+        for (auto& e : environnement) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string programme = ONDEVAL_STANDALONE;
+        char* argv[] = {programme.data(), nullptr};
+        lance = posix_spawn(&pid, programme.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    }
+
+    // The window once it has taken the editor's size.
+    std::optional<FenetreX> attendreFenetre(const juce::String& xwininfo)
+    {
+        std::optional<FenetreX> f;
+        essai::attendreQue([&] { return (f = chercher(xwininfo)).has_value() && f->zone.getWidth() >= 1080; }, 30000);
+        return f;
+    }
+
+    // Its exit status, -1 when it had to be killed.
+    int arreter()
+    {
+        if (!lance) return -1;
+        lance = false;
+        ::kill(pid, SIGINT);
+        if (essai::attendreQue([&] { return ::waitpid(pid, &statut, WNOHANG) == pid; }, 20000)) return statut;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &statut, 0);
+        return -1;
+    }
+
+    ~Application()
+    {
+        arreter();
+        maison.deleteRecursively();
+    }
+
+    juce::File maison;
+    pid_t pid = 0;
+    bool lance = false;
+    int statut = -1;
+};
 } // namespace
 
 TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
@@ -105,31 +165,16 @@ TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
         xwd.isEmpty())
         GTEST_SKIP() << "needs an X display (xvfb-run), xwininfo (x11-utils) and xwd (x11-apps)";
 
-    // Its own home, so that the application's settings file lands in a scratch folder.
-    const juce::File maison = juce::File::createTempFile("ondeval-maison");
-    ASSERT_TRUE(maison.createDirectory());
-    std::vector<std::string> environnement;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "HOME=", 5) != 0) environnement.emplace_back(*e);
-    environnement.push_back("HOME=" + maison.getFullPathName().toStdString());
-    std::vector<char*> envp;
-    for (auto& e : environnement) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string programme = ONDEVAL_STANDALONE;
-    char* argv[] = {programme.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, programme.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-
-    std::optional<FenetreX> fenetre;
+    Application application;
+    ASSERT_TRUE(application.lance);
     // The window appears small, then takes the editor's size.
-    essai::attendreQue([&] { return (fenetre = chercher(xwininfo)).has_value() && fenetre->largeur >= 1080; },
-                       30000);
+    const auto fenetre = application.attendreFenetre(xwininfo);
     bool capturee = false;
     juce::Image image;
     if (fenetre)
     {
         // The window is mapped before its first paint lands: give it that paint.
-        const auto fichier = maison.getChildFile("fenetre.xwd");
+        const auto fichier = application.maison.getChildFile("fenetre.xwd");
         essai::attendreQue(
             [&]
             {
@@ -144,23 +189,14 @@ TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
             },
             20000);
     }
-
-    ::kill(pid, SIGINT); // the terminal's ^C: the application quits through its own shutdown
-    int statut = -1;
-    const bool fini = essai::attendreQue([&] { return ::waitpid(pid, &statut, WNOHANG) == pid; }, 20000);
-    if (!fini)
-    {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &statut, 0);
-    }
-    maison.deleteRecursively();
+    const int statut = application.arreter();
 
     ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
-    EXPECT_GE(fenetre->largeur, 1080);
-    EXPECT_GE(fenetre->hauteur, 732);
+    EXPECT_GE(fenetre->zone.getWidth(), 1080);
+    EXPECT_GE(fenetre->zone.getHeight(), 732);
     ASSERT_TRUE(image.isValid());
-    EXPECT_EQ(image.getWidth(), fenetre->largeur);
-    EXPECT_EQ(image.getHeight(), fenetre->hauteur);
+    EXPECT_EQ(image.getWidth(), fenetre->zone.getWidth());
+    EXPECT_EQ(image.getHeight(), fenetre->zone.getHeight());
     // Not blank: the white cards and the dark decoration, and many colours between.
     EXPECT_TRUE(capturee) << "the window shows no cards";
     int sombres = 0;
@@ -174,6 +210,195 @@ TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
         }
     EXPECT_GT(sombres, 5000) << "the dark decoration";
     EXPECT_GT(teintes.size(), 2000u);
-    EXPECT_TRUE(fini) << "the application did not quit on SIGINT";
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
+}
+
+namespace
+{
+// A person at the X server: the pointer and keys through xdotool (the server's test extension),
+// the screen through xwd. Positions are in the editor's coordinates once `origine` is known.
+struct Personne
+{
+    juce::String xdotool, xwd, xwininfo;
+    juce::File dossier;
+    juce::Point<int> origine;
+
+    void x(const juce::StringArray& arguments) const
+    {
+        essai::lancer(xdotool, arguments, essai::Erreurs::aPart, 10000);
+    }
+    void survoler(juce::Point<int> p) const
+    {
+        x({"mousemove", "--sync", juce::String(origine.x + p.x), juce::String(origine.y + p.y)});
+    }
+    void cliquer(juce::Point<int> p) const
+    {
+        survoler(p);
+        x({"click", "1"});
+    }
+    void touches(const juce::StringArray& noms) const
+    {
+        for (const auto& n : noms) x({"key", "--delay", "60", n});
+    }
+    // The whole screen; the tooltip lies in the window, a menu in a window of its own.
+    juce::Image ecran() const
+    {
+        const auto f = dossier.getChildFile("ecran.xwd");
+        essai::lancer(xwd, {"-silent", "-root", "-out", f.getFullPathName()}, essai::Erreurs::aPart, 10000);
+        return lireXwd(f);
+    }
+};
+
+// The editor's top left corner on the screen, inside the application's window (under its title
+// bar and any notice): where the knob panel's vertical separator starts, 292 pixels from the
+// editor's left and 384 from its top.
+std::optional<juce::Point<int>> origineEditeur(const juce::Image& ecran, juce::Rectangle<int> fenetre)
+{
+    const juce::Colour separateur = CLAIR.separateur;
+    for (int y = fenetre.getY(); y <= fenetre.getBottom() - 732; ++y)
+        for (int x = fenetre.getX(); x <= fenetre.getRight() - 1080; ++x)
+            if (ecran.getPixelAt(x + 292, y + 384) == separateur && ecran.getPixelAt(x + 292, y + 383) != separateur &&
+                ecran.getPixelAt(x + 292, y + 400) == separateur && ecran.getPixelAt(x + 291, y + 400) != separateur)
+                return juce::Point<int>(x, y);
+    return std::nullopt;
+}
+
+// Pixels of `zone` (editor coordinates) that differ between two screens.
+int differents(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> zone, juce::Point<int> o)
+{
+    int n = 0;
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+            if (a.getPixelAt(o.x + x, o.y + y) != b.getPixelAt(o.x + x, o.y + y)) ++n;
+    return n;
+}
+
+// Pixels of `zone` (screen coordinates) close to a colour.
+int proches(const juce::Image& i, juce::Rectangle<int> zone, juce::Colour c, int tolerance = 24)
+{
+    int n = 0;
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+        {
+            const auto p = i.getPixelAt(x, y);
+            if (std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
+                    std::abs(p.getBlue() - c.getBlue()) <=
+                tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// Top-level windows that were not there before, with their screen bounds.
+std::vector<juce::Rectangle<int>> fenetresEnPlus(const juce::String& xwininfo, const juce::StringArray& avant)
+{
+    std::vector<juce::Rectangle<int>> liste;
+    const auto r = essai::lancer(xwininfo, {"-root", "-children"}, essai::Erreurs::aPart, 10000);
+    for (const auto& l : juce::StringArray::fromLines(r.sortie))
+    {
+        const auto mots = juce::StringArray::fromTokens(l.trim(), true);
+        if (mots.isEmpty() || !mots[0].startsWith("0x") || avant.contains(mots[0])) continue;
+        if (const auto b = geometrie(l); b.getWidth() > 20 && b.getHeight() > 20) liste.push_back(b);
+    }
+    return liste;
+}
+
+juce::StringArray fenetresPresentes(const juce::String& xwininfo)
+{
+    juce::StringArray ids;
+    const auto r = essai::lancer(xwininfo, {"-root", "-children"}, essai::Erreurs::aPart, 10000);
+    for (const auto& l : juce::StringArray::fromLines(r.sortie))
+        if (l.trim().startsWith("0x")) ids.add(juce::StringArray::fromTokens(l.trim(), true)[0]);
+    return ids;
+}
+} // namespace
+
+// Driven by real X events: a tooltip drawn on hover, the Sync menu in the window's colours and a
+// choice in it changing Rate's text, and a knob reached with Tab and moved with the arrows.
+TEST(FenetreReelle, APersonHoversChoosesAndTypes)
+{
+    Personne moi{outil("xdotool"), outil("xwd"), outil("xwininfo"), {}, {}};
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || moi.xdotool.isEmpty() ||
+        moi.xwd.isEmpty() || moi.xwininfo.isEmpty())
+        GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
+
+    Application application;
+    ASSERT_TRUE(application.lance);
+    moi.dossier = application.maison;
+    const auto fenetre = application.attendreFenetre(moi.xwininfo);
+    ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
+    std::optional<juce::Point<int>> origine;
+    juce::Image avant;
+    essai::attendreQue([&] { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); },
+                       20000);
+    ASSERT_TRUE(origine.has_value()) << "the window was never painted";
+    moi.origine = *origine;
+    moi.x({"windowfocus", "--sync", fenetre->id});
+
+    // Chorus: the first row starts at x = 362, 160 pixels a knob, from y = 376; Depth is second.
+    const juce::Rectangle<int> depth(522, 376, 160, 128), rate(362, 376, 160, 128);
+    const juce::Rectangle<int> valeurRate(rate.getX() + 20, rate.getY() + 96, 120, 15);
+    const juce::Rectangle<int> valeurDepth(depth.getX() + 20, depth.getY() + 96, 120, 15);
+
+    // 1. The pointer rests on Depth's value: its help text is drawn beside it, in the card colours.
+    moi.survoler(valeurDepth.getCentre());
+    essai::pomper(1500);
+    const auto infobulle = moi.ecran();
+    const juce::Rectangle<int> autour(valeurDepth.getCentre().x - 380, valeurDepth.getCentre().y - 160, 760, 320);
+    EXPECT_GT(differents(avant, infobulle, autour, moi.origine), 3000) << "no tooltip drawn";
+    EXPECT_GT(proches(infobulle, autour + moi.origine, CLAIR.texte, 12), 200) << "no tooltip text";
+
+    // 2. The Sync pill opens its menu in the window's colours, not the framework's dark ones.
+    const auto presentes = fenetresPresentes(moi.xwininfo);
+    moi.cliquer({rate.getX() + 80, rate.getY() + 136});
+    std::vector<juce::Rectangle<int>> menus;
+    essai::attendreQue([&] { return !(menus = fenetresEnPlus(moi.xwininfo, presentes)).empty(); }, 5000);
+    ASSERT_FALSE(menus.empty()) << "no menu window";
+    essai::pomper(300);
+    const auto avecMenu = moi.ecran();
+    const auto menu = menus.back();
+    EXPECT_GT(proches(avecMenu, menu.reduced(6), CLAIR.carte, 3), menu.getWidth() * menu.getHeight() / 2)
+        << "the menu's background";
+    EXPECT_EQ(proches(avecMenu, menu.reduced(6), juce::Colour(0xFF323E44), 3), 0) << "the framework's dark menu";
+
+    // Its text lines, top to bottom: "Off", then the eleven notes; "au tempo : 1/4D" is the eighth.
+    // Rows with text pixels, a gap of a few pixels joining the parts of one line.
+    std::vector<juce::Range<int>> lignes;
+    for (int y = menu.getY(); y < menu.getBottom(); ++y)
+        if (proches(avecMenu, {menu.getX(), y, menu.getWidth(), 1}, CLAIR.texte, 60) > 0)
+        {
+            if (!lignes.empty() && y - lignes.back().getEnd() < 6)
+                lignes.back().setEnd(y + 1);
+            else
+                lignes.push_back({y, y + 1});
+        }
+    ASSERT_EQ(lignes.size(), 12u) << "menu lines";
+    const auto avantChoix = moi.ecran();
+    moi.x({"mousemove", "--sync", juce::String(menu.getCentreX()), juce::String(lignes[7].getStart() + lignes[7].getLength() / 2)});
+    essai::pomper(200);
+    moi.x({"click", "1"});
+    essai::pomper(600);
+    const auto apresChoix = moi.ecran();
+    EXPECT_GT(differents(avantChoix, apresChoix, valeurRate, moi.origine), 20) << "Rate's text did not change";
+    EXPECT_GT(proches(avantChoix, valeurRate + moi.origine, CLAIR.valeur, 40), 10) << "Rate in indigo before";
+    EXPECT_EQ(proches(apresChoix, valeurRate + moi.origine, CLAIR.valeur, 40), 0) << "Rate still indigo";
+    EXPECT_GT(proches(apresChoix, valeurRate + moi.origine, CLAIR.texteSecondaire, 40), 10) << "Rate not greyed";
+
+    // 3. A click on Mix, Tab twice to Depth (past Rate), five times Up: its value moves, and a ring
+    // shows where the focus is.
+    // Without a window manager the X focus went with the menu's window: give it back, as a
+    // manager's click-to-focus would.
+    moi.x({"windowfocus", "--sync", fenetre->id});
+    moi.cliquer({40 + 113, 392 + 104});
+    moi.touches({"Tab", "Tab", "Up", "Up", "Up", "Up", "Up"});
+    essai::pomper(400);
+    const auto auClavier = moi.ecran();
+    EXPECT_GT(differents(apresChoix, auClavier, valeurDepth, moi.origine), 20) << "Depth's text did not change";
+    EXPECT_GT(proches(auClavier, juce::Rectangle<int>(depth.getX() + 1, depth.getCentreY() - 20, 1, 40) + moi.origine,
+                      CLAIR.accent, 30),
+              30)
+        << "no focus ring on Depth";
+
+    const int statut = application.arreter();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
 }

@@ -1,0 +1,471 @@
+// The window in a person's hands: every event enters through the window's peer, as the system
+// delivers it, so the framework's own hit testing, focus, drag and key handling are part of what is
+// tested.
+#include "editor/Bouton.h"
+#include "editor/BoutonAuto.h"
+#include "editor/Modes.h"
+#include "editor/ModulationEditor.h"
+#include "editor/Palette.h"
+#include "editor/Saisie.h"
+#include "editor/Synchro.h"
+#include "plugin/ModulationProcessor.h"
+#include "tests/commun/BoucleMessages.h"
+#include "tests/commun/Processeur.h"
+#include "tests/editor/Fenetre.h"
+#include "tests/editor/Mains.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+#include <set>
+
+using essai::Espion;
+using essai::Fenetre;
+using essai::Journal;
+using essai::Mains;
+
+namespace
+{
+using Touches = juce::ModifierKeys;
+const Touches SHIFT(Touches::shiftModifier);
+
+float brut(Fenetre& f, const char* id)
+{
+    return essai::brut(f.processeur.arbre(), id);
+}
+
+double proportion(Fenetre& f, const char* id)
+{
+    return f.enfant(id).proportion();
+}
+
+// The window's own tick, with whatever the framework has queued meanwhile.
+void tic(Fenetre& f)
+{
+    essai::pomper(10);
+    f.editeur->rafraichir();
+}
+
+// The menu window opened last, while it is still up.
+juce::Component* menuOuvert()
+{
+    auto& modaux = *juce::ModalComponentManager::getInstance();
+    return modaux.getNumModalComponents() > 0 ? modaux.getModalComponent(0) : nullptr;
+}
+
+// The colour a shown menu paints its background with, away from its texts.
+juce::Colour fondDuMenu(juce::Component& menu)
+{
+    const auto image = menu.createComponentSnapshot(menu.getLocalBounds(), true, 1.0f);
+    return image.getPixelAt(image.getWidth() - 4, image.getHeight() / 2);
+}
+
+juce::String focalise()
+{
+    auto* c = juce::Component::getCurrentlyFocusedComponent();
+    if (c == nullptr) return "(none)";
+    if (dynamic_cast<ModulationEditor::Curseur*>(c) != nullptr) c = c->getParentComponent();
+    return c->getComponentID();
+}
+} // namespace
+
+TEST(Mains, TheComponentUnderTheMouseCarriesTheHelpText)
+{
+    Fenetre f;
+    f.editeur->setVisible(true);
+    std::set<juce::String> vus;
+    for (float mode : {0.0f, 1.0f, 3.0f})
+    {
+        f.poser("mode", mode);
+        tic(f);
+        for (auto* controle : f.editeur->getChildren())
+        {
+            auto* client = dynamic_cast<juce::SettableTooltipClient*>(controle);
+            if (client == nullptr || !controle->isVisible()) continue;
+            const auto attendu = client->getTooltip();
+            ASSERT_TRUE(attendu.isNotEmpty()) << controle->getComponentID();
+            // The centre, and for the knobs their label and value too.
+            std::vector<juce::Point<int>> points{controle->getBounds().getCentre()};
+            if (dynamic_cast<ModulationEditor::Bouton*>(controle) != nullptr)
+                for (int y : {8, controle->getHeight() - 24})
+                    points.push_back(controle->getPosition() + juce::Point<int>(controle->getWidth() / 2, y));
+            for (auto p : points)
+            {
+                // As the tooltip window does: the component the mouse is over, not its parent.
+                auto* sous = f.editeur->getComponentAt(p);
+                auto* tip = dynamic_cast<juce::TooltipClient*>(sous);
+                ASSERT_NE(tip, nullptr) << controle->getComponentID() << " at " << p.toString() << ": "
+                                        << (sous != nullptr ? typeid(*sous).name() : "nothing");
+                EXPECT_EQ(tip->getTooltip(), attendu) << controle->getComponentID() << " at " << p.toString();
+            }
+            vus.insert(controle->getComponentID());
+        }
+    }
+    EXPECT_EQ(vus.size(), 16u);
+}
+
+TEST(Mains, MenusTakeTheWindowColours)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    const Palette& p = CLAIR;
+    juce::PopupMenu::dismissAllActiveMenus();
+    // Checked within the click, before the loop runs: a menu under a pointer that is elsewhere may
+    // close itself on its first timer tick.
+    for (const char* id : {"synchro", "rate"})
+    {
+        auto& controle = *f.editeur->findChildWithID(id);
+        const bool droit = std::string(id) == "rate";
+        mains.cliquer(mains.centre(controle), {},
+                      droit ? Touches::rightButtonModifier : Touches::leftButtonModifier);
+        auto* menu = menuOuvert();
+        ASSERT_NE(menu, nullptr) << id;
+        EXPECT_EQ(menu->findColour(juce::PopupMenu::backgroundColourId), p.carte) << id;
+        EXPECT_EQ(menu->findColour(juce::PopupMenu::textColourId), p.texte) << id;
+        EXPECT_EQ(menu->findColour(juce::PopupMenu::highlightedBackgroundColourId), p.survol) << id;
+        EXPECT_EQ(fondDuMenu(*menu), p.carte) << id;
+        juce::PopupMenu::dismissAllActiveMenus();
+        essai::pomper(30);
+    }
+}
+
+TEST(Mains, RateFollowsSyncNoteAndBarOnTheNextTick)
+{
+    Fenetre f;
+    f.editeur->setVisible(true);
+    auto& rate = f.enfant("rate");
+    auto& synchro = f.enfant<ModulationEditor::Synchro>("synchro");
+    // A state saved with Sync on a dotted quarter, to restore.
+    juce::MemoryBlock etat;
+    {
+        Fenetre autre;
+        autre.poser("note", 6);
+        autre.poser("sync", 1);
+        autre.processeur.getStateInformation(etat);
+    }
+    const struct
+    {
+        const char* cause;
+        std::function<void()> faire;
+        const char* texte;
+    } cas[] = {
+        {"menu", [&] { synchro.choisir(2 + 6); }, "1,3 Hz"},
+        {"automation off", [&] { f.poser("sync", 0); }, "0,80 Hz"},
+        {"restored state",
+         [&] { f.processeur.setStateInformation(etat.getData(), static_cast<int>(etat.getSize())); }, "1,3 Hz"},
+        {"automation note", [&] { f.poser("note", 8); }, "0,50 Hz"},
+        {"bar length", [&] { f.annoncerTempo(120.0, 6, 4); }, "0,33 Hz"},
+    };
+    for (const auto& c : cas)
+    {
+        tic(f);
+        auto* espion = new Espion;
+        rate.setCachedComponentImage(espion);
+        espion->oublier();
+        c.faire();
+        essai::pomper(150); // the window's timer and the attachments' messages
+        EXPECT_FALSE(espion->rien()) << c.cause << ": the Rate knob was not repainted";
+        EXPECT_EQ(rate.texteAffiche(), juce::String(c.texte)) << c.cause;
+        EXPECT_EQ(rate.estInactif(), std::string(c.texte) != "0,80 Hz") << c.cause;
+        rate.setCachedComponentImage(nullptr);
+    }
+}
+
+TEST(Mains, AHostStartingAtTheAssumedTempoRepaintsTheStatusLine)
+{
+    Fenetre f;
+    f.editeur->setVisible(true);
+    tic(f);
+    ASSERT_EQ(f.editeur->statut().tempo, "tempo inconnu (120 BPM pour Sync)");
+    auto* espion = new Espion;
+    f.editeur->setCachedComponentImage(espion);
+    espion->oublier();
+    f.annoncerTempo(120.0);
+    tic(f);
+    EXPECT_EQ(f.editeur->statut().tempo, "tempo 120 BPM");
+    EXPECT_TRUE(espion->zones.intersects(juce::Rectangle<int>(22, 670, 1036, 18)))
+        << "the status line was not repainted";
+    f.editeur->setCachedComponentImage(nullptr);
+}
+
+TEST(Mains, TheWindowKeepsItsSize)
+{
+    Fenetre f;
+    auto* contraintes = f.editeur->getConstrainer();
+    ASSERT_NE(contraintes, nullptr);
+    EXPECT_EQ(contraintes->getMinimumWidth(), 1080);
+    EXPECT_EQ(contraintes->getMaximumWidth(), 1080);
+    EXPECT_EQ(contraintes->getMinimumHeight(), 732);
+    EXPECT_EQ(contraintes->getMaximumHeight(), 732);
+    EXPECT_FALSE(f.editeur->isResizable());
+    // The LV2 wrapper hands a host's size through the constrainer, VST3's sets the bounds.
+    juce::Component hote;
+    hote.addAndMakeVisible(*f.editeur);
+    f.editeur->setBoundsConstrained({0, 0, 933, 644});
+    EXPECT_EQ(f.editeur->getBounds(), juce::Rectangle<int>(0, 0, 1080, 732));
+    f.editeur->setBounds(0, 0, 933, 644);
+    EXPECT_EQ(f.editeur->getBounds(), juce::Rectangle<int>(0, 0, 1080, 732));
+    EXPECT_EQ(f.enfant("mix").getBounds(), juce::Rectangle<int>(40, 392, 226, 236)) << "laid out again";
+    hote.removeChildComponent(f.editeur.get());
+}
+
+TEST(Mains, ShiftDragsAndWheelsAtATenthOfTheSpeed)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    auto& bouton = f.enfant("coupeHaut");
+    const auto centre = mains.centre(bouton.reglage);
+    // A small knob travels its whole range over 240 pixels.
+    const struct
+    {
+        const char* geste;
+        std::function<void()> faire;
+        double attendu;
+    } cas[] = {
+        {"drag 48 px",
+         [&]
+         {
+             mains.appuyer(centre);
+             mains.glisser(centre.translated(0, -24));
+             mains.glisser(centre.translated(0, -48));
+             mains.relacher(centre.translated(0, -48));
+         },
+         0.2},
+        {"drag 48 px with Shift",
+         [&]
+         {
+             mains.appuyer(centre, SHIFT);
+             mains.glisser(centre.translated(0, -24), SHIFT);
+             mains.glisser(centre.translated(0, -48), SHIFT);
+             mains.relacher(centre.translated(0, -48), SHIFT);
+         },
+         0.02},
+        {"Shift pressed halfway",
+         [&]
+         {
+             mains.appuyer(centre);
+             mains.glisser(centre.translated(0, 24));
+             mains.glisser(centre.translated(0, 48), SHIFT);
+             mains.relacher(centre.translated(0, 48), SHIFT);
+         },
+         -0.11},
+        {"three notches", [&] { for (int i = 0; i < 3; ++i) mains.roue(centre, 1.0f); }, 3 * 0.15 * Mains::CRAN},
+        {"three notches with Shift",
+         [&] { for (int i = 0; i < 3; ++i) mains.roue(centre, 1.0f, SHIFT); },
+         3 * 0.015 * Mains::CRAN},
+        {"a notch back", [&] { mains.roue(centre, -1.0f); }, -0.15 * Mains::CRAN},
+    };
+    for (const auto& c : cas)
+    {
+        f.poser("coupeHaut", 4000.0f);
+        const double avant = proportion(f, "coupeHaut");
+        Journal journal(f.processeur);
+        c.faire();
+        // A burst of notches is one gesture, ended by the pause after it.
+        essai::attendreQue([&] { return journal.lignes.contains("end"); }, 2000);
+        EXPECT_NEAR(proportion(f, "coupeHaut") - avant, c.attendu, 0.002) << c.geste;
+        EXPECT_EQ(journal.lignes[0], "begin") << c.geste;
+        EXPECT_EQ(journal.lignes.strings.getLast(), "end") << c.geste;
+        int debuts = 0;
+        for (const auto& l : journal.lignes) debuts += l == "begin";
+        EXPECT_EQ(debuts, 1) << c.geste << ": " << journal.lignes.joinIntoString(",");
+    }
+
+    // Notches a pause apart are two gestures: two undo steps in a host.
+    Journal journal(f.processeur);
+    mains.roue(centre, 1.0f);
+    essai::pomper(ModulationEditor::Curseur::PAUSE_ROUE_MS + 150);
+    mains.roue(centre, 1.0f);
+    essai::pomper(ModulationEditor::Curseur::PAUSE_ROUE_MS + 150);
+    EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,set coupeHaut,end,begin,set coupeHaut,end");
+}
+
+TEST(Mains, KeysMoveTheFocusedKnobOneGestureEach)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    auto& depth = f.enfant("depth");
+    // A click gives the knob the focus, and a ring shows it.
+    mains.cliquer(mains.centre(depth.reglage));
+    ASSERT_TRUE(depth.reglage.hasKeyboardFocus(false));
+    {
+        const auto image = depth.createComponentSnapshot(depth.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(image.getPixelAt(1, depth.getHeight() / 2), CLAIR.accent) << "focus ring";
+    }
+    const struct
+    {
+        int touche;
+        Touches mods;
+        const char* id;
+        float attendu;
+    } cas[] = {
+        {juce::KeyPress::upKey, {}, "depth", 51},
+        {juce::KeyPress::rightKey, {}, "depth", 52},
+        {juce::KeyPress::downKey, SHIFT, "depth", 51}, // a tenth of 1 %, but at least one step
+        {juce::KeyPress::pageUpKey, {}, "depth", 61},
+        {juce::KeyPress::leftKey, {}, "depth", 60},
+        {juce::KeyPress::pageDownKey, {}, "depth", 50},
+        {juce::KeyPress::endKey, {}, "depth", 100},
+        {juce::KeyPress::homeKey, {}, "depth", 0},
+        {juce::KeyPress::deleteKey, {}, "depth", 50},
+        {juce::KeyPress::endKey, {}, "depth", 100},
+        {juce::KeyPress::backspaceKey, {}, "depth", 50},
+    };
+    for (const auto& c : cas)
+    {
+        Journal journal(f.processeur);
+        mains.touche(c.touche, c.mods);
+        EXPECT_EQ(brut(f, c.id), c.attendu) << c.touche;
+        EXPECT_EQ(journal.lignes.joinIntoString(","), juce::String("begin,set ") + c.id + ",end") << c.touche;
+    }
+
+    // A finely stepped knob moves by 1 % of its travel, a tenth of that with Shift.
+    mains.cliquer(mains.centre(f.enfant("rate").reglage));
+    const double avant = proportion(f, "rate");
+    mains.touche(juce::KeyPress::upKey);
+    EXPECT_NEAR(proportion(f, "rate") - avant, 0.01, 0.002);
+    mains.touche(juce::KeyPress::upKey, SHIFT);
+    EXPECT_NEAR(proportion(f, "rate") - avant, 0.011, 0.002);
+    // A key at the end of the range sends nothing.
+    mains.touche(juce::KeyPress::endKey);
+    Journal journal(f.processeur);
+    mains.touche(juce::KeyPress::upKey);
+    EXPECT_TRUE(journal.lignes.isEmpty()) << journal.lignes.joinIntoString(",");
+}
+
+TEST(Mains, TabFollowsTheLayoutAndTheModesTakeTheArrows)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    const struct
+    {
+        float mode;
+        const char* ordre;
+    } cas[] = {
+        {0, "modes,mix,rate,depth,voix,delaiChorus,synchro,largeur,coupeHaut,coupeBas,sortie,auto"},
+        {1, "modes,mix,rate,depth,feedback,synchro,largeur,sortie,auto"},
+        {3, "modes,mix,voix,detune,delaiDoubler,largeur,coupeHaut,coupeBas,sortie,auto"},
+    };
+    for (const auto& c : cas)
+    {
+        f.poser("mode", c.mode);
+        tic(f);
+        mains.cliquer(mains.centre(f.enfant("mix").reglage));
+        mains.touche(juce::KeyPress::tabKey, SHIFT);
+        juce::StringArray vus{focalise()};
+        for (int i = 0; i < 20 && vus.size() < juce::StringArray::fromTokens(c.ordre, ",", "").size(); ++i)
+        {
+            mains.touche(juce::KeyPress::tabKey);
+            vus.add(focalise());
+        }
+        EXPECT_EQ(vus.joinIntoString(","), c.ordre);
+    }
+
+    // The mode cards: Right and Left choose the neighbour, one gesture each.
+    f.poser("mode", 0);
+    tic(f);
+    mains.cliquer(mains.centre(f.enfant("mix").reglage));
+    mains.touche(juce::KeyPress::tabKey, SHIFT);
+    ASSERT_EQ(focalise(), "modes");
+    Journal journal(f.processeur);
+    mains.touche(juce::KeyPress::rightKey);
+    EXPECT_EQ(brut(f, "mode"), 1.0f);
+    mains.touche(juce::KeyPress::leftKey);
+    mains.touche(juce::KeyPress::leftKey); // already the first
+    EXPECT_EQ(brut(f, "mode"), 0.0f);
+    EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,set mode,end,begin,set mode,end");
+}
+
+TEST(Mains, AKnobsMenuSetsTheDefaultOrATypedValue)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // The right button opens the menu and moves nothing; the label and value do too.
+    auto& rate = f.enfant("rate");
+    f.poser("rate", 3.0f);
+    for (auto point : {mains.centre(rate.reglage), mains.centre(rate).withY(static_cast<float>(rate.getY() + 8))})
+    {
+        Journal journal(f.processeur);
+        mains.appuyer(point, {}, Touches::rightButtonModifier);
+        mains.glisser(point.translated(0, -40));
+        mains.relacher(point.translated(0, -40));
+        EXPECT_NE(menuOuvert(), nullptr);
+        EXPECT_TRUE(journal.lignes.isEmpty()) << journal.lignes.joinIntoString(",");
+        juce::PopupMenu::dismissAllActiveMenus();
+        essai::pomper(30);
+    }
+
+    const auto action = [](ModulationEditor::Bouton& b, const char* texte)
+    {
+        const auto menu = b.menu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == juce::String::fromUTF8(texte)) return it.getItem().action;
+        return std::function<void()>();
+    };
+    {
+        auto defaut = action(rate, ModulationEditor::Bouton::DEFAUT);
+        ASSERT_TRUE(defaut);
+        Journal journal(f.processeur);
+        defaut();
+        EXPECT_NEAR(brut(f, "rate"), 0.8f, 1e-6f);
+        EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,set rate,end");
+    }
+
+    // Typed values, through the parameter's own reading: what the knob shows and its variants.
+    const struct
+    {
+        const char* id;
+        const char* texte;
+        float attendu;
+    } cas[] = {
+        {"rate", "1,5 Hz", 1.5f},    {"rate", "1.5", 1.5f},           {"sortie", "−3 dB", -3.0f},
+        {"sortie", "-3", -3.0f},     {"coupeHaut", "12 kHz", 12000.0f}, {"coupeHaut", "OFF", 20000.0f},
+        {"coupeBas", "1,2k", 1000.0f}, {"largeur", "+40 %", 40.0f},  {"voix", "3", 3.0f},
+    };
+    for (const auto& c : cas)
+    {
+        auto& b = f.enfant(c.id);
+        f.poser(c.id, 0.0f); // the bottom of the range
+        auto saisir = action(b, ModulationEditor::Bouton::SAISIR);
+        ASSERT_TRUE(saisir);
+        saisir();
+        auto* champ = dynamic_cast<ModulationEditor::Saisie*>(b.findChildWithID("saisie"));
+        ASSERT_NE(champ, nullptr) << c.texte;
+        EXPECT_TRUE(champ->hasKeyboardFocus(false));
+        EXPECT_EQ(champ->getText(), b.texteAffiche()) << "the field starts from the value shown";
+        EXPECT_EQ(champ->findColour(juce::TextEditor::backgroundColourId), CLAIR.carte);
+        Journal journal(f.processeur);
+        mains.taper(juce::String::fromUTF8(c.texte));
+        mains.touche(juce::KeyPress::returnKey);
+        essai::pomper(20);
+        EXPECT_NEAR(brut(f, c.id), c.attendu, 1e-3f) << c.texte;
+        EXPECT_EQ(journal.lignes.joinIntoString(","), juce::String("begin,set ") + c.id + ",end") << c.texte;
+        EXPECT_EQ(b.findChildWithID("saisie"), nullptr) << c.texte;
+    }
+
+    // An unreadable entry changes nothing and says so; Escape and a click elsewhere give up.
+    auto& sortie = f.enfant("sortie");
+    f.poser("sortie", 2.0f);
+    Journal journal(f.processeur);
+    action(sortie, ModulationEditor::Bouton::SAISIR)();
+    mains.taper("abc");
+    mains.touche(juce::KeyPress::returnKey);
+    essai::pomper(20);
+    auto* champ = dynamic_cast<ModulationEditor::Saisie*>(sortie.findChildWithID("saisie"));
+    ASSERT_NE(champ, nullptr) << "the field stays open";
+    EXPECT_EQ(champ->getText(), ModulationEditor::Saisie::ILLISIBLE);
+    mains.touche(juce::KeyPress::escapeKey);
+    essai::pomper(30);
+    EXPECT_EQ(sortie.findChildWithID("saisie"), nullptr);
+    action(sortie, ModulationEditor::Bouton::SAISIR)();
+    mains.taper("5");
+    mains.cliquer(mains.centre(f.enfant("mix").reglage));
+    essai::pomper(30);
+    EXPECT_EQ(sortie.findChildWithID("saisie"), nullptr);
+    EXPECT_EQ(brut(f, "sortie"), 2.0f);
+    // Only Mix's click: a press on a slider is a gesture of its own, empty without a drag.
+    EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,end");
+}
