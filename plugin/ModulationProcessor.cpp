@@ -15,7 +15,7 @@ ModulationProcessor::ModulationProcessor()
                                .withInput("Entree", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Sortie", juce::AudioChannelSet::stereo(), true)),
       parametres(*this, nullptr, EtatSauve::TYPE, reglages()),
-      membreLien("Reseau Kerbane", "Ondeval", "plugin", "1.0.0", true)
+      membreLien("Reseau Kerbane", JucePlugin_Name, "plugin", JucePlugin_VersionString, true)
 {
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         valeursBrutes[i] = parametres.getRawParameterValue(IDS_PARAMETRES[i]);

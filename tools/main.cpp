@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
     }
     if (arguments.contains("--version"))
     {
-        std::printf("ondeval-render %s\n", ONDEVAL_VERSION);
+        std::printf("ondeval-render %s\n", JucePlugin_VersionString);
         return 0;
     }
     if (arguments.contains("--help") || arguments.isEmpty())
