@@ -1,6 +1,6 @@
 #include "auto/Profils.h"
 
-#include "services/MotsCles.h"
+#include "auto/MotsCles.h"
 
 namespace modulation::automod
 {

@@ -1,6 +1,6 @@
 // Track names: byte-wise keywords, ASCII-only lower-casing, the "rim" rule and the profile a name gives.
 #include "auto/Profils.h"
-#include "services/MotsCles.h"
+#include "auto/MotsCles.h"
 
 #include <gtest/gtest.h>
 

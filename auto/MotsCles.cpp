@@ -1,4 +1,4 @@
-#include "services/MotsCles.h"
+#include "auto/MotsCles.h"
 
 #include <cstring>
 
