@@ -10,7 +10,7 @@
 #include "tests/commun/Processeur.h"
 #include "tests/editor/Fenetre.h"
 #include "tests/editor/ToleranceX11.h"
-#include "tests/services/FauxAnalyseur.h"
+#include "tests/commun/FauxAnalyseur.h"
 #include "services/Protocole.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/fuzz/Commun.h"
 
 #include "tests/fuzz/Echec.h"
-#include "tests/services/FauxAnalyseur.h"
+#include "tests/commun/FauxAnalyseur.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "tests/fuzz/Commun.h"
 #include "tests/fuzz/Echec.h"
 #include "tests/fuzz/Octets.h"
-#include "tests/services/FauxAnalyseur.h"
+#include "tests/commun/FauxAnalyseur.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "services/Protocole.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Processeur.h"
-#include "tests/services/FauxAnalyseur.h"
-#include "tests/services/Fils.h"
+#include "tests/commun/FauxAnalyseur.h"
+#include "tests/commun/Fils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "services/Membre.h"
 #include "services/Protocole.h"
 #include "tests/commun/BoucleMessages.h"
-#include "tests/services/FauxAnalyseur.h"
-#include "tests/services/Fils.h"
+#include "tests/commun/FauxAnalyseur.h"
+#include "tests/commun/Fils.h"
 #include "tests/services/ProcesseurEssai.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // host's track name, publishes its measurements while the input sounds and obeys "regler".
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Lanceur.h"
-#include "tests/services/FauxAnalyseur.h"
+#include "tests/commun/FauxAnalyseur.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

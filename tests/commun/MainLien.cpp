@@ -1,5 +1,5 @@
 #include "tests/commun/BoucleMessages.h"
-#include "tests/services/FauxAnalyseur.h"
+#include "tests/commun/FauxAnalyseur.h"
 
 // The main thread is the message thread (see BoucleMessages.h); the ports are chosen before any
 // member reads them.

@@ -1,4 +1,4 @@
-#include "tests/services/FauxAnalyseur.h"
+#include "tests/commun/FauxAnalyseur.h"
 
 #include "tests/commun/BoucleMessages.h"
 

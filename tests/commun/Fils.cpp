@@ -1,4 +1,4 @@
-#include "tests/services/Fils.h"
+#include "tests/commun/Fils.h"
 
 #include <algorithm>
 #include <chrono>
