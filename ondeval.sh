@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Ondeval's entry points on a fresh Debian bookworm machine:
 #   ./ondeval.sh demo       set up, build (Release) and render the built-in example through the four modes
-#   ./ondeval.sh test       set up, build and run every test, then the sanitizer and fuzzing stages
-#                           below (fuzzing ONDEVAL_FUZZ_SECONDS per target, default 30 here)
+#   ./ondeval.sh test       set up, build (Release) and run the whole suite once
+#   ./ondeval.sh check      what CI runs: the suite, then under ASan+UBSan, each fuzz target
+#                           (ONDEVAL_FUZZ_SECONDS, default 30 here) and under TSan
 #   ./ondeval.sh sanitize   every test under ASan+UBSan (clang, build-asan), then under TSan (build-tsan)
 #   ./ondeval.sh fuzz       build the libFuzzer targets (clang, in build-asan) and run each for
 #                           ONDEVAL_FUZZ_SECONDS (default 60); fails on any finding. ONDEVAL_FUZZ_TARGETS
@@ -150,10 +151,16 @@ case "${1:-}" in
     preparer
     construire all
     (cd "$BUILD" && avecEcran ctest --output-on-failure -j "$JOBS")
+    echo "test: the suite passed in $SECONDS s" >&2
+    ;;
+  check)
+    preparer
+    construire all
+    (cd "$BUILD" && avecEcran ctest --output-on-failure -j "$JOBS")
     sanitizer address
     fuzzer "${ONDEVAL_FUZZ_SECONDS:-30}"
     sanitizer thread
-    echo "test: every stage passed in $SECONDS s" >&2
+    echo "check: every stage passed in $SECONDS s" >&2
     ;;
   install)
     preparer
@@ -173,7 +180,7 @@ case "${1:-}" in
     fuzzer "${ONDEVAL_FUZZ_SECONDS:-60}"
     ;;
   *)
-    echo "usage: $0 demo|test|sanitize|install|fuzz" >&2
+    echo "usage: $0 demo|test|check|sanitize|install|fuzz" >&2
     exit 2
     ;;
 esac
