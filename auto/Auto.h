@@ -31,7 +31,9 @@ public:
     using Valeurs = std::vector<std::pair<juce::String, float>>;
     using FonctionCalcul = std::function<Resultat(const juce::AudioBuffer<float>&, double)>;
 
-    Auto() = default;
+    // The parameters it reads and writes, given by their owner once; without them a result is
+    // computed but applies nothing.
+    explicit Auto(juce::AudioProcessorValueTreeState* parametres = nullptr) : etatParametres(parametres) {}
     ~Auto() override;
 
     // Audio thread: copies audible blocks into the capture while listening. No lock, no allocation,
@@ -70,9 +72,9 @@ public:
     // Read without a lock by the Auto button and the editor.
     std::atomic<int> ecrits{0}; // samples captured so far
     std::atomic<int> etat{attente};
-    juce::AudioProcessorValueTreeState* etatParametres = nullptr;
 
 private:
+    juce::AudioProcessorValueTreeState* const etatParametres;
     // Who holds the capture. The audio thread takes it only from `offerte` and never waits: it
     // skips the block instead. The other side (the message thread, or the host's thread while it
     // prepares) touches the capture only in `tenue`, and under `verrouMessage`.

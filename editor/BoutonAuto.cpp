@@ -108,9 +108,7 @@ void ModulationEditor::BoutonAuto::focusLost(FocusChangeType)
 
 void ModulationEditor::BoutonAuto::cliquer()
 {
-    auto& a = processeur.autoReglage();
-    a.etatParametres = &processeur.arbre();
-    a.cliquer();
+    processeur.autoReglage().cliquer();
     majEtat();
     if (surChangement) surChangement();
 }

@@ -15,7 +15,8 @@ ModulationProcessor::ModulationProcessor()
                                .withInput("Entree", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Sortie", juce::AudioChannelSet::stereo(), true)),
       parametres(*this, nullptr, EtatSauve::TYPE, reglages()),
-      membreLien("Reseau Kerbane", JucePlugin_Name, "plugin", JucePlugin_VersionString, true)
+      membreLien("Reseau Kerbane", JucePlugin_Name, "plugin", JucePlugin_VersionString, true),
+      controleurAuto(&parametres)
 {
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         valeursBrutes[i] = parametres.getRawParameterValue(IDS_PARAMETRES[i]);

@@ -88,7 +88,6 @@ IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, 
     surMessages(
         [&]
         {
-            controleur.etatParametres = &p.arbre(); // as the Auto button does before every click
             if (avecEmpreinte && controleur.fonctionCalcul)
                 controleur.fonctionCalcul = [calcul = controleur.fonctionCalcul,
                                              empreinte](const juce::AudioBuffer<float>& audio, double fs)

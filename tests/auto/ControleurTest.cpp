@@ -62,10 +62,7 @@ protected:
     {
         ASSERT_TRUE(essai::surMessages(
             [this]
-            {
-                p = std::make_unique<ModulationProcessor>();
-                p->autoReglage().etatParametres = &p->arbre(); // as the Auto button does before every click
-            }));
+            { p = std::make_unique<ModulationProcessor>(); }));
     }
     void TearDown() override
     {
