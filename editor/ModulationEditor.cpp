@@ -111,6 +111,12 @@ constexpr int LARGEUR_BOUTON = 160, HAUTEUR_BOUTON = 128;
 constexpr int DEBUT_RANGEES = 300; // from the panel's left edge, past the Mix knob
 } // namespace
 
+// Here rather than with the processor, so that the processor's room has no arrow up to the window.
+juce::AudioProcessorEditor* ModulationProcessor::createEditor()
+{
+    return new ModulationEditor(*this);
+}
+
 ModulationEditor::ModulationEditor(ModulationProcessor& p)
     : juce::AudioProcessorEditor(p), processeur(p), suivi([this](bool sombre) { appliquerTheme(sombre); })
 {

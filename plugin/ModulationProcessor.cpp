@@ -1,7 +1,6 @@
 #include "plugin/ModulationProcessor.h"
 
 #include "auto/Calcul.h"
-#include "editor/ModulationEditor.h"
 #include "plugin/EtatSauve.h"
 #include "plugin/FilMesures.h"
 #include "services/Brancher.h"
@@ -164,11 +163,6 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
         debut += longueur;
     }
     lesMesures.finirBloc();
-}
-
-juce::AudioProcessorEditor* ModulationProcessor::createEditor()
-{
-    return new ModulationEditor(*this);
 }
 
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)
