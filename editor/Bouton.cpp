@@ -59,11 +59,41 @@ juce::String texteOuVide(const char* t)
 const char* const ModulationEditor::Bouton::DEFAUT = "Valeur par défaut";
 const char* const ModulationEditor::Bouton::SAISIR = "Saisir une valeur…";
 
-ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id,
-                                 const char* n, bool g, std::function<juce::String(double)> t,
-                                 const char* gch, const char* drt, const char* st)
-    : nom(texteOuVide(n)), gauche(texteOuVide(gch)), droite(texteOuVide(drt)), sousTitre(texteOuVide(st)),
-      grand(g), texte(std::move(t))
+ModulationEditor::Bouton::Options& ModulationEditor::Bouton::Options::avecNom(const char* n)
+{
+    nom = texteOuVide(n);
+    return *this;
+}
+
+ModulationEditor::Bouton::Options& ModulationEditor::Bouton::Options::enGrand()
+{
+    grand = true;
+    return *this;
+}
+
+ModulationEditor::Bouton::Options&
+ModulationEditor::Bouton::Options::avecTexte(std::function<juce::String(double)> t)
+{
+    texte = std::move(t);
+    return *this;
+}
+
+ModulationEditor::Bouton::Options& ModulationEditor::Bouton::Options::avecBouts(const char* g, const char* d)
+{
+    gauche = texteOuVide(g);
+    droite = texteOuVide(d);
+    return *this;
+}
+
+ModulationEditor::Bouton::Options& ModulationEditor::Bouton::Options::avecSousTitre(const char* s)
+{
+    sousTitre = texteOuVide(s);
+    return *this;
+}
+
+ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id, Options o)
+    : nom(std::move(o.nom)), gauche(std::move(o.gauche)), droite(std::move(o.droite)),
+      sousTitre(std::move(o.sousTitre)), grand(o.grand), texte(std::move(o.texte))
 {
     reglage.setSliderStyle(juce::Slider::RotaryVerticalDrag);
     reglage.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
@@ -298,7 +328,8 @@ void ModulationEditor::Bouton::ouvrirMenu()
 void ModulationEditor::Bouton::ouvrirSaisie()
 {
     saisie = std::make_unique<Saisie>(texteAffiche());
-    saisie->setBounds(zoneValeur().withSizeKeepingCentre(std::min(getWidth(), grand ? 140 : 110), grand ? 28 : 20));
+    saisie->setBounds(
+        zoneValeur().withSizeKeepingCentre(std::min(getWidth(), grand ? 140 : 110), grand ? 28 : 20));
     const juce::Component::SafePointer<Bouton> moi(this);
     saisie->surValidation = [this](const juce::String& saisi) { appliquerSaisie(saisi); };
     // The field may not be deleted inside its own callback.

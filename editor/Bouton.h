@@ -12,10 +12,24 @@
 class ModulationEditor::Bouton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    // Null texts stand for empty ones.
-    Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id, const char* nom, bool grand,
-           std::function<juce::String(double)> texte, const char* gauche, const char* droite,
-           const char* sousTitre);
+    // What a knob shows, named: its label, size, value text, end labels and the line under its value.
+    // Null texts leave a field empty.
+    struct Options
+    {
+        juce::String nom;
+        bool grand = false; // the large Mix knob
+        std::function<juce::String(double)> texte;
+        juce::String gauche, droite; // at the minimum and maximum ends of the arc
+        juce::String sousTitre;
+
+        Options& avecNom(const char* n);
+        Options& enGrand();
+        Options& avecTexte(std::function<juce::String(double)> t);
+        Options& avecBouts(const char* g, const char* d);
+        Options& avecSousTitre(const char* s);
+    };
+
+    Bouton(juce::AudioProcessorValueTreeState& etat, const juce::String& id, Options options);
     ~Bouton() override;
 
     void paint(juce::Graphics& g) override;

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr float FIN = 0.1f;             // Shift's share of the normal speed
+constexpr float FIN = 0.1f;              // Shift's share of the normal speed
 constexpr double PROPORTION_CRAN = 0.15; // travel of one wheel unit, as the framework's slider
 } // namespace
 
@@ -41,7 +41,8 @@ double ModulationEditor::Curseur::valeurApres(double proportion)
     const double avant = caler(getValue()), pas = getInterval();
     const double depart = valueToProportionOfLength(avant);
     double cible = caler(proportionOfLengthToValue(juce::jlimit(0.0, 1.0, depart + proportion)));
-    if (cible == avant && pas > 0.0 && proportion != 0.0) cible = caler(avant + (proportion > 0 ? pas : -pas));
+    if (cible == avant && pas > 0.0 && proportion != 0.0)
+        cible = caler(avant + (proportion > 0 ? pas : -pas));
     return cible;
 }
 

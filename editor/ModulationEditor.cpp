@@ -134,40 +134,43 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     modes = std::make_unique<Modes>(parametre(P::mode));
     addAndMakeVisible(*modes);
 
-    // Null end labels: the ends of the parameter's range.
-    const auto bouton = [&](P::Indice i, const char* nom, bool grand,
-                            std::function<juce::String(double)> texte, const char* gauche, const char* droite,
-                            const char* sousTitre, const char* aide)
+    // End labels left empty show the ends of the parameter's range.
+    const auto bouton = [&](P::Indice i, Bouton::Options options, const char* aide)
     {
         const auto& d = modulation::PARAMETRES[i];
         const bool signee = d.minimum < 0;
-        const auto debut = gauche != nullptr ? utf8(gauche) : borne(d.minimum, signee);
-        const auto fin = droite != nullptr ? utf8(droite) : borne(d.maximum, signee);
-        auto b = std::make_unique<Bouton>(arbre, d.id, nom, grand, std::move(texte), debut.toRawUTF8(),
-                                          fin.toRawUTF8(), sousTitre);
+        if (options.gauche.isEmpty()) options.gauche = borne(d.minimum, signee);
+        if (options.droite.isEmpty()) options.droite = borne(d.maximum, signee);
+        auto b = std::make_unique<Bouton>(arbre, d.id, std::move(options));
         b->setTooltip(utf8(aide));
         addAndMakeVisible(*b);
         return b;
     };
+    using O = Bouton::Options;
     const auto signePourcent = [](double v) { return signe(v, 0) + " %"; };
     const auto entier = [](double v) { return juce::String(juce::roundToInt(v)); };
     const auto decibels = [](double v) { return signe(v, 1) + " dB"; };
-    mix = bouton(P::mix, "MIX", true, pourcent, "DRY", "WET", "le mélange : ton son ↔ l'effet", AIDE_MIX);
-    rate = bouton(P::rate, "RATE", false, hertz, "LENT", "VITE", nullptr, AIDE_RATE);
-    depth = bouton(P::depth, "DEPTH", false, pourcent, nullptr, nullptr, nullptr, AIDE_DEPTH);
-    feedback =
-        bouton(P::feedback, "FEEDBACK", false, signePourcent, nullptr, nullptr, nullptr, AIDE_FEEDBACK);
-    voix = bouton(P::voix, "VOICES", false, entier, nullptr, nullptr, nullptr, AIDE_VOIX);
-    detune = bouton(P::detune, "DETUNE", false, texteDetune, nullptr, nullptr, nullptr, AIDE_DETUNE);
-    delaiChorus =
-        bouton(P::delaiChorus, "DELAY", false, millisecondes, nullptr, nullptr, nullptr, AIDE_DELAI_CHORUS);
-    delaiDoubler =
-        bouton(P::delaiDoubler, "DELAY", false, millisecondes, nullptr, nullptr, nullptr, AIDE_DELAI_DOUBLER);
-    largeur = bouton(P::largeur, "WIDTH", false, pourcent, "MONO", "LARGE", nullptr, AIDE_LARGEUR);
+    mix = bouton(P::mix,
+                 O().avecNom("MIX")
+                     .enGrand()
+                     .avecTexte(pourcent)
+                     .avecBouts("DRY", "WET")
+                     .avecSousTitre("le mélange : ton son ↔ l'effet"),
+                 AIDE_MIX);
+    rate = bouton(P::rate, O().avecNom("RATE").avecTexte(hertz).avecBouts("LENT", "VITE"), AIDE_RATE);
+    depth = bouton(P::depth, O().avecNom("DEPTH").avecTexte(pourcent), AIDE_DEPTH);
+    feedback = bouton(P::feedback, O().avecNom("FEEDBACK").avecTexte(signePourcent), AIDE_FEEDBACK);
+    voix = bouton(P::voix, O().avecNom("VOICES").avecTexte(entier), AIDE_VOIX);
+    detune = bouton(P::detune, O().avecNom("DETUNE").avecTexte(texteDetune), AIDE_DETUNE);
+    delaiChorus = bouton(P::delaiChorus, O().avecNom("DELAY").avecTexte(millisecondes), AIDE_DELAI_CHORUS);
+    delaiDoubler = bouton(P::delaiDoubler, O().avecNom("DELAY").avecTexte(millisecondes), AIDE_DELAI_DOUBLER);
+    largeur =
+        bouton(P::largeur, O().avecNom("WIDTH").avecTexte(pourcent).avecBouts("MONO", "LARGE"), AIDE_LARGEUR);
     coupeHaut =
-        bouton(P::coupeHaut, "HIGH CUT", false, texteCoupeHaut, nullptr, "OFF", nullptr, AIDE_COUPE_HAUT);
-    coupeBas = bouton(P::coupeBas, "LOW CUT", false, hertz, nullptr, nullptr, nullptr, AIDE_COUPE_BAS);
-    sortie = bouton(P::sortie, "OUTPUT", false, decibels, nullptr, nullptr, nullptr, AIDE_SORTIE);
+        bouton(P::coupeHaut, O().avecNom("HIGH CUT").avecTexte(texteCoupeHaut).avecBouts(nullptr, "OFF"),
+               AIDE_COUPE_HAUT);
+    coupeBas = bouton(P::coupeBas, O().avecNom("LOW CUT").avecTexte(hertz), AIDE_COUPE_BAS);
+    sortie = bouton(P::sortie, O().avecNom("OUTPUT").avecTexte(decibels), AIDE_SORTIE);
 
     synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
     addAndMakeVisible(*synchro);

@@ -130,8 +130,8 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     g.setColour(actif ? p.syncActif : survol ? p.survol : p.carte);
     g.fillRoundedRectangle(b, rayon);
     g.setColour(actif || hasKeyboardFocus(false) ? p.accent
-                : survol                       ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
-                                               : p.contour);
+                : survol                         ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
+                                                 : p.contour);
     g.drawRoundedRectangle(b, rayon, hasKeyboardFocus(false) ? 2.0f : 1.0f);
     // The small down triangle is drawn, not typed: not every default face has the glyph.
     const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;

@@ -79,7 +79,8 @@ std::optional<double> lireValeur(std::string_view texte, const Parametre& p)
     const char* fin = t.data() + t.size();
     const auto [suite, erreur] = std::from_chars(t.data() + debut, fin, v, std::chars_format::fixed);
     if (erreur != std::errc() || suite == t.data() + debut) return std::nullopt;
-    const auto facteur = facteurUnite(std::string_view(suite, static_cast<std::size_t>(fin - suite)), p.unite);
+    const auto facteur =
+        facteurUnite(std::string_view(suite, static_cast<std::size_t>(fin - suite)), p.unite);
     if (!facteur) return std::nullopt;
     v *= *facteur;
     if (negatif) v = -v;

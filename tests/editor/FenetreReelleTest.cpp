@@ -82,7 +82,8 @@ juce::Image lireXwd(const juce::File& f)
 juce::Rectangle<int> geometrie(const juce::String& ligne)
 {
     int l = 0, h = 0, x = 0, y = 0;
-    if (std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d", &l, &h, &x, &y) != 4)
+    if (std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d", &l, &h, &x,
+                    &y) != 4)
         return {};
     return {x, y, l, h};
 }
@@ -129,7 +130,8 @@ struct Application
     std::optional<FenetreX> attendreFenetre(const juce::String& xwininfo)
     {
         std::optional<FenetreX> f;
-        essai::attendreQue([&] { return (f = chercher(xwininfo)).has_value() && f->zone.getWidth() >= 1080; }, 30000);
+        essai::attendreQue([&] { return (f = chercher(xwininfo)).has_value() && f->zone.getWidth() >= 1080; },
+                           30000);
         return f;
     }
 
@@ -257,8 +259,10 @@ std::optional<juce::Point<int>> origineEditeur(const juce::Image& ecran, juce::R
     const juce::Colour separateur = CLAIR.separateur;
     for (int y = fenetre.getY(); y <= fenetre.getBottom() - 732; ++y)
         for (int x = fenetre.getX(); x <= fenetre.getRight() - 1080; ++x)
-            if (ecran.getPixelAt(x + 292, y + 384) == separateur && ecran.getPixelAt(x + 292, y + 383) != separateur &&
-                ecran.getPixelAt(x + 292, y + 400) == separateur && ecran.getPixelAt(x + 291, y + 400) != separateur)
+            if (ecran.getPixelAt(x + 292, y + 384) == separateur &&
+                ecran.getPixelAt(x + 292, y + 383) != separateur &&
+                ecran.getPixelAt(x + 292, y + 400) == separateur &&
+                ecran.getPixelAt(x + 291, y + 400) != separateur)
                 return juce::Point<int>(x, y);
     return std::nullopt;
 }
@@ -329,8 +333,8 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
     std::optional<juce::Point<int>> origine;
     juce::Image avant;
-    essai::attendreQue([&] { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); },
-                       20000);
+    essai::attendreQue(
+        [&] { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); }, 20000);
     ASSERT_TRUE(origine.has_value()) << "the window was never painted";
     moi.origine = *origine;
     moi.x({"windowfocus", "--sync", fenetre->id});
@@ -344,7 +348,8 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     moi.survoler(valeurDepth.getCentre());
     essai::pomper(1500);
     const auto infobulle = moi.ecran();
-    const juce::Rectangle<int> autour(valeurDepth.getCentre().x - 380, valeurDepth.getCentre().y - 160, 760, 320);
+    const juce::Rectangle<int> autour(valeurDepth.getCentre().x - 380, valeurDepth.getCentre().y - 160, 760,
+                                      320);
     EXPECT_GT(differents(avant, infobulle, autour, moi.origine), 3000) << "no tooltip drawn";
     EXPECT_GT(proches(infobulle, autour + moi.origine, CLAIR.texte, 12), 200) << "no tooltip text";
 
@@ -359,7 +364,8 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     const auto menu = menus.back();
     EXPECT_GT(proches(avecMenu, menu.reduced(6), CLAIR.carte, 3), menu.getWidth() * menu.getHeight() / 2)
         << "the menu's background";
-    EXPECT_EQ(proches(avecMenu, menu.reduced(6), juce::Colour(0xFF323E44), 3), 0) << "the framework's dark menu";
+    EXPECT_EQ(proches(avecMenu, menu.reduced(6), juce::Colour(0xFF323E44), 3), 0)
+        << "the framework's dark menu";
 
     // Its text lines, top to bottom: "Off", then the eleven notes; "au tempo : 1/4D" is the eighth.
     // Rows with text pixels, a gap of a few pixels joining the parts of one line.
@@ -374,15 +380,18 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
         }
     ASSERT_EQ(lignes.size(), 12u) << "menu lines";
     const auto avantChoix = moi.ecran();
-    moi.x({"mousemove", "--sync", juce::String(menu.getCentreX()), juce::String(lignes[7].getStart() + lignes[7].getLength() / 2)});
+    moi.x({"mousemove", "--sync", juce::String(menu.getCentreX()),
+           juce::String(lignes[7].getStart() + lignes[7].getLength() / 2)});
     essai::pomper(200);
     moi.x({"click", "1"});
     essai::pomper(600);
     const auto apresChoix = moi.ecran();
-    EXPECT_GT(differents(avantChoix, apresChoix, valeurRate, moi.origine), 20) << "Rate's text did not change";
+    EXPECT_GT(differents(avantChoix, apresChoix, valeurRate, moi.origine), 20)
+        << "Rate's text did not change";
     EXPECT_GT(proches(avantChoix, valeurRate + moi.origine, CLAIR.valeur, 40), 10) << "Rate in indigo before";
     EXPECT_EQ(proches(apresChoix, valeurRate + moi.origine, CLAIR.valeur, 40), 0) << "Rate still indigo";
-    EXPECT_GT(proches(apresChoix, valeurRate + moi.origine, CLAIR.texteSecondaire, 40), 10) << "Rate not greyed";
+    EXPECT_GT(proches(apresChoix, valeurRate + moi.origine, CLAIR.texteSecondaire, 40), 10)
+        << "Rate not greyed";
 
     // 3. A click on Mix, Tab twice to Depth (past Rate), five times Up: its value moves, and a ring
     // shows where the focus is.
@@ -393,8 +402,10 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     moi.touches({"Tab", "Tab", "Up", "Up", "Up", "Up", "Up"});
     essai::pomper(400);
     const auto auClavier = moi.ecran();
-    EXPECT_GT(differents(apresChoix, auClavier, valeurDepth, moi.origine), 20) << "Depth's text did not change";
-    EXPECT_GT(proches(auClavier, juce::Rectangle<int>(depth.getX() + 1, depth.getCentreY() - 20, 1, 40) + moi.origine,
+    EXPECT_GT(differents(apresChoix, auClavier, valeurDepth, moi.origine), 20)
+        << "Depth's text did not change";
+    EXPECT_GT(proches(auClavier,
+                      juce::Rectangle<int>(depth.getX() + 1, depth.getCentreY() - 20, 1, 40) + moi.origine,
                       CLAIR.accent, 30),
               30)
         << "no focus ring on Depth";

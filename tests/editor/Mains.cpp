@@ -39,8 +39,8 @@ void Mains::souris(juce::Point<float> p, juce::ModifierKeys etat)
     instant += 20;
     juce::ModifierKeys::currentModifiers = etat;
     pair().handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, p, etat,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            instant);
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, instant);
 }
 
 void Mains::deplacer(juce::Point<float> p, juce::ModifierKeys touches)

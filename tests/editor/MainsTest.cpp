@@ -153,7 +153,8 @@ TEST(Mains, RateFollowsSyncNoteAndBarOnTheNextTick)
         {"menu", [&] { synchro.choisir(2 + 6); }, "1,3 Hz"},
         {"automation off", [&] { f.poser("sync", 0); }, "0,80 Hz"},
         {"restored state",
-         [&] { f.processeur.setStateInformation(etat.getData(), static_cast<int>(etat.getSize())); }, "1,3 Hz"},
+         [&] { f.processeur.setStateInformation(etat.getData(), static_cast<int>(etat.getSize())); },
+         "1,3 Hz"},
         {"automation note", [&] { f.poser("note", 8); }, "0,50 Hz"},
         {"bar length", [&] { f.annoncerTempo(120.0, 6, 4); }, "0,33 Hz"},
     };
@@ -250,9 +251,17 @@ TEST(Mains, ShiftDragsAndWheelsAtATenthOfTheSpeed)
              mains.relacher(centre.translated(0, 48), SHIFT);
          },
          -0.11},
-        {"three notches", [&] { for (int i = 0; i < 3; ++i) mains.roue(centre, 1.0f); }, 3 * 0.15 * Mains::CRAN},
+        {"three notches",
+         [&]
+         {
+             for (int i = 0; i < 3; ++i) mains.roue(centre, 1.0f);
+         },
+         3 * 0.15 * Mains::CRAN},
         {"three notches with Shift",
-         [&] { for (int i = 0; i < 3; ++i) mains.roue(centre, 1.0f, SHIFT); },
+         [&]
+         {
+             for (int i = 0; i < 3; ++i) mains.roue(centre, 1.0f, SHIFT);
+         },
          3 * 0.015 * Mains::CRAN},
         {"a notch back", [&] { mains.roue(centre, -1.0f); }, -0.15 * Mains::CRAN},
     };
@@ -300,17 +309,12 @@ TEST(Mains, KeysMoveTheFocusedKnobOneGestureEach)
         const char* id;
         float attendu;
     } cas[] = {
-        {juce::KeyPress::upKey, {}, "depth", 51},
-        {juce::KeyPress::rightKey, {}, "depth", 52},
+        {juce::KeyPress::upKey, {}, "depth", 51},       {juce::KeyPress::rightKey, {}, "depth", 52},
         {juce::KeyPress::downKey, SHIFT, "depth", 51}, // a tenth of 1 %, but at least one step
-        {juce::KeyPress::pageUpKey, {}, "depth", 61},
-        {juce::KeyPress::leftKey, {}, "depth", 60},
-        {juce::KeyPress::pageDownKey, {}, "depth", 50},
-        {juce::KeyPress::endKey, {}, "depth", 100},
-        {juce::KeyPress::homeKey, {}, "depth", 0},
-        {juce::KeyPress::deleteKey, {}, "depth", 50},
-        {juce::KeyPress::endKey, {}, "depth", 100},
-        {juce::KeyPress::backspaceKey, {}, "depth", 50},
+        {juce::KeyPress::pageUpKey, {}, "depth", 61},   {juce::KeyPress::leftKey, {}, "depth", 60},
+        {juce::KeyPress::pageDownKey, {}, "depth", 50}, {juce::KeyPress::endKey, {}, "depth", 100},
+        {juce::KeyPress::homeKey, {}, "depth", 0},      {juce::KeyPress::deleteKey, {}, "depth", 50},
+        {juce::KeyPress::endKey, {}, "depth", 100},     {juce::KeyPress::backspaceKey, {}, "depth", 50},
     };
     for (const auto& c : cas)
     {
@@ -386,7 +390,8 @@ TEST(Mains, AKnobsMenuSetsTheDefaultOrATypedValue)
     // The right button opens the menu and moves nothing; the label and value do too.
     auto& rate = f.enfant("rate");
     f.poser("rate", 3.0f);
-    for (auto point : {mains.centre(rate.reglage), mains.centre(rate).withY(static_cast<float>(rate.getY() + 8))})
+    for (auto point :
+         {mains.centre(rate.reglage), mains.centre(rate).withY(static_cast<float>(rate.getY() + 8))})
     {
         Journal journal(f.processeur);
         mains.appuyer(point, {}, Touches::rightButtonModifier);
@@ -421,9 +426,15 @@ TEST(Mains, AKnobsMenuSetsTheDefaultOrATypedValue)
         const char* texte;
         float attendu;
     } cas[] = {
-        {"rate", "1,5 Hz", 1.5f},    {"rate", "1.5", 1.5f},           {"sortie", "−3 dB", -3.0f},
-        {"sortie", "-3", -3.0f},     {"coupeHaut", "12 kHz", 12000.0f}, {"coupeHaut", "OFF", 20000.0f},
-        {"coupeBas", "1,2k", 1000.0f}, {"largeur", "+40 %", 40.0f},  {"voix", "3", 3.0f},
+        {"rate", "1,5 Hz", 1.5f},
+        {"rate", "1.5", 1.5f},
+        {"sortie", "−3 dB", -3.0f},
+        {"sortie", "-3", -3.0f},
+        {"coupeHaut", "12 kHz", 12000.0f},
+        {"coupeHaut", "OFF", 20000.0f},
+        {"coupeBas", "1,2k", 1000.0f},
+        {"largeur", "+40 %", 40.0f},
+        {"voix", "3", 3.0f},
     };
     for (const auto& c : cas)
     {

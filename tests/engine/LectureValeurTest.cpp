@@ -19,7 +19,10 @@ TEST(LectureValeur, ReadsWhatTheWindowAndHostsShowAndRefusesTheRest)
         {P::rate, " 0.80 ", 0.8},
         {P::rate, "2hz", 2.0},
         {P::rate, ".5", 0.5},
-        {P::sortie, "\xE2\x88\x92" "3,0 dB", -3.0},
+        {P::sortie,
+         "\xE2\x88\x92"
+         "3,0 dB",
+         -3.0},
         {P::sortie, "-3", -3.0},
         {P::sortie, "+1.5", 1.5},
         {P::sortie, "- 2 db", -2.0},
@@ -50,7 +53,8 @@ TEST(LectureValeur, ReadsWhatTheWindowAndHostsShowAndRefusesTheRest)
     for (const auto& c : cas)
     {
         const auto v = lireValeur(c.texte, PARAMETRES[c.parametre]);
-        ASSERT_EQ(v.has_value(), c.attendu.has_value()) << PARAMETRES[c.parametre].id << " '" << c.texte << "'";
+        ASSERT_EQ(v.has_value(), c.attendu.has_value())
+            << PARAMETRES[c.parametre].id << " '" << c.texte << "'";
         if (v)
         {
             EXPECT_DOUBLE_EQ(*v, *c.attendu) << PARAMETRES[c.parametre].id << " '" << c.texte << "'";
