@@ -1,5 +1,6 @@
 #include "editor/BoutonAuto.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "plugin/ModulationProcessor.h"
@@ -126,22 +127,22 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
     {
         g.setGradientFill(
             juce::ColourGradient(p.autoMenthe, 0.5f, 0.5f, p.autoIndigo, w - 0.5f, h - 0.5f, false));
-        g.fillRoundedRectangle(corps, 7.0f);
+        g.fillRoundedRectangle(corps, gabarit::RAYON_AUTO);
         if (sousSouris)
         {
             g.setColour(p.autoReflet);
-            g.fillRoundedRectangle(corps, 7.0f);
+            g.fillRoundedRectangle(corps, gabarit::RAYON_AUTO);
         }
     }
     else
     {
         g.setColour(sousSouris ? p.survol : p.carte);
-        g.fillRoundedRectangle(corps, 7.0f);
+        g.fillRoundedRectangle(corps, gabarit::RAYON_AUTO);
         if (etatAffiche == Auto::echec)
             g.setColour(p.ambre.withAlpha(static_cast<juce::uint8>(0xCC)));
         else
             g.setColour(alphaDe(p.accent, anime(etatAffiche) ? 0.4 * pouls + 0.55 : 0.7));
-        g.drawRoundedRectangle(corps, 7.0f, 1.0f);
+        g.drawRoundedRectangle(corps, gabarit::RAYON_AUTO, 1.0f);
     }
 
     const juce::Point<float> centre{18.5f, (h - 1) / 2 + 0.5f};
@@ -173,6 +174,6 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
     if (hasKeyboardFocus(false))
     {
         g.setColour(etatAffiche == Auto::applique ? p.autoNuit : p.accent);
-        g.drawRoundedRectangle(corps.reduced(0.5f), 7.0f, 2.0f);
+        g.drawRoundedRectangle(corps.reduced(0.5f), gabarit::RAYON_AUTO, 2.0f);
     }
 }

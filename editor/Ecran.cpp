@@ -1,5 +1,6 @@
 #include "editor/Ecran.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
@@ -220,9 +221,9 @@ void ModulationEditor::Ecran::paint(juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const float H = b.getHeight();
     g.setGradientFill(juce::ColourGradient(p.ecranHaut, 0, 0, p.ecranBas, 0, H, false));
-    g.fillRoundedRectangle(b, 10.0f);
+    g.fillRoundedRectangle(b, gabarit::RAYON_ECRAN);
     g.setColour(p.bordCarte);
-    g.drawRoundedRectangle(b.reduced(0.5f), 10.0f, 1.0f);
+    g.drawRoundedRectangle(b.reduced(0.5f), gabarit::RAYON_ECRAN, 1.0f);
     if (H - 14 > 14)
     {
         const float x = zoneStereo.getX() - 18;

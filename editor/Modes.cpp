@@ -1,5 +1,6 @@
 #include "editor/Modes.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "engine/Parametre.h"
@@ -140,8 +141,9 @@ ModulationEditor::Modes::Modes(juce::RangedAudioParameter& parametreMode)
 
 juce::Rectangle<float> ModulationEditor::Modes::carte(int i) const
 {
-    const float c = (static_cast<float>(getWidth()) - 30.0f) * 0.25f;
-    return {static_cast<float>(i) * (c + 10.0f), 0.0f, c, static_cast<float>(getHeight())};
+    constexpr float ecart = gabarit::ECART_MODES;
+    const float c = (static_cast<float>(getWidth()) - 3 * ecart) * 0.25f;
+    return {static_cast<float>(i) * (c + ecart), 0.0f, c, static_cast<float>(getHeight())};
 }
 
 int ModulationEditor::Modes::carteA(juce::Point<float> position) const
@@ -210,13 +212,13 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
                                                    zone.getBottomRight(), false));
         else
             g.setGradientFill(juce::ColourGradient(p.degradeHaut, 0, 0, p.degradeBas, 0, h, false));
-        g.fillRoundedRectangle(zone, 9.0f);
+        g.fillRoundedRectangle(zone, gabarit::RAYON_MODE);
         if (!choisie)
         {
             g.setColour(survolee ? alpha(p.accent, 0xB2) : p.contour);
             const auto bord = juce::Rectangle<float>(
                 zone.getX() + 0.5f, 0.5f, std::max(0.0f, zone.getWidth() - 1), std::max(0.0f, h - 1));
-            g.drawRoundedRectangle(bord, 9.0f, 1.0f);
+            g.drawRoundedRectangle(bord, gabarit::RAYON_MODE, 1.0f);
         }
 
         const juce::Colour k1 = choisie ? p.modeActifTexte : p.accent;
@@ -253,7 +255,7 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
         if (choisie && hasKeyboardFocus(false))
         {
             g.setColour(p.modeActifTexte);
-            g.drawRoundedRectangle(zone.reduced(2.5f), 7.0f, 1.5f);
+            g.drawRoundedRectangle(zone.reduced(2.5f), gabarit::RAYON_MODE - 2.0f, 1.5f);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "editor/BoutonAuto.h"
 #include "editor/Ecran.h"
 #include "editor/Fond.h"
+#include "editor/Gabarit.h"
 #include "editor/Logo.h"
 #include "editor/Modes.h"
 #include "editor/Palette.h"
@@ -105,10 +106,6 @@ const char* const AIDE_AUTO =
 
 const char* const SOUS_TITRE = "chorus, flanger, phaser et doubler : épaissir, élargir, faire bouger";
 
-// The panel's layout, in the editor's own pixels.
-constexpr int MARGE = 16;
-constexpr int LARGEUR_BOUTON = 160, HAUTEUR_BOUTON = 128;
-constexpr int DEBUT_RANGEES = 300; // from the panel's left edge, past the Mix knob
 } // namespace
 
 // Here rather than with the processor, so that the processor's room has no arrow up to the window.
@@ -193,8 +190,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     setLookAndFeel(&lookAndFeel);
     appliquerTheme(suivi.sombre);
     // A fixed size the wrappers can see: a host that imposes another one gets this one back.
-    setResizeLimits(LARGEUR, HAUTEUR, LARGEUR, HAUTEUR);
-    setSize(LARGEUR, HAUTEUR);
+    setResizeLimits(gabarit::LARGEUR, gabarit::HAUTEUR, gabarit::LARGEUR, gabarit::HAUTEUR);
+    setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
     startTimer(33);
 }
 
@@ -229,33 +226,36 @@ void ModulationEditor::appliquerTheme(bool)
 void ModulationEditor::resized()
 {
     // Wrappers that set the bounds without the constrainer (VST3's view) are put right at once.
-    if (getWidth() != LARGEUR || getHeight() != HAUTEUR)
+    if (getWidth() != gabarit::LARGEUR || getHeight() != gabarit::HAUTEUR)
     {
-        setSize(LARGEUR, HAUTEUR);
+        setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
         return;
     }
     const int W = getWidth();
-    zoneEntete = {MARGE, 12, W - 2 * MARGE, 36};
-    zoneModes = {MARGE, 56, W - 2 * MARGE, 60};
-    zoneEcran = {MARGE, 124, W - 2 * MARGE, 230};
-    zoneBoutons = {MARGE, 364, W - 2 * MARGE, 300};
-    zoneStatut = {22, 670, W - 44, 18};
+    namespace G = gabarit;
+    zoneEntete = G::ENTETE.dans(W);
+    zoneModes = G::MODES.dans(W);
+    zoneEcran = G::ECRAN.dans(W);
+    zoneBoutons = G::BOUTONS.dans(W);
+    zoneStatut = G::STATUT.dans(W);
 
-    boutonAuto->setBounds(zoneEntete.getRight() - 196, zoneEntete.getY() + zoneEntete.getHeight() / 2 - 16,
-                          196, 32);
+    boutonAuto->setBounds(zoneEntete.getRight() - G::AUTO_LARGEUR,
+                          zoneEntete.getY() + zoneEntete.getHeight() / 2 - G::AUTO_HAUTEUR / 2,
+                          G::AUTO_LARGEUR, G::AUTO_HAUTEUR);
     modes->setBounds(zoneModes);
     ecran->setBounds(zoneEcran);
-    mix->setBounds(zoneBoutons.getX() + 24, zoneBoutons.getY() + 28, 226, 236);
+    mix->setBounds(zoneBoutons.getX() + G::MIX_X, zoneBoutons.getY() + G::MIX_Y, G::MIX_LARGEUR,
+                   G::MIX_HAUTEUR);
     placerBoutons(indiceMode());
 
     // The cards that cast a shadow on the background; a mode change moves none of them, so the
     // rendered background stays.
     std::vector<kerbane::decor::Carte> cartes;
     for (int i = 0; i < modulation::NOMBRE_MODES; ++i)
-        cartes.push_back({modes->carte(i) + zoneModes.getPosition().toFloat(), 9.0f});
-    cartes.push_back({zoneEcran.toFloat(), 10.0f});
-    cartes.push_back({zoneBoutons.toFloat(), 10.0f});
-    cartes.push_back({boutonAuto->getBounds().toFloat(), 7.0f});
+        cartes.push_back({modes->carte(i) + zoneModes.getPosition().toFloat(), G::RAYON_MODE});
+    cartes.push_back({zoneEcran.toFloat(), G::RAYON_ECRAN});
+    cartes.push_back({zoneBoutons.toFloat(), G::RAYON_PANNEAU});
+    cartes.push_back({boutonAuto->getBounds().toFloat(), G::RAYON_AUTO});
     if (cartes != fond->cartes)
     {
         fond->cartes = std::move(cartes);
@@ -294,27 +294,30 @@ void ModulationEditor::placerBoutons(int m)
     int ordre = 0;
     modes->setExplicitFocusOrder(++ordre);
     mix->setExplicitFocusOrder(++ordre);
-    const int u = zoneBoutons.getWidth() - 316;
+    namespace G = gabarit;
+    // Each row centred in the width right of the separator.
+    const int u = zoneBoutons.getWidth() - G::RANGEES_X - G::RANGEES_MARGE_DROITE;
     const auto placer = [&](const Rangee& rangee, int y)
     {
         int x =
-            zoneBoutons.getX() + DEBUT_RANGEES + (u - LARGEUR_BOUTON * static_cast<int>(rangee.size())) / 2;
+            zoneBoutons.getX() + G::RANGEES_X + (u - G::BOUTON_LARGEUR * static_cast<int>(rangee.size())) / 2;
         for (auto* b : rangee)
         {
-            b->setBounds(x, y, LARGEUR_BOUTON, HAUTEUR_BOUTON);
+            b->setBounds(x, y, G::BOUTON_LARGEUR, G::BOUTON_HAUTEUR);
             b->setVisible(true);
             b->setExplicitFocusOrder(++ordre);
-            x += LARGEUR_BOUTON;
+            x += G::BOUTON_LARGEUR;
         }
     };
-    placer(mouvement, zoneBoutons.getY() + 12);
+    placer(mouvement, zoneBoutons.getY() + G::RANGEE_MOUVEMENT_Y);
     synchro->setExplicitFocusOrder(++ordre);
-    placer(son, zoneBoutons.getY() + 166);
+    placer(son, zoneBoutons.getY() + G::RANGEE_SON_Y);
     boutonAuto->setExplicitFocusOrder(++ordre);
 
     if (m != modulation::doubler)
     {
-        synchro->setBounds(rate->getX() + 18, zoneBoutons.getY() + 138, 124, 20);
+        synchro->setBounds(rate->getX() + G::SYNC_DX, zoneBoutons.getY() + G::SYNC_Y, G::SYNC_LARGEUR,
+                           G::SYNC_HAUTEUR);
         synchro->setVisible(true);
     }
 }
@@ -364,7 +367,7 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     const auto z = zoneBoutons.toFloat();
     g.setGradientFill(
         juce::ColourGradient(c.degradeHaut, 0, z.getY(), c.degradeBas, 0, z.getBottom(), false));
-    g.fillRoundedRectangle(z, 10.0f);
+    g.fillRoundedRectangle(z, gabarit::RAYON_PANNEAU);
 
     {
         // The glow behind the Mix knob.
@@ -381,7 +384,7 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
 
     g.setColour(c.bordCarte);
     g.drawRoundedRectangle(z.getX() + 0.5f, z.getY() + 0.5f, std::max(0.0f, z.getWidth() - 1),
-                           std::max(0.0f, z.getHeight() - 1), 10.0f, 1.0f);
+                           std::max(0.0f, z.getHeight() - 1), gabarit::RAYON_PANNEAU, 1.0f);
 
     const auto bande = [&g](juce::Colour couleur, float x, float y, float l, float h)
     {
@@ -392,12 +395,13 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     const float yHaut = std::floor(z.getY()) + 1;
     bande(c.lisere, z.getX() + 10, yHaut, z.getWidth() - 20, 1);
 
-    const float xs = std::floor(z.getX() + 276);
-    bande(c.separateur, xs, z.getY() + 20, 1, z.getHeight() - 40);
-    bande(c.separateurClair, xs + 1, z.getY() + 20, 1, z.getHeight() - 40);
+    constexpr float marge = gabarit::SEPARATEUR_MARGE;
+    const float xs = std::floor(z.getX() + gabarit::SEPARATEUR_X);
+    bande(c.separateur, xs, z.getY() + marge, 1, z.getHeight() - 2 * marge);
+    bande(c.separateurClair, xs + 1, z.getY() + marge, 1, z.getHeight() - 2 * marge);
 
-    const float ys = std::floor(z.getY() + 160);
-    const float x1 = z.getX() + DEBUT_RANGEES;
+    const float ys = std::floor(z.getY() + gabarit::SEPARATEUR_Y);
+    const float x1 = z.getX() + gabarit::RANGEES_X;
     bande(c.separateurHorizontal, x1, ys, z.getRight() - 24 - x1, 1);
     bande(c.separateurClair, x1, ys + 1, z.getRight() - 24 - x1, 1);
 
@@ -405,8 +409,7 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     g.setFont(espacee(police(8.5f, true)));
     g.drawText(modeAffiche == modulation::doubler ? "LES PRISES" : "LE MOUVEMENT",
                juce::Rectangle<float>(x1, z.getY() + 8, 140, 10), juce::Justification::centredLeft, true);
-    g.drawText("LE SON", juce::Rectangle<float>(x1, z.getY() + 160 + 5, 140, 10),
-               juce::Justification::centredLeft, true);
+    g.drawText("LE SON", juce::Rectangle<float>(x1, ys + 5, 140, 10), juce::Justification::centredLeft, true);
 }
 
 void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)

@@ -49,9 +49,6 @@ public:
     // changed (status line, Rate knob, display, Auto button).
     void rafraichir();
 
-    static constexpr int LARGEUR = 1080;
-    static constexpr int HAUTEUR = 732;
-
 private:
     void timerCallback() override;
     int indiceMode() const;

@@ -3,6 +3,7 @@
 // tested.
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
+#include "editor/Gabarit.h"
 #include "editor/Modes.h"
 #include "editor/ModulationEditor.h"
 #include "editor/Palette.h"
@@ -185,7 +186,7 @@ TEST(Mains, AHostStartingAtTheAssumedTempoRepaintsTheStatusLine)
     f.annoncerTempo(120.0);
     tic(f);
     EXPECT_EQ(f.editeur->statut().tempo, "tempo 120 BPM");
-    EXPECT_TRUE(espion->zones.intersects(juce::Rectangle<int>(22, 670, 1036, 18)))
+    EXPECT_TRUE(espion->zones.intersects(gabarit::STATUT.dans(gabarit::LARGEUR)))
         << "the status line was not repainted";
     f.editeur->setCachedComponentImage(nullptr);
 }
