@@ -43,7 +43,7 @@ const std::array<Prereglage, NOMBRE_PREREGLAGES> PREREGLAGES{{
     instrument(6), instrument(7), instrument(8),
     //                          mode sync rate  note depth fb   voix detune dChorus dDoubler largeur coupeHaut coupeBas mix sortie
     {"Ensemble",               {0,   0,   0.45f, 7,  55,   0,   4,   12,    18,     22,      100,    12000,    150,     45, 0}},
-    {"Jet lent",               {1,   0,   0.1f,  7,  100,  80,  2,   12,    10,     22,      100,    20000,    80,      50, -1}},
+    {"Jet lent",               {1,   0,   0.1f,  7,  100,  80,  2,   12,    10,     22,      100,    20000,    80,      50, 0}},
     {"Flanger métallique",     {1,   0,   0.35f, 7,  60,   -85, 2,   12,    10,     22,      100,    20000,    80,      50, 0}},
     {"Phaser à la mesure",     {2,   1,   0.8f,  8,  80,   50,  2,   12,    10,     22,      100,    20000,    80,      50, 0}},
     {"Phaser rapide",          {2,   0,   4.5f,  7,  50,   30,  2,   12,    10,     22,      100,    20000,    80,      50, 0}},
