@@ -3,6 +3,7 @@
 #include "assets/DecorClair.h"
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
+#include "editor/BoutonPrereglages.h"
 #include "editor/Ecran.h"
 #include "editor/Fond.h"
 #include "editor/Logo.h"
@@ -172,6 +173,9 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     boutonAuto->surChangement = [this] { repaint(zoneStatut); };
     addAndMakeVisible(*boutonAuto);
 
+    prereglages = std::make_unique<BoutonPrereglages>(processeur);
+    addAndMakeVisible(*prereglages);
+
     voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
     rate->inactif = [this] { return synchro->actif; };
     rate->texteRemplacement = [this]
@@ -226,6 +230,7 @@ void ModulationEditor::resized()
 
     boutonAuto->setBounds(zoneEntete.getRight() - 196, zoneEntete.getY() + zoneEntete.getHeight() / 2 - 16,
                           196, 32);
+    prereglages->setBounds(boutonAuto->getX() - 212, zoneEntete.getCentreY() - 12, 200, 24);
     modes->setBounds(zoneModes);
     ecran->setBounds(zoneEcran);
     mix->setBounds(zoneBoutons.getX() + 24, zoneBoutons.getY() + 28, 226, 236);
