@@ -21,7 +21,6 @@ ModulationEditor::BoutonPrereglages::BoutonPrereglages(ModulationProcessor& p) :
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
     setTooltip(juce::String::fromUTF8(AIDE));
     setComponentID("prereglages");
-    setTitle(juce::String::fromUTF8(AUCUN));
     for (auto* parametre : processeur.getParameters()) parametre->addListener(this);
     handleAsyncUpdate();
 }
@@ -37,6 +36,7 @@ void ModulationEditor::BoutonPrereglages::handleAsyncUpdate()
     const int k = programmes::correspondant(programmes::actuelles(processeur.arbre()));
     if (k == programme) return;
     programme = k;
+    setTitle(libelle()); // what a screen reader says of the button
     repaint();
 }
 

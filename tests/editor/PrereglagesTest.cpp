@@ -166,6 +166,7 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
     Journal journal(f.processeur);
     cliquer(*menu, point);
     ASSERT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom; }, 2000)) << bouton().libelle();
+    EXPECT_EQ(bouton().getTitle(), nom) << "what a screen reader says";
     for (std::size_t i = 0; i < P::nombre; ++i)
         EXPECT_NEAR(essai::brut(f.processeur.arbre(), IDS_PARAMETRES[i]), jet.valeurs[i],
                     modulation::demiPas(static_cast<P::Indice>(i)) / 100)
