@@ -1,7 +1,7 @@
 #pragma once
 
 #include "auto/Ecoute.h"
-#include "engine/Parametre.h"
+#include "engine/Instruments.h"
 
 #include <array>
 #include <juce_core/juce_core.h>
@@ -23,24 +23,6 @@ enum Profil : int
     batterie,
     effets
 };
-
-// A profile's label, outcome and preset, in each parameter's own unit. `delai` is the Doubler delay
-// in Doubler mode and the Chorus delay otherwise; `cadence` 0 means no LFO speed (Doubler);
-// `mixFixe` 0 means the Mix is measured to reach `cibleHumide` dB, then kept at most `mixMax`.
-struct Preregle
-{
-    const char* libelle; // UTF-8
-    const char* issue;   // UTF-8
-    Mode mode;
-    int voix;
-    float depth, feedback, detune, delai, largeur, coupeHaut, coupeBas;
-    double cadence;
-    double cibleHumide;
-    float mixFixe;
-    float mixMax;
-};
-
-extern const std::array<Preregle, 9> PREREGLES;
 
 // The profile that the analysed sound suggests (never choeurs or effets).
 int profilDuSon(const Empreinte& e);

@@ -37,6 +37,9 @@ inline constexpr float ECART_MODES = 10.0f;
 // The Auto button, at the header's right, centred on its height.
 inline constexpr int AUTO_LARGEUR = 196, AUTO_HAUTEUR = 32;
 
+// The preset button, left of the Auto button and centred on the header's height.
+inline constexpr int PREREGLAGES_LARGEUR = 200, PREREGLAGES_HAUTEUR = 24, PREREGLAGES_ECART = 12;
+
 // The knob panel, from its top left corner: the Mix knob, then rows of knobs past the vertical
 // separator, the second under the horizontal one, and the Sync pill under the Rate knob.
 inline constexpr int MIX_X = 24, MIX_Y = 28, MIX_LARGEUR = 226, MIX_HAUTEUR = 236;

@@ -3,6 +3,7 @@
 #include "assets/DecorClair.h"
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
+#include "editor/BoutonPrereglages.h"
 #include "editor/Ecran.h"
 #include "editor/Fond.h"
 #include "editor/Gabarit.h"
@@ -178,6 +179,9 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     boutonAuto->surChangement = [this] { repaint(zoneStatut); };
     addAndMakeVisible(*boutonAuto);
 
+    prereglages = std::make_unique<BoutonPrereglages>(processeur);
+    addAndMakeVisible(*prereglages);
+
     voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
     rate->inactif = [this] { return synchro->actif; };
     rate->texteRemplacement = [this]
@@ -242,6 +246,9 @@ void ModulationEditor::resized()
     boutonAuto->setBounds(zoneEntete.getRight() - G::AUTO_LARGEUR,
                           zoneEntete.getY() + zoneEntete.getHeight() / 2 - G::AUTO_HAUTEUR / 2,
                           G::AUTO_LARGEUR, G::AUTO_HAUTEUR);
+    prereglages->setBounds(boutonAuto->getX() - G::PREREGLAGES_ECART - G::PREREGLAGES_LARGEUR,
+                           zoneEntete.getCentreY() - G::PREREGLAGES_HAUTEUR / 2, G::PREREGLAGES_LARGEUR,
+                           G::PREREGLAGES_HAUTEUR);
     modes->setBounds(zoneModes);
     ecran->setBounds(zoneEcran);
     mix->setBounds(zoneBoutons.getX() + G::MIX_X, zoneBoutons.getY() + G::MIX_Y, G::MIX_LARGEUR,

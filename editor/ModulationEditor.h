@@ -26,6 +26,7 @@ public:
     class Synchro;
     class Ecran;
     class BoutonAuto;
+    class BoutonPrereglages;
 
     explicit ModulationEditor(ModulationProcessor& processeur);
     ~ModulationEditor() override;
@@ -64,6 +65,7 @@ private:
         coupeHaut, coupeBas, sortie;
     std::unique_ptr<Synchro> synchro;
     std::unique_ptr<BoutonAuto> boutonAuto;
+    std::unique_ptr<BoutonPrereglages> prereglages;
     juce::String messageAuto;
     juce::LookAndFeel_V4 lookAndFeel;
     juce::TooltipWindow infobulles{this, 500};

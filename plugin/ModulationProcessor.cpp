@@ -3,6 +3,7 @@
 #include "auto/Calcul.h"
 #include "plugin/EtatSauve.h"
 #include "plugin/FilMesures.h"
+#include "plugin/Programmes.h"
 #include "services/Brancher.h"
 #include "services/Protocole.h"
 
@@ -17,6 +18,7 @@ ModulationProcessor::ModulationProcessor()
       membreLien("Reseau Kerbane", JucePlugin_Name, "plugin", JucePlugin_VersionString, true),
       controleurAuto(&parametres)
 {
+    garde->processeur = this;
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         valeursBrutes[i] = parametres.getRawParameterValue(IDS_PARAMETRES[i]);
 
@@ -43,6 +45,10 @@ ModulationProcessor::ModulationProcessor()
 
 ModulationProcessor::~ModulationProcessor()
 {
+    {
+        const std::lock_guard<std::mutex> verrou(garde->verrou);
+        garde->processeur = nullptr;
+    }
     // First, so that no message is sent while the members it reads go away.
     filMesures->stopThread(2000);
 }
@@ -163,6 +169,49 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
         debut += longueur;
     }
     lesMesures.finirBloc();
+}
+
+int ModulationProcessor::getNumPrograms()
+{
+    return programmes::NOMBRE;
+}
+
+int ModulationProcessor::getCurrentProgram()
+{
+    // The program the settings are, whichever way they got there; else the last one chosen.
+    const int k = programmes::correspondant(programmes::actuelles(parametres));
+    return k >= 0 ? k : programmeChoisi.load();
+}
+
+const juce::String ModulationProcessor::getProgramName(int programme)
+{
+    return programmes::nom(programme);
+}
+
+void ModulationProcessor::setCurrentProgram(int programme)
+{
+    if (programme < 0 || programme >= programmes::NOMBRE) return;
+    programmeChoisi = programme;
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread())
+    {
+        appliquerProgramme(programme);
+        return;
+    }
+    // A host's own thread (a VST3 host's program change, an LV2 host restoring a preset): the
+    // values are set on the message thread, where the wrappers tell the host of each at once.
+    juce::MessageManager::callAsync(
+        [g = garde, programme]
+        {
+            const std::lock_guard<std::mutex> verrou(g->verrou);
+            if (g->processeur != nullptr) g->processeur->appliquerProgramme(programme);
+        });
+}
+
+void ModulationProcessor::appliquerProgramme(int programme)
+{
+    programmes::appliquer(parametres, programmes::valeurs(programme));
+    updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)

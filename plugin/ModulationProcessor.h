@@ -7,7 +7,9 @@
 #include "plugin/ReglagesHote.h"
 #include "services/Membre.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ModulationProcessor : public juce::AudioProcessor
@@ -31,10 +33,11 @@ public:
     bool isMidiEffect() const override { return false; }
     bool supportsMPE() const override { return false; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // "Default", then the factory presets (plugin/Programmes.h).
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int programme) override;
+    const juce::String getProgramName(int programme) override;
     void changeProgramName(int, const juce::String&) override {}
 
     bool hasEditor() const override { return true; }
@@ -75,6 +78,17 @@ private:
     // Declared after everything its computation reads, so that its destructor, which joins a
     // computation in progress, runs before theirs.
     kerbane::autoreglage::Auto controleurAuto;
+
+    // Sets a program's values; on the message thread.
+    void appliquerProgramme(int programme);
+    // What a program change posted from another thread finds of the processor: null once it is gone.
+    struct Garde
+    {
+        std::mutex verrou;
+        ModulationProcessor* processeur = nullptr;
+    };
+    std::shared_ptr<Garde> garde = std::make_shared<Garde>();
+    std::atomic<int> programmeChoisi{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationProcessor)
 };

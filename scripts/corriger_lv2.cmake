@@ -1,14 +1,18 @@
 # Corrects the LV2 description the framework generates, run after it on every build of the bundle:
-#   cmake -DBUNDLE=path/to/Ondeval.lv2 -P corriger_lv2.cmake
+#   cmake -DBUNDLE=path/to/Ondeval.lv2 -DPREREGLAGES=path/to/ondeval-prereglages-lv2 -P corriger_lv2.cmake
 # - The framework writes the scale points of discrete parameters normalised to 0..1 while the
 #   range and the values that hosts send are plain: the i-th of n points becomes
 #   minimum + i × (maximum − minimum) / (n − 1), the plain value of the choice it labels.
-# - The one program has no name, so its preset is labelled "Default".
+# - Each program's preset gets its label and its parameters' plain values (the table printed by
+#   ondeval-prereglages-lv2).
 # Running it again on a corrected bundle changes nothing.
 cmake_minimum_required(VERSION 3.22)
 
 if(NOT BUNDLE OR NOT IS_DIRECTORY "${BUNDLE}")
   message(FATAL_ERROR "corriger_lv2: BUNDLE must name the .lv2 folder (got '${BUNDLE}')")
+endif()
+if(NOT PREREGLAGES OR NOT EXISTS "${PREREGLAGES}")
+  message(FATAL_ERROR "corriger_lv2: PREREGLAGES must name the preset table program (got '${PREREGLAGES}')")
 endif()
 
 # The Turtle text is handled as a CMake list of lines, so the characters that lists give a
@@ -109,19 +113,71 @@ foreach(ligne IN LISTS lignes)
 endforeach()
 ecrire_lignes("${DSP}" "${sortie}")
 
-# --- manifest.ttl: a label for the unnamed preset ---
+# --- manifest.ttl: each preset's label and parameter values ---
+# The framework's presets hold a program number only, which the plug-in alone can read. Each is
+# given its program's label and every parameter's plain value as a state property, the way LV2
+# presets of parameter properties carry them, so that hosts and tools read what a preset sets.
 set(MANIFESTE "${BUNDLE}/manifest.ttl")
+execute_process(COMMAND "${PREREGLAGES}" OUTPUT_VARIABLE table RESULT_VARIABLE statut)
+if(NOT statut EQUAL 0 OR table STREQUAL "")
+  message(FATAL_ERROR "corriger_lv2: '${PREREGLAGES}' gave no preset table (${statut})")
+endif()
+string(REPLACE "\n" ";" table "${table}")
+set(programmes "")
+foreach(ligne IN LISTS table)
+  if(ligne STREQUAL "")
+    continue()
+  endif()
+  if(NOT ligne MATCHES "^([0-9]+)\t([^\t]+)\t(.+)$")
+    message(FATAL_ERROR "corriger_lv2: bad preset line '${ligne}'")
+  endif()
+  set(numero "${CMAKE_MATCH_1}")
+  set(nom_${numero} "${CMAKE_MATCH_2}")
+  string(REPLACE " " ";" valeurs_programme_${numero} "${CMAKE_MATCH_3}")
+  list(APPEND programmes "${numero}")
+endforeach()
+
 lire_lignes("${MANIFESTE}" lignes)
 set(sortie "")
 set(dansPreset FALSE)
+set(etiquette "")
+set(vus "")
 foreach(ligne IN LISTS lignes)
   if(ligne MATCHES "^\ta pset:Preset ")
     set(dansPreset TRUE)
   elseif(ligne STREQUAL "")
     set(dansPreset FALSE)
-  elseif(dansPreset AND ligne STREQUAL "\trdfs:label \"\" ${POINT_VIRGULE}")
-    set(ligne "\trdfs:label \"Default\" ${POINT_VIRGULE}")
+  elseif(dansPreset AND ligne MATCHES "^\trdfs:label \"(.*)\" ${POINT_VIRGULE}$")
+    set(etiquette "${CMAKE_MATCH_1}")
+  elseif(dansPreset AND ligne MATCHES "^\tstate:state ${CROCHET_OUVRANT} <([^>]+):Program> \"([0-9]+)\"\\^\\^xsd:int ${POINT_VIRGULE} ${CROCHET_FERMANT} \\.$")
+    set(uri "${CMAKE_MATCH_1}")
+    set(numero "${CMAKE_MATCH_2}")
+    if(NOT numero IN_LIST programmes)
+      message(FATAL_ERROR "corriger_lv2: the bundle has program ${numero}, the table does not")
+    endif()
+    list(APPEND vus "${numero}")
+    # The label line came just before: the program's name, as the table gives it.
+    list(POP_BACK sortie precedente)
+    if(NOT etiquette STREQUAL "" AND NOT etiquette STREQUAL "${nom_${numero}}")
+      message(FATAL_ERROR "corriger_lv2: program ${numero} is labelled '${etiquette}', the table says '${nom_${numero}}'")
+    endif()
+    list(APPEND sortie "\trdfs:label \"${nom_${numero}}\" ${POINT_VIRGULE}")
+    list(APPEND sortie "\tstate:state ${CROCHET_OUVRANT}")
+    list(APPEND sortie "\t\t<${uri}:Program> \"${numero}\"^^xsd:int ${POINT_VIRGULE}")
+    foreach(paire IN LISTS valeurs_programme_${numero})
+      string(REPLACE "=" ";" paire "${paire}")
+      list(GET paire 0 id)
+      list(GET paire 1 valeur)
+      list(APPEND sortie "\t\t<${uri}:${id}> ${valeur} ${POINT_VIRGULE}")
+    endforeach()
+    set(ligne "\t${CROCHET_FERMANT} .")
   endif()
   list(APPEND sortie "${ligne}")
 endforeach()
+list(LENGTH programmes attendus)
+list(LENGTH vus trouves)
+# A second run finds the presets already written out: nothing to do.
+if(NOT trouves EQUAL 0 AND NOT trouves EQUAL attendus)
+  message(FATAL_ERROR "corriger_lv2: ${trouves} presets in the bundle, ${attendus} programs in the table")
+endif()
 ecrire_lignes("${MANIFESTE}" "${sortie}")

@@ -47,6 +47,7 @@ const char* OptionsRendu::usage()
 {
     return "usage: ondeval-render [options] IN OUT\n"
            "       ondeval-render --auto-only [--verbose] [options] IN\n"
+           "  --preset NAME           start from a factory preset (--state and --set apply on top)\n"
            "  --set ID=VALUE          plain value, or the choice name for mode and note (repeatable)\n"
            "  --block N               host block size (default 512)\n"
            "  --tempo BPM             host tempo (no play head without it)\n"
@@ -55,6 +56,7 @@ const char* OptionsRendu::usage()
            "  --bypass                render through the host's bypass path\n"
            "  --tail SECONDS          extra output after the input ends (default: the plug-in's tail)\n"
            "  --list-params           print the parameters and exit\n"
+           "  --list-presets          print the factory presets (name, tab, mode) and exit\n"
            "  --realtime              pace the blocks at real time (a live instance for the analyser)\n"
            "  --track NAME            the host's track name\n"
            "  --state FILE            restore a saved state block before rendering (--set applies on top)\n"
@@ -132,6 +134,13 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
         }
         else if (a == "--list-params")
             o.listerParametres = true;
+        else if (a == "--list-presets")
+            o.listerPrereglages = true;
+        else if (a == "--preset")
+        {
+            o.prereglage = suivant();
+            if (o.prereglage.isEmpty()) erreur("--preset: the name must not be empty");
+        }
         else if (a == "--realtime")
             o.tempsReel = true;
         else if (a == "--track")
@@ -175,7 +184,7 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
         else
             positionnels.add(a);
     }
-    if (o.listerParametres) return o;
+    if (o.listerParametres || o.listerPrereglages) return o;
     if (o.verbeux && !o.autoSeul) erreur("--verbose only goes with --auto-only");
     if (echelleDonnee && o.captureEditeur.isEmpty()) erreur("--scale only goes with --capture-editor");
     if (o.captureEditeur.isNotEmpty() && o.autoSeul) erreur("--capture-editor needs a render: IN and OUT");

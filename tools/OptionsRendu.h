@@ -34,6 +34,8 @@ struct OptionsRendu
     bool contourne = false;
     std::optional<double> queue;
     bool listerParametres = false;
+    bool listerPrereglages = false;
+    juce::String prereglage; // a factory preset's name, applied before --state and --set
     bool tempsReel = false;
     juce::String piste;       // the host's track name, empty when not given
     juce::String etat;        // a saved state block to restore first

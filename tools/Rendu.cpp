@@ -2,6 +2,7 @@
 
 #include "plugin/ModulationProcessor.h"
 #include "plugin/EtatSauve.h"
+#include "plugin/Programmes.h"
 #include "tools/CaptureEditeur.h"
 #include "tools/EcouteAuto.h"
 #include "tools/FilMessages.h"
@@ -62,6 +63,18 @@ void sauverEtat(juce::AudioProcessor& p, const juce::String& chemin)
     p.getStateInformation(bloc);
     if (!fichierDe(chemin).replaceWithData(bloc.getData(), bloc.getSize()))
         erreur("cannot write '" + chemin + "'");
+}
+
+// The program of that name, exactly as hosts list it.
+int programmeNomme(juce::AudioProcessor& p, const juce::String& nom)
+{
+    juce::StringArray noms;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+    {
+        if (p.getProgramName(i) == nom) return i;
+        noms.add(p.getProgramName(i));
+    }
+    erreur("unknown preset '" + nom + "' (valid: " + noms.joinIntoString(", ") + ")");
 }
 
 void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
@@ -196,10 +209,31 @@ void Rendu::listerParametres(ModulationProcessor& processeur)
         }
 }
 
+void Rendu::listerPrereglages(ModulationProcessor& processeur)
+{
+    for (int i = 0; i < processeur.getNumPrograms(); ++i)
+    {
+        const auto mode = static_cast<std::size_t>(programmes::valeurs(i)[modulation::parametre::mode]);
+        std::printf("%s\t%s\n", processeur.getProgramName(i).toRawUTF8(), modulation::NOMS_MODES[mode]);
+    }
+}
+
 void Rendu::executer()
 {
     auto& p = *processeur;
-    // The saved state first, so that --set applies on top of it.
+    if (options.listerPrereglages)
+    {
+        listerPrereglages(p);
+        return;
+    }
+    // The preset, then the saved state, so that --set applies on top of both, as a host's preset
+    // menu, project and automation would.
+    if (options.prereglage.isNotEmpty())
+    {
+        const int programme = programmeNomme(p, options.prereglage);
+        // On the message thread, as a host's preset menu: the values are in place when it returns.
+        surFilMessages([&] { p.setCurrentProgram(programme); }, 30000);
+    }
     if (options.etat.isNotEmpty()) restaurerEtat(p, options.etat);
     if (options.sauverEtat.isNotEmpty()) verifierDossier(options.sauverEtat);
     if (options.captureEditeur.isNotEmpty()) verifierDossier(options.captureEditeur);

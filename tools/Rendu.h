@@ -19,6 +19,8 @@ public:
     void executer();
 
     static void listerParametres(ModulationProcessor& processeur);
+    // One line per program: its name, a tab, its mode.
+    static void listerPrereglages(ModulationProcessor& processeur);
 
 private:
     OptionsRendu options;

@@ -103,7 +103,7 @@ TEST(Mains, TheComponentUnderTheMouseCarriesTheHelpText)
             vus.insert(controle->getComponentID());
         }
     }
-    EXPECT_EQ(vus.size(), 16u);
+    EXPECT_EQ(vus.size(), 17u); // the knobs, cards, display, Sync, Auto and presets
 }
 
 TEST(Mains, MenusTakeTheWindowColours)

@@ -24,7 +24,7 @@ void verifier(const OptionsRendu& o)
     // Names and values are checked against the processor later, an empty one included.
     for (const auto& a : o.automations)
         if (!std::isfinite(a.temps) || a.temps < 0.0) echec("automation at %g", a.temps);
-    if (o.listerParametres) return;
+    if (o.listerParametres || o.listerPrereglages) return;
     if (o.autoSeul && o.sortie.isNotEmpty()) echec("--auto-only with an output file");
     if (o.verbeux && !o.autoSeul) echec("--verbose without --auto-only");
     if (o.captureEditeur.isNotEmpty() && !o.captureEditeur.endsWithIgnoreCase(".png"))

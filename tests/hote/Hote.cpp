@@ -113,9 +113,15 @@ void traiter(juce::AudioPluginInstance& p, juce::AudioBuffer<float>& tampon)
 
 std::vector<juce::AudioProcessorParameter*> parametres(juce::AudioPluginInstance& p)
 {
+    // The framework's VST3 client adds a program-change parameter, ID 'prst', for the programs.
+    const auto programme = juce::String(0x70727374);
     std::vector<juce::AudioProcessorParameter*> propres;
     for (auto* q : p.getParameters())
-        if (q != p.getBypassParameter()) propres.push_back(q);
+    {
+        auto* h = dynamic_cast<juce::HostedAudioProcessorParameter*>(q);
+        if (q != p.getBypassParameter() && (h == nullptr || h->getParameterID() != programme))
+            propres.push_back(q);
+    }
     return propres;
 }
 

@@ -37,7 +37,7 @@ void liberer(juce::AudioPluginInstance& p);
 // One block under the callback lock, as the framework's own player calls it.
 void traiter(juce::AudioPluginInstance& p, juce::AudioBuffer<float>& tampon);
 
-// The plug-in's own parameters, without the bypass a format may add.
+// The plug-in's own parameters, without the bypass and the program change a format may add.
 std::vector<juce::AudioProcessorParameter*> parametres(juce::AudioPluginInstance& p);
 
 juce::MemoryBlock sauver(juce::AudioPluginInstance& p);

@@ -2,6 +2,7 @@
 // classes, described, laid out, prepared, played, automated, saved and restored, with editors
 // opened and closed, the same checks for each format.
 #include "engine/Parametre.h"
+#include "engine/Prereglages.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/hote/Hote.h"
 
@@ -286,8 +287,8 @@ TEST_P(HostedPlugin, DescribesAnEffectWithoutMidi)
 TEST_P(HostedPlugin, FifteenParametersWithTheirNamesDefaultsAndTexts)
 {
     ASSERT_NE(instance, nullptr);
-    // At most one more parameter, the format's own bypass.
-    EXPECT_LE(instance->getParameters().size(), static_cast<int>(modulation::parametre::nombre) + 1);
+    // At most two more parameters, the format's own bypass and program change.
+    EXPECT_LE(instance->getParameters().size(), static_cast<int>(modulation::parametre::nombre) + 2);
     ASSERT_TRUE(essai::surMessages(
         [&]
         {
@@ -523,6 +524,86 @@ TEST_P(HostedPlugin, StateSetWhileProcessingTakesEffect)
     for (std::size_t i = 0; i < lues.size(); ++i)
         EXPECT_NEAR(lues[i].first, attendues[i].first, pasDe(i) / 100) << ATTENDUS[i].nom;
     EXPECT_EQ(hote::sauver(*autre), etats.back());
+}
+
+// The values a program sets, by the name the host lists it under; null for a name of no program.
+const modulation::Valeurs* valeursDuProgramme(const juce::String& nom)
+{
+    static const auto defaut = modulation::valeursParDefaut();
+    if (nom == modulation::NOM_DEFAUT) return &defaut;
+    for (const auto& pr : modulation::PREREGLAGES)
+        if (nom == juce::String::fromUTF8(pr.nom)) return &pr.valeurs;
+    return nullptr;
+}
+
+TEST_P(HostedPlugin, ListsSelectsAndRestoresEveryProgram)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    juce::StringArray noms;
+    ASSERT_TRUE(essai::surMessages(
+        [&]
+        {
+            for (int i = 0; i < instance->getNumPrograms(); ++i) noms.add(instance->getProgramName(i));
+        }));
+    // A VST3 host keeps the plug-in's order; the framework's LV2 host lists the bundle's presets by URI.
+    juce::StringArray attendus{modulation::NOM_DEFAUT};
+    for (const auto& pr : modulation::PREREGLAGES) attendus.add(juce::String::fromUTF8(pr.nom));
+    if (format() == Format::lv2)
+    {
+        noms.sort(false);
+        attendus.sort(false);
+    }
+    ASSERT_EQ(noms.joinIntoString("|"), attendus.joinIntoString("|"));
+
+    juce::MemoryBlock etatChoisi;
+    const modulation::Valeurs* valeursChoisies = nullptr;
+    // One after another, as a user goes down the host's list.
+    for (int i = 0; i < instance->getNumPrograms(); ++i)
+    {
+        juce::String nom;
+        ASSERT_TRUE(essai::surMessages(
+            [&]
+            {
+                instance->setCurrentProgram(i);
+                nom = instance->getProgramName(i);
+            }));
+        SCOPED_TRACE(nom);
+        const auto* attendues = valeursDuProgramme(nom);
+        ASSERT_NE(attendues, nullptr);
+        // A VST3 host hands the program change to the plug-in's controller on its next timer tick.
+        essai::attendreQue(
+            [&]
+            {
+                silence(*instance, 1);
+                const auto v = valeurs(*instance);
+                for (std::size_t k = 0; k < v.size(); ++k)
+                    if (std::abs(v[k].first - (*attendues)[k]) > pasDe(k) / 100) return false;
+                return v.size() == modulation::parametre::nombre;
+            },
+            5000);
+        const auto lues = valeurs(*instance);
+        ASSERT_EQ(lues.size(), modulation::parametre::nombre);
+        for (std::size_t k = 0; k < lues.size(); ++k)
+            EXPECT_NEAR(lues[k].first, (*attendues)[k], pasDe(k) / 100) << ATTENDUS[k].nom;
+        if (nom == "Jet lent")
+        {
+            etatChoisi = hote::sauver(*instance);
+            valeursChoisies = attendues;
+        }
+    }
+
+    // A state saved after choosing a preset gives a new instance the same values.
+    ASSERT_NE(valeursChoisies, nullptr);
+    auto autre = nouvelle();
+    ASSERT_NE(autre, nullptr);
+    ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+    hote::restaurer(*autre, etatChoisi);
+    silence(*autre, 4);
+    const auto lues = valeurs(*autre);
+    ASSERT_EQ(lues.size(), modulation::parametre::nombre);
+    for (std::size_t k = 0; k < lues.size(); ++k)
+        EXPECT_NEAR(lues[k].first, (*valeursChoisies)[k], pasDe(k) / 100) << ATTENDUS[k].nom;
 }
 
 // Opens the editor in a window of its own, lets the message loop run, and closes it, `fois` times.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the built LV2 bundle the way a host finds it: by URI on LV2_PATH, with its parameters,
-# the plain values of its choice labels and its preset's label.
-#   Lv2Bundle.sh BUNDLE_PARENT_DIR POINTS_LV2_TOOL
+# the plain values of its choice labels, and every preset with its label and the plain values it
+# sets, which must be those the plug-in itself takes for that program (read through the renderer).
+#   Lv2Bundle.sh BUNDLE_PARENT_DIR POINTS_LV2_TOOL RENDERER
 set -euo pipefail
 BUNDLE_DIR=$(cd "$1" && pwd)
 POINTS=$2
+RENDER=$3
 URI=urn:kerbane:ondeval
 TTL=$BUNDLE_DIR/Ondeval.lv2/dsp.ttl
 
@@ -43,13 +45,21 @@ point note 7 1/2
 point note 8 1 bar
 point note 9 2 bars
 point note 10 4 bars
-preset Default
 FIN
 )
+# Each program: its label, then every parameter's value as the plug-in holds it once selected.
+programmes=$("$RENDER" --list-presets | cut -f1)
+[ "$(echo "$programmes" | wc -l)" -ge 7 ] || { echo "the renderer lists too few presets"; exit 1; }
+while IFS= read -r nom; do
+  attendu+=$'\n'"preset $nom"
+  attendu+=$'\n'$("$RENDER" --preset "$nom" --list-params |
+    awk -v nom="$nom" 'NR == 1 { v = index($0, "VALUE") } NR > 1 { printf "value %s %s %g\n", nom, $1, substr($0, v, 9) + 0 }')
+done <<< "$programmes"
+attendu=$(echo "$attendu" | grep -v '^$' | sort)
 lu=$(LV2_PATH=$BUNDLE_DIR "$POINTS" "$URI" | sort)
 if [ "$lu" != "$attendu" ]; then
-  echo "scale points and presets differ (expected < >, read through lilv):"
+  echo "scale points and presets differ (expected <, read through lilv >):"
   diff <(echo "$attendu") <(echo "$lu") || true
   exit 1
 fi
-echo "LV2 bundle OK"
+echo "LV2 bundle OK: $(echo "$programmes" | wc -l) presets"

@@ -1,9 +1,10 @@
 // Prints what an LV2 host reads, through lilv, of a plug-in found by URI on LV2_PATH: for each
 // parameter with scale points, its range and its points (value, then label); then each preset's
-// label. One item per line, for a test script to compare:
+// label and the parameter values its state holds. One item per line, for a test script to compare:
 //   param mode 0 3
 //   point mode 1 Flanger
 //   preset Default
+//   value Default mode 0
 #include <lilv/lilv.h>
 
 #include <cstdio>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     LilvNode* valeur = lilv_new_uri(monde, (std::string(RDF) + "value").c_str());
     LilvNode* etiquette = lilv_new_uri(monde, (std::string(RDFS) + "label").c_str());
     LilvNode* preset = lilv_new_uri(monde, "http://lv2plug.in/ns/ext/presets#Preset");
+    LilvNode* etat = lilv_new_uri(monde, "http://lv2plug.in/ns/ext/state#state");
 
     // Reading a value loads the plug-in's data files into the world.
     LilvNodes* parametres = lilv_plugin_get_value(plugin, ecrivable);
@@ -86,7 +88,6 @@ int main(int argc, char** argv)
         }
         lilv_nodes_free(points);
     }
-    lilv_nodes_free(parametres);
 
     LilvNodes* presets = lilv_plugin_get_related(plugin, preset);
     LILV_FOREACH (nodes, i, presets)
@@ -95,11 +96,22 @@ int main(int argc, char** argv)
         lilv_world_load_resource(monde, pr);
         LilvNode* l = lilv_world_get(monde, pr, etiquette, nullptr);
         std::printf("preset %s\n", texte(l).c_str());
+        // The values of the plug-in's parameters among the state's properties.
+        LilvNode* proprietes = lilv_world_get(monde, pr, etat, nullptr);
+        LILV_FOREACH (nodes, j, parametres)
+        {
+            const LilvNode* p = lilv_nodes_get(parametres, j);
+            LilvNode* v = proprietes != nullptr ? lilv_world_get(monde, proprietes, p, nullptr) : nullptr;
+            if (v != nullptr) std::printf("value %s %s %s\n", texte(l).c_str(), symbole(p).c_str(), nombre(v).c_str());
+            lilv_node_free(v);
+        }
+        lilv_node_free(proprietes);
         lilv_node_free(l);
     }
     lilv_nodes_free(presets);
+    lilv_nodes_free(parametres);
 
-    for (LilvNode* n : {ecrivable, pointEchelle, minimum, maximum, valeur, etiquette, preset, uri})
+    for (LilvNode* n : {ecrivable, pointEchelle, minimum, maximum, valeur, etiquette, preset, etat, uri})
         lilv_node_free(n);
     lilv_world_free(monde);
     return 0;

@@ -1,3 +1,4 @@
+#include "engine/Prereglages.h"
 #include "plugin/ModulationProcessor.h"
 #include "plugin/StatistiquesStereo.h"
 #include "tests/commun/CompteurAllocations.h"
@@ -67,7 +68,7 @@ TEST(Processeur, BusLayouts)
     EXPECT_EQ(p.getBus(false, 0)->getName(), "Sortie");
     EXPECT_EQ(p.getLatencySamples(), 0);
     EXPECT_FALSE(p.acceptsMidi());
-    EXPECT_EQ(p.getNumPrograms(), 1);
+    EXPECT_EQ(p.getNumPrograms(), 1 + modulation::NOMBRE_PREREGLAGES); // "Default", then the presets
 }
 
 TEST(Processeur, TailLengths)

@@ -31,7 +31,8 @@ ARDOUR_TIMEOUT = 60
 # is repeated, a failure or a hang is not.
 ARDOUR_ATTEMPTS = 3
 
-# Per case: format, parameters in plain values, tolerance, seconds left out of the comparison.
+# Per case: format, parameters in plain values, tolerance, seconds left out of the comparison, and
+# the factory preset loaded first through Ardour's preset list (None for none).
 # VST3 values reach the plug-in normalised, here linearly: only linear parameters, or a skewed
 # one at an end of its range.
 # Static settings (depth 0) do not depend on the LFO: exact. A synced LFO does, and in a host it
@@ -39,13 +40,18 @@ ARDOUR_ATTEMPTS = 3
 # lead-in, and thereafter differs from the renderer's (locked on its first block) only by the
 # rounding its history left.
 CASES = {
-    "lv2-statique": ("lv2", {"mode": 1, "depth": 0, "feedback": 60}, 0.0, 0.0),
+    "lv2-statique": ("lv2", {"mode": 1, "depth": 0, "feedback": 60}, 0.0, 0.0, None),
     "vst3-statique": ("vst3", {"mode": 0, "depth": 0, "voix": 3, "delaiChorus": 14.5, "largeur": 60,
-                               "mix": 70, "sortie": -3, "coupeHaut": 20000, "coupeBas": 20}, 0.0, 0.0),
+                               "mix": 70, "sortie": -3, "coupeHaut": 20000, "coupeBas": 20}, 0.0, 0.0, None),
     "lv2-synchro": ("lv2", {"mode": 1, "sync": 1, "note": 7, "depth": 80, "feedback": 50}, 1e-4,
-                    LEAD_SECONDS),
+                    LEAD_SECONDS, None),
     "vst3-synchro": ("vst3", {"mode": 1, "sync": 1, "note": 7, "depth": 80, "feedback": 50}, 1e-4,
-                     LEAD_SECONDS),
+                     LEAD_SECONDS, None),
+    # A preset loaded through Ardour's preset list. Every preset moves its LFO, so host and renderer
+    # meet after the lead-in as the synced cases do, within the rounding the LFO's free run before
+    # the lock leaves (measured 1.5e-8; the same values set through Ardour's controls differ from
+    # the preset's export by as much, 3.7e-9).
+    "lv2-prereglage": ("lv2", {}, 1e-6, LEAD_SECONDS, "Phaser à la mesure"),
 }
 
 
@@ -140,7 +146,7 @@ def run(command, env, what, timeout):
 
 def run_ardour(command, env, what, marker, clean):
     """Runs ardour7-lua under `timeout` until it reports `marker` on stderr; a run killed by a
-    signal is repeated, after `clean` has removed what it may have left."""
+    signal is repeated, after `clean` has removed what it may have left. Returns its stderr."""
     for attempt in range(1, ARDOUR_ATTEMPTS + 1):
         clean()
         try:
@@ -150,7 +156,7 @@ def run_ardour(command, env, what, marker, clean):
             raise Echec(f"{what}: timed out after {ARDOUR_TIMEOUT + 10} s")
         said = done.stdout + done.stderr
         if done.returncode == 0 and marker in done.stderr.splitlines():
-            return
+            return done.stderr
         if done.returncode >= 0:
             raise Echec(f"{what}: status {done.returncode}\n{said}")
         last = said.strip().splitlines()[-1:] or [""]
@@ -269,7 +275,7 @@ def main():
         if not os.path.isdir(bundle):
             raise Echec(f"no plug-in bundle at {bundle}")
 
-    fmt, settings, tolerance, skipped_seconds = CASES[options.case]
+    fmt, settings, tolerance, skipped_seconds, preset = CASES[options.case]
     table = parameters(options.render)
     for ident in settings:
         if ident not in table:
@@ -326,11 +332,23 @@ def main():
                 if os.path.exists(path):
                     os.remove(path)
 
-        run_ardour([lua_host, lua, "exporter", session_dir, "ondeval", str(BLOCK), exported, str(frames),
-                    repr(TEMPO), fmt] + host_values, env, "ardour7-lua exporter", "EXPORTE", clean_export)
+        if preset is not None:
+            host_values = [f"preset={preset}"] + host_values
+        said = run_ardour([lua_host, lua, "exporter", session_dir, "ondeval", str(BLOCK), exported, str(frames),
+                           repr(TEMPO), fmt] + host_values, env, "ardour7-lua exporter", "EXPORTE", clean_export)
 
         rendered = os.path.join(work, "rendu.wav")
         command = [options.render, "--block", str(BLOCK), "--tempo", repr(TEMPO), "--play", "--tail", "0"]
+        if preset is not None:
+            # Ardour lists every program of the plug-in by its label, as the renderer does.
+            listed = sorted(line[len("PRESET "):] for line in said.splitlines() if line.startswith("PRESET "))
+            ours = sorted(line.split("\t")[0] for line in
+                          run([options.render, "--list-presets"], env, "ondeval-render --list-presets", 60).splitlines())
+            if listed != ours:
+                raise Echec(f"Ardour lists the presets {listed}, the plug-in has {ours}")
+            print(f"Ardour lists {len(listed)} presets")
+            command += ["--preset", preset]
+
         for ident, value in settings.items():
             command += ["--set", f"{ident}={value!r}"]
         run(command + [source, rendered], env, "ondeval-render", 120)

@@ -1,10 +1,12 @@
 -- Ardour's headless Lua session (ardour7-lua), driven by comparer.py.
 --   session.lua creer DIR NAME RATE BLOCK
 --     a new session with one stereo track "Piste", saved and closed.
---   session.lua exporter DIR NAME BLOCK OUT.wav FRAMES TEMPO FORMAT [PARAM=VALUE ...]
+--   session.lua exporter DIR NAME BLOCK OUT.wav FRAMES TEMPO FORMAT [preset=LABEL] [PARAM=VALUE ...]
 --     the session reloaded (its XML now holds the region and the tempo), our plug-in inserted on
---     the track (FORMAT lv2: parameters by ID in plain values; vst3: by name, normalised 0..1),
---     the master bus exported over frames [0, FRAMES) as a 32-bit float WAV.
+--     the track, the factory preset of that label loaded through Ardour's preset list (each preset
+--     it lists reported as "PRESET label"), then the parameters set (FORMAT lv2: by ID in plain
+--     values; vst3: by name, normalised 0..1), the master bus exported over frames [0, FRAMES) as
+--     a 32-bit float WAV.
 -- Any failure reports "ECHEC: ..." and exits with status 3; the export ends with "EXPORTE".
 -- Reports go to stderr, unbuffered: Lua's print goes through a buffer that a crash would lose.
 
@@ -119,7 +121,19 @@ for p in automatable:all_automatable_params():iter() do
   end
 end
 
-for i = 9, #arg do
+local premier = 9
+local etiquette = arg[9] and arg[9]:match("^preset=(.*)$")
+if etiquette then
+  premier = 10
+  local plugin = proc:to_insert():plugin(0)
+  -- The presets Ardour lists for the plug-in, as its preset menu shows them.
+  for p in plugin:get_info():get_presets(false):iter() do dire("PRESET " .. p.label) end
+  local ps = plugin:preset_by_label(etiquette)
+  if not ps or not ps.valid then echec("no preset labelled " .. etiquette) end
+  if not plugin:load_preset(ps) then echec("preset " .. etiquette .. " not loaded") end
+end
+
+for i = premier, #arg do
   local cle, valeur = arg[i]:match("^(.-)=(.*)$")
   local ac = cle and controles[cle]
   if not ac then echec("no control " .. tostring(cle)) end
