@@ -218,6 +218,19 @@ void Rendu::listerPrereglages(ModulationProcessor& processeur)
     }
 }
 
+// What one render holds open: the input and its reader, the output written to a temporary file
+// that replaces the named one only at the end, and the play head.
+struct Rendu::Session
+{
+    juce::File entree, sortie;
+    std::unique_ptr<juce::AudioFormatReader> lecteur;
+    int canaux = 0;
+    double frequence = 0.0;
+    std::unique_ptr<juce::TemporaryFile> temporaire;
+    std::unique_ptr<juce::AudioFormatWriter> ecrivain;
+    std::unique_ptr<TeteLecture> tete;
+};
+
 void Rendu::executer()
 {
     auto& p = *processeur;
@@ -226,6 +239,24 @@ void Rendu::executer()
         listerPrereglages(p);
         return;
     }
+    appliquerReglages();
+    if (options.listerParametres)
+    {
+        listerParametres(p);
+        if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
+        return;
+    }
+    Session s;
+    ouvrirFichiers(s);
+    preparerHote(s);
+    signalerTroncature(s);
+    if ((options.autoReglage || options.autoSeul) && !reglerParAuto(s)) return;
+    rendre(s);
+}
+
+void Rendu::appliquerReglages()
+{
+    auto& p = *processeur;
     // The preset, then the saved state, so that --set applies on top of both, as a host's preset
     // menu, project and automation would.
     if (options.prereglage.isNotEmpty())
@@ -247,92 +278,98 @@ void Rendu::executer()
         proprietes.name = options.piste;
         p.updateTrackProperties(proprietes);
     }
+}
 
-    if (options.listerParametres)
-    {
-        listerParametres(p);
-        if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
-        return;
-    }
-
-    const juce::File fichierEntree = juce::File::getCurrentWorkingDirectory().getChildFile(options.entree);
-    const juce::File fichierSortie = juce::File::getCurrentWorkingDirectory().getChildFile(options.sortie);
-    if (!fichierEntree.existsAsFile()) erreur("cannot read '" + options.entree + "': no such file");
+void Rendu::ouvrirFichiers(Session& s)
+{
+    s.entree = juce::File::getCurrentWorkingDirectory().getChildFile(options.entree);
+    s.sortie = juce::File::getCurrentWorkingDirectory().getChildFile(options.sortie);
+    if (!s.entree.existsAsFile()) erreur("cannot read '" + options.entree + "': no such file");
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> lecteur(formats.createReaderFor(fichierEntree));
-    if (lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
-    const int canaux = static_cast<int>(lecteur->numChannels);
-    if (canaux < 1 || canaux > 2)
-        erreur("'" + options.entree + "' has " + juce::String(canaux) +
+    s.lecteur.reset(formats.createReaderFor(s.entree));
+    if (s.lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
+    s.canaux = static_cast<int>(s.lecteur->numChannels);
+    if (s.canaux < 1 || s.canaux > 2)
+        erreur("'" + options.entree + "' has " + juce::String(s.canaux) +
                " channels: only mono and stereo are supported");
     // A header may give any rate; beyond the highest in use, the engine's delay lines and the output
     // file's header (bytes per second in 32 bits) no longer hold it.
-    const double frequence = lecteur->sampleRate;
-    if (!(frequence > 0.0 && frequence <= FREQUENCE_MAX))
-        erreur("cannot read '" + options.entree + "': bad sample rate (" + juce::String(frequence) + " Hz)");
+    s.frequence = s.lecteur->sampleRate;
+    if (!(s.frequence > 0.0 && s.frequence <= FREQUENCE_MAX))
+        erreur("cannot read '" + options.entree + "': bad sample rate (" + juce::String(s.frequence) +
+               " Hz)");
 
-    if (!options.autoSeul && !fichierSortie.getParentDirectory().isDirectory())
+    if (options.autoSeul) return;
+    if (!s.sortie.getParentDirectory().isDirectory())
         erreur("cannot write '" + options.sortie + "': no such directory");
-    juce::TemporaryFile temporaire(fichierSortie);
-    std::unique_ptr<juce::AudioFormatWriter> ecrivain;
-    if (!options.autoSeul)
-    {
-        auto flux = temporaire.getFile().createOutputStream();
-        if (flux == nullptr) erreur("cannot write '" + options.sortie + "'");
-        juce::WavAudioFormat wav;
-        ecrivain.reset(wav.createWriterFor(flux.get(), frequence, static_cast<unsigned>(canaux), 32, {}, 0));
-        if (ecrivain == nullptr) erreur("cannot write '" + options.sortie + "'");
-        flux.release(); // now owned by the writer
-    }
+    s.temporaire = std::make_unique<juce::TemporaryFile>(s.sortie);
+    auto flux = s.temporaire->getFile().createOutputStream();
+    if (flux == nullptr) erreur("cannot write '" + options.sortie + "'");
+    juce::WavAudioFormat wav;
+    s.ecrivain.reset(
+        wav.createWriterFor(flux.get(), s.frequence, static_cast<unsigned>(s.canaux), 32, {}, 0));
+    if (s.ecrivain == nullptr) erreur("cannot write '" + options.sortie + "'");
+    flux.release(); // now owned by the writer
+}
 
-    const auto ensemble = canaux == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
+void Rendu::preparerHote(Session& s)
+{
+    auto& p = *processeur;
+    const auto ensemble = s.canaux == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
     juce::AudioProcessor::BusesLayout disposition;
     disposition.inputBuses.add(ensemble);
     disposition.outputBuses.add(ensemble);
     if (!p.setBusesLayout(disposition))
-        erreur("the plug-in refused a " + juce::String(canaux) + "-channel layout");
+        erreur("the plug-in refused a " + juce::String(s.canaux) + "-channel layout");
 
-    std::unique_ptr<TeteLecture> tete;
     if (options.tempo)
     {
-        tete = std::make_unique<TeteLecture>(*options.tempo, options.numerateur, options.denominateur,
-                                             options.lecture, frequence);
-        p.setPlayHead(tete.get());
+        s.tete = std::make_unique<TeteLecture>(*options.tempo, options.numerateur, options.denominateur,
+                                               options.lecture, s.frequence);
+        p.setPlayHead(s.tete.get());
     }
+    p.setRateAndBufferSizeDetails(s.frequence, options.bloc);
+    p.prepareToPlay(s.frequence, options.bloc);
+}
 
-    const int bloc = options.bloc;
-    p.setRateAndBufferSizeDetails(frequence, bloc);
-    p.prepareToPlay(frequence, bloc);
-
+void Rendu::signalerTroncature(Session& s)
+{
     // Warned only once nothing can fail any more, so that an error stays one line. Auto and the
     // render both go by the reader's length.
-    const auto presentes = tramesPresentes(*lecteur, fichierEntree);
-    if (presentes < lecteur->lengthInSamples)
-    {
-        std::fprintf(stderr, "ondeval-render: warning: '%s' is truncated: %lld frames declared, %lld read\n",
-                     options.entree.toRawUTF8(), static_cast<long long>(lecteur->lengthInSamples),
-                     static_cast<long long>(presentes));
-        lecteur->lengthInSamples = presentes;
-    }
+    const auto presentes = tramesPresentes(*s.lecteur, s.entree);
+    if (presentes >= s.lecteur->lengthInSamples) return;
+    std::fprintf(stderr, "ondeval-render: warning: '%s' is truncated: %lld frames declared, %lld read\n",
+                 options.entree.toRawUTF8(), static_cast<long long>(s.lecteur->lengthInSamples),
+                 static_cast<long long>(presentes));
+    s.lecteur->lengthInSamples = presentes;
+}
 
-    if (options.autoReglage || options.autoSeul)
+bool Rendu::reglerParAuto(Session& s)
+{
+    auto& p = *processeur;
+    const auto issue =
+        ecouterAuto(p, *s.lecteur, options.bloc, s.tete.get(), options.contourne, options.verbeux);
+    if (options.autoSeul) std::printf("%s\n", enJson(issue, options.verbeux).c_str());
+    if (!issue.reussi) throw EchecAuto(issue.message.toStdString());
+    if (options.autoSeul)
     {
-        const auto issue = ecouterAuto(p, *lecteur, bloc, tete.get(), options.contourne, options.verbeux);
-        if (options.autoSeul) std::printf("%s\n", enJson(issue, options.verbeux).c_str());
-        if (!issue.reussi) throw EchecAuto(issue.message.toStdString());
-        if (options.autoSeul)
-        {
-            if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
-            return;
-        }
-        std::printf("%s\n", issue.message.toRawUTF8());
-        p.prepareToPlay(frequence, bloc); // the render starts afresh, with Auto's values
+        if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
+        return false;
     }
+    std::printf("%s\n", issue.message.toRawUTF8());
+    p.prepareToPlay(s.frequence, options.bloc); // the render starts afresh, with Auto's values
+    return true;
+}
 
+void Rendu::rendre(Session& s)
+{
+    auto& p = *processeur;
+    const int bloc = options.bloc, canaux = s.canaux;
+    const double frequence = s.frequence;
     const double queue = options.queue ? *options.queue : p.getTailLengthSeconds();
-    const juce::int64 longueurEntree = lecteur->lengthInSamples;
+    const juce::int64 longueurEntree = s.lecteur->lengthInSamples;
     const juce::int64 total = longueurEntree + static_cast<juce::int64>(std::ceil(queue * frequence));
 
     auto automations = options.automations;
@@ -359,14 +396,14 @@ void Rendu::executer()
         tampon.setSize(canaux, n, false, false, true);
         tampon.clear();
         if (pos < longueurEntree)
-            lecteur->read(&tampon, 0, static_cast<int>(std::min<juce::int64>(n, longueurEntree - pos)), pos,
-                          true, true);
+            s.lecteur->read(&tampon, 0, static_cast<int>(std::min<juce::int64>(n, longueurEntree - pos)), pos,
+                            true, true);
 
         while (prochaine < automations.size() &&
                static_cast<double>(pos) >= automations[prochaine].temps * frequence)
             poser(p, automations[prochaine++].reglage);
 
-        if (tete) tete->placer(pos);
+        if (s.tete) s.tete->placer(pos);
         if (options.contourne)
             p.processBlockBypassed(tampon, midi);
         else
@@ -383,7 +420,7 @@ void Rendu::executer()
                 crete = std::max(crete, std::abs(v));
                 somme += v * v;
             }
-        if (!ecrivain->writeFromAudioSampleBuffer(tampon, 0, n))
+        if (!s.ecrivain->writeFromAudioSampleBuffer(tampon, 0, n))
             erreur("cannot write '" + options.sortie + "'");
         progression.montrer(pos + n);
 
@@ -396,11 +433,11 @@ void Rendu::executer()
     p.releaseResources();
     p.setPlayHead(nullptr);
 
-    ecrivain.reset();
-    if (!temporaire.overwriteTargetFileWithTemporary()) erreur("cannot write '" + options.sortie + "'");
+    s.ecrivain.reset();
+    if (!s.temporaire->overwriteTargetFileWithTemporary()) erreur("cannot write '" + options.sortie + "'");
     if (options.sauverEtat.isNotEmpty()) sauverEtat(p, options.sauverEtat);
 
     const double rms = total > 0 ? std::sqrt(somme / static_cast<double>(total * canaux)) : 0.0;
-    std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", fichierSortie.getFileName().toRawUTF8(),
+    std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", s.sortie.getFileName().toRawUTF8(),
                 static_cast<double>(total) / frequence, enDecibels(crete), enDecibels(rms));
 }

@@ -23,6 +23,16 @@ public:
     static void listerPrereglages(ModulationProcessor& processeur);
 
 private:
+    struct Session;
+
+    // The steps of a render, in order.
+    void appliquerReglages(); // preset, state, --set, track name; every value checked first
+    void ouvrirFichiers(Session& s);
+    void preparerHote(Session& s); // bus layout, play head, prepareToPlay
+    void signalerTroncature(Session& s);
+    bool reglerParAuto(Session& s); // false when Auto alone was asked
+    void rendre(Session& s);        // the blocks, the output file, the summary line
+
     OptionsRendu options;
     std::unique_ptr<ModulationProcessor> processeur;
 };
