@@ -82,109 +82,133 @@ juce::StringArray OptionsRendu::lireArguments(int argc, const char* const* argv)
     return arguments;
 }
 
-OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
+namespace
 {
-    OptionsRendu o;
-    juce::StringArray positionnels;
-    bool echelleDonnee = false;
-    for (int i = 0; i < args.size(); ++i)
+// The command line read left to right: an option's value is the next argument.
+struct Lecture
+{
+    const juce::StringArray& args;
+    int i = 0;
+    juce::String valeur(const juce::String& option)
     {
-        const auto& a = args[i];
-        auto suivant = [&]() -> juce::String
-        {
-            if (i + 1 >= args.size()) erreur(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--set")
-            o.reglages.push_back(reglage(suivant(), a));
-        else if (a == "--block")
-        {
-            const double n = nombre(suivant(), a);
-            if (n < 1 || n > 65536 || n != std::floor(n))
-                erreur("--block: expected a whole number from 1 to 65536");
-            o.bloc = static_cast<int>(n);
-        }
-        else if (a == "--tempo")
-        {
-            const double t = nombre(suivant(), a);
-            if (t <= 1.0 || t > 999.0) erreur("--tempo: expected a tempo above 1 and up to 999 BPM");
-            o.tempo = t;
-        }
-        else if (a == "--signature")
-        {
-            const auto s = suivant();
-            const auto num = s.upToFirstOccurrenceOf("/", false, false);
-            const auto den = s.fromFirstOccurrenceOf("/", false, false);
-            if (!s.containsChar('/') || !num.containsOnly("0123456789") || !den.containsOnly("0123456789") ||
-                num.isEmpty() || den.isEmpty() || num.getIntValue() < 1 || den.getIntValue() < 1 ||
-                num.length() > 3 || den.length() > 3)
-                erreur("--signature: expected N/D with whole numbers from 1 to 999, got '" + s + "'");
-            o.numerateur = num.getIntValue();
-            o.denominateur = den.getIntValue();
-        }
-        else if (a == "--play")
-            o.lecture = true;
-        else if (a == "--bypass")
-            o.contourne = true;
-        else if (a == "--tail")
-        {
-            const double q = nombre(suivant(), a);
-            if (q < 0.0 || q > 3600.0) erreur("--tail: expected seconds from 0 to 3600");
-            o.queue = q;
-        }
-        else if (a == "--list-params")
-            o.listerParametres = true;
-        else if (a == "--list-presets")
-            o.listerPrereglages = true;
-        else if (a == "--preset")
-        {
-            o.prereglage = suivant();
-            if (o.prereglage.isEmpty()) erreur("--preset: the name must not be empty");
-        }
-        else if (a == "--realtime")
-            o.tempsReel = true;
-        else if (a == "--track")
-        {
-            o.piste = suivant();
-            if (o.piste.isEmpty()) erreur("--track: the name must not be empty");
-        }
-        else if (a == "--state" || a == "--save-state")
-        {
-            const auto fichier = suivant();
-            if (fichier.isEmpty()) erreur(a + ": expected a file name");
-            (a == "--state" ? o.etat : o.sauverEtat) = fichier;
-        }
-        else if (a == "--auto")
-            o.autoReglage = true;
-        else if (a == "--auto-only")
-            o.autoSeul = true;
-        else if (a == "--verbose")
-            o.verbeux = true;
-        else if (a == "--at")
-        {
-            const auto temps = suivant();
-            const double t = nombre(temps, "--at");
-            if (t < 0.0) erreur("--at: the time must not be negative, got '" + temps + "'");
-            o.automations.push_back({t, reglage(suivant(), a)});
-        }
-        else if (a == "--capture-editor")
-        {
-            o.captureEditeur = suivant();
-            if (!o.captureEditeur.endsWithIgnoreCase(".png")) erreur("--capture-editor: expected a .png file name");
-        }
-        else if (a == "--scale")
-        {
-            const auto e = suivant();
-            if (e != "1" && e != "2") erreur("--scale: expected 1 or 2, got '" + e + "'");
-            o.echelleCapture = e.getIntValue();
-            echelleDonnee = true;
-        }
-        else if (a.startsWith("--"))
-            erreur("unknown option " + a);
-        else
-            positionnels.add(a);
+        if (i + 1 >= args.size()) erreur(option + " needs a value");
+        return args[++i];
     }
-    if (o.listerParametres || o.listerPrereglages) return o;
+};
+
+// How the host drives the plug-in: block size, tempo and signature, transport, bypass, tail, pace.
+bool lireHote(const juce::String& a, Lecture& l, OptionsRendu& o)
+{
+    if (a == "--block")
+    {
+        const double n = nombre(l.valeur(a), a);
+        if (n < 1 || n > 65536 || n != std::floor(n))
+            erreur("--block: expected a whole number from 1 to 65536");
+        o.bloc = static_cast<int>(n);
+    }
+    else if (a == "--tempo")
+    {
+        const double t = nombre(l.valeur(a), a);
+        if (t <= 1.0 || t > 999.0) erreur("--tempo: expected a tempo above 1 and up to 999 BPM");
+        o.tempo = t;
+    }
+    else if (a == "--signature")
+    {
+        const auto s = l.valeur(a);
+        const auto num = s.upToFirstOccurrenceOf("/", false, false);
+        const auto den = s.fromFirstOccurrenceOf("/", false, false);
+        if (!s.containsChar('/') || !num.containsOnly("0123456789") || !den.containsOnly("0123456789") ||
+            num.isEmpty() || den.isEmpty() || num.getIntValue() < 1 || den.getIntValue() < 1 ||
+            num.length() > 3 || den.length() > 3)
+            erreur("--signature: expected N/D with whole numbers from 1 to 999, got '" + s + "'");
+        o.numerateur = num.getIntValue();
+        o.denominateur = den.getIntValue();
+    }
+    else if (a == "--play")
+        o.lecture = true;
+    else if (a == "--bypass")
+        o.contourne = true;
+    else if (a == "--tail")
+    {
+        const double q = nombre(l.valeur(a), a);
+        if (q < 0.0 || q > 3600.0) erreur("--tail: expected seconds from 0 to 3600");
+        o.queue = q;
+    }
+    else if (a == "--realtime")
+        o.tempsReel = true;
+    else if (a == "--track")
+    {
+        o.piste = l.valeur(a);
+        if (o.piste.isEmpty()) erreur("--track: the name must not be empty");
+    }
+    else
+        return false;
+    return true;
+}
+
+// The plug-in's settings: values, timed changes, a preset, a saved state in and out.
+bool lireReglages(const juce::String& a, Lecture& l, OptionsRendu& o)
+{
+    if (a == "--set")
+        o.reglages.push_back(reglage(l.valeur(a), a));
+    else if (a == "--at")
+    {
+        const auto temps = l.valeur(a);
+        const double t = nombre(temps, "--at");
+        if (t < 0.0) erreur("--at: the time must not be negative, got '" + temps + "'");
+        o.automations.push_back({t, reglage(l.valeur(a), a)});
+    }
+    else if (a == "--preset")
+    {
+        o.prereglage = l.valeur(a);
+        if (o.prereglage.isEmpty()) erreur("--preset: the name must not be empty");
+    }
+    else if (a == "--state" || a == "--save-state")
+    {
+        const auto fichier = l.valeur(a);
+        if (fichier.isEmpty()) erreur(a + ": expected a file name");
+        (a == "--state" ? o.etat : o.sauverEtat) = fichier;
+    }
+    else
+        return false;
+    return true;
+}
+
+// What the run gives: lists, Auto, the window's picture.
+bool lireSorties(const juce::String& a, Lecture& l, OptionsRendu& o, bool& echelleDonnee)
+{
+    if (a == "--list-params")
+        o.listerParametres = true;
+    else if (a == "--list-presets")
+        o.listerPrereglages = true;
+    else if (a == "--auto")
+        o.autoReglage = true;
+    else if (a == "--auto-only")
+        o.autoSeul = true;
+    else if (a == "--verbose")
+        o.verbeux = true;
+    else if (a == "--capture-editor")
+    {
+        o.captureEditeur = l.valeur(a);
+        if (!o.captureEditeur.endsWithIgnoreCase(".png"))
+            erreur("--capture-editor: expected a .png file name");
+    }
+    else if (a == "--scale")
+    {
+        const auto e = l.valeur(a);
+        if (e != "1" && e != "2") erreur("--scale: expected 1 or 2, got '" + e + "'");
+        o.echelleCapture = e.getIntValue();
+        echelleDonnee = true;
+    }
+    else
+        return false;
+    return true;
+}
+
+// The options that exclude or need each other, and the files the run names.
+void completer(OptionsRendu& o, const juce::StringArray& positionnels, bool echelleDonnee)
+{
+    if (o.listerParametres || o.listerPrereglages) return;
     if (o.verbeux && !o.autoSeul) erreur("--verbose only goes with --auto-only");
     if (echelleDonnee && o.captureEditeur.isEmpty()) erreur("--scale only goes with --capture-editor");
     if (o.captureEditeur.isNotEmpty() && o.autoSeul) erreur("--capture-editor needs a render: IN and OUT");
@@ -193,10 +217,26 @@ OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
         if (o.autoReglage) erreur("--auto and --auto-only exclude each other");
         if (positionnels.size() != 1) erreur("--auto-only: expected the IN file only");
         o.entree = positionnels[0];
-        return o;
+        return;
     }
     if (positionnels.size() != 2) erreur("expected IN and OUT files");
     o.entree = positionnels[0];
     o.sortie = positionnels[1];
+}
+} // namespace
+
+OptionsRendu OptionsRendu::analyser(const juce::StringArray& args)
+{
+    OptionsRendu o;
+    juce::StringArray positionnels;
+    bool echelleDonnee = false;
+    for (Lecture l{args}; l.i < args.size(); ++l.i)
+    {
+        const auto& a = args[l.i];
+        if (lireHote(a, l, o) || lireReglages(a, l, o) || lireSorties(a, l, o, echelleDonnee)) continue;
+        if (a.startsWith("--")) erreur("unknown option " + a);
+        positionnels.add(a);
+    }
+    completer(o, positionnels, echelleDonnee);
     return o;
 }
