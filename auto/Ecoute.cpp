@@ -123,35 +123,38 @@ int picsDeFlux(const std::vector<float>& mono, double sr)
 }
 } // namespace
 
-Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
+namespace
 {
-    Empreinte e;
-    const int canaux = audio.getNumChannels();
-    const int total = audio.getNumSamples();
-    if (!(sr > 0.0) || !std::isfinite(sr) || canaux < 1) return e;
-    const int hop = static_cast<int>(std::max(1L, std::lround(0.01 * sr)));
-    const int trames = total / hop;
-    if (trames < 10) return e;
-    const auto F = static_cast<size_t>(trames);
-    const auto longueur = F * static_cast<size_t>(hop);
-
-    // Mono signal, summed in double and kept as float.
-    std::vector<float> mono(static_cast<size_t>(total));
+// The channels' mean, summed in double and kept as float.
+std::vector<float> sommeMono(const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> mono(static_cast<size_t>(audio.getNumSamples()));
     const float* x0 = audio.getReadPointer(0);
-    const float* x1 = canaux >= 2 ? audio.getReadPointer(1) : nullptr;
+    const float* x1 = audio.getNumChannels() >= 2 ? audio.getReadPointer(1) : nullptr;
     for (size_t n = 0; n < mono.size(); ++n)
         mono[n] = x1 != nullptr
                       ? static_cast<float>((static_cast<double>(x0[n]) + static_cast<double>(x1[n])) / 2.0)
                       : x0[n];
+    return mono;
+}
 
+// Levels per frame, of the whole and of the 300 Hz – 3 kHz band.
+struct Niveaux
+{
+    std::vector<double> tout, bande;
+};
+
+// The levels per frame, and the low and high shares of the energy into the fingerprint.
+Niveaux mesurerNiveaux(const std::vector<float>& mono, double sr, size_t F, int hop, Empreinte& e)
+{
+    const auto longueur = F * static_cast<size_t>(hop);
     const auto bande = filtrer(mono, longueur,
                                {Section(300.0, sr, true), Section(300.0, sr, true),
                                 Section(3000.0, sr, false), Section(3000.0, sr, false)});
     const auto grave = filtrer(mono, longueur, {Section(150.0, sr, false), Section(150.0, sr, false)});
     const auto aigu = filtrer(mono, longueur, {Section(5000.0, sr, true), Section(5000.0, sr, true)});
 
-    // Levels per frame and energy shares.
-    std::vector<double> niveaux(F), niveauxBande(F);
+    Niveaux niveaux{std::vector<double>(F), std::vector<double>(F)};
     double E = 0.0, EL = 0.0, EH = 0.0;
     for (size_t i = 0; i < F; ++i)
     {
@@ -165,8 +168,8 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
             EL += grave[n] * grave[n];
             EH += aigu[n] * aigu[n];
         }
-        niveaux[i] = niveau(somme, hop);
-        niveauxBande[i] = niveau(sommeBande, hop);
+        niveaux.tout[i] = niveau(somme, hop);
+        niveaux.bande[i] = niveau(sommeBande, hop);
     }
     if (E > 0.0)
     {
@@ -174,13 +177,18 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
         e.partAigu = EH / E;
     }
     e.partMedium = std::max(0.0, 1.0 - e.partGrave - e.partAigu);
+    return niveaux;
+}
 
-    // Activity and playing time: runs of 25 or more inactive frames are silence.
-    const double top = *std::max_element(niveaux.begin(), niveaux.end());
+// The active share and seconds into the fingerprint; returns the playing time in seconds, runs of
+// 25 or more inactive frames counting as silence.
+double mesurerActivite(const std::vector<double>& niveaux, double top, Empreinte& e)
+{
+    const int trames = static_cast<int>(niveaux.size());
     int actives = 0, silencieuses = 0, suite = 0;
-    for (size_t i = 0; i < F; ++i)
+    for (const double n : niveaux)
     {
-        if (niveaux[i] > -70.0 && niveaux[i] > top - 30.0)
+        if (n > -70.0 && n > top - 30.0)
         {
             ++actives;
             suite = 0;
@@ -194,10 +202,14 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
     }
     e.partActive = static_cast<double>(actives) / trames;
     e.secondesActives = actives * 0.01;
-    const double jeu = (trames - silencieuses) * 0.01;
+    return (trames - silencieuses) * 0.01;
+}
 
-    // Band level smoothed over five frames.
-    std::vector<double> lisse(F);
+// The band level smoothed over five frames.
+std::vector<double> lisser(const std::vector<double>& niveauxBande)
+{
+    const int trames = static_cast<int>(niveauxBande.size());
+    std::vector<double> lisse(niveauxBande.size());
     for (int i = 0; i < trames; ++i)
     {
         double somme = 0.0;
@@ -209,10 +221,15 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
         }
         lisse[static_cast<size_t>(i)] = somme / compte;
     }
+    return lisse;
+}
 
-    // Events: peaks of the smoothed band level with 4 dB hysteresis.
+// Note events: peaks of the smoothed band level with 4 dB hysteresis, at least 10 frames apart.
+std::vector<int> evenements(const std::vector<double>& lisse)
+{
+    const int trames = static_cast<int>(lisse.size());
     const double smax = *std::max_element(lisse.begin(), lisse.end());
-    std::vector<int> evenements;
+    std::vector<int> liste;
     bool monte = true;
     double q = lisse[0];
     int u = 0;
@@ -228,8 +245,8 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
             }
             else if (v < q - 4.0)
             {
-                if (q > smax - 25.0 && q > -65.0 && (evenements.empty() || u - evenements.back() >= 10))
-                    evenements.push_back(u);
+                if (q > smax - 25.0 && q > -65.0 && (liste.empty() || u - liste.back() >= 10))
+                    liste.push_back(u);
                 monte = false;
                 q = v;
             }
@@ -243,31 +260,58 @@ Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
             q = v;
         }
     }
-    e.notesParSeconde = static_cast<double>(evenements.size()) / std::max(jeu, 0.5);
+    return liste;
+}
 
-    // Decay: upper median of the drops 120 ms after each event.
+// The decay: the upper median of the drops 120 ms after each event; 0 without any.
+double chuteMediane(const std::vector<double>& niveaux, const std::vector<int>& liste)
+{
+    const int trames = static_cast<int>(niveaux.size());
     std::vector<double> chutes;
-    for (const int ev : evenements)
+    for (const int ev : liste)
         if (ev + 12 < trames)
             chutes.push_back(niveaux[static_cast<size_t>(ev)] - niveaux[static_cast<size_t>(ev + 12)]);
-    if (!chutes.empty())
-    {
-        std::sort(chutes.begin(), chutes.end());
-        e.chute = chutes[chutes.size() / 2];
-    }
+    if (chutes.empty()) return 0.0;
+    std::sort(chutes.begin(), chutes.end());
+    return chutes[chutes.size() / 2];
+}
 
-    // Sharp attacks.
-    int attaques = 0;
+// Sharp attacks: a rise of 9 dB over three frames near the top, at least 10 frames apart.
+int attaques(const std::vector<double>& niveaux, double top)
+{
+    const int trames = static_cast<int>(niveaux.size());
+    int nombre = 0;
     for (int i = 3, derniere = -100; i < trames; ++i)
     {
         const auto k = static_cast<size_t>(i);
         if (niveaux[k] > top - 35.0 && niveaux[k] - niveaux[k - 3] >= 9.0 && i - derniere >= 10)
         {
-            ++attaques;
+            ++nombre;
             derniere = i;
         }
     }
-    e.attaquesParSeconde = attaques / std::max(e.secondesActives, 0.5);
+    return nombre;
+}
+} // namespace
+
+Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
+{
+    Empreinte e;
+    const int canaux = audio.getNumChannels();
+    const int total = audio.getNumSamples();
+    if (!(sr > 0.0) || !std::isfinite(sr) || canaux < 1) return e;
+    const int hop = static_cast<int>(std::max(1L, std::lround(0.01 * sr)));
+    const int trames = total / hop;
+    if (trames < 10) return e;
+
+    const auto mono = sommeMono(audio);
+    const auto niveaux = mesurerNiveaux(mono, sr, static_cast<size_t>(trames), hop, e);
+    const double top = *std::max_element(niveaux.tout.begin(), niveaux.tout.end());
+    const double jeu = mesurerActivite(niveaux.tout, top, e);
+    const auto liste = evenements(lisser(niveaux.bande));
+    e.notesParSeconde = static_cast<double>(liste.size()) / std::max(jeu, 0.5);
+    e.chute = chuteMediane(niveaux.tout, liste);
+    e.attaquesParSeconde = attaques(niveaux.tout, top) / std::max(e.secondesActives, 0.5);
     e.fluxParSeconde = picsDeFlux(mono, sr) / std::max(e.secondesActives, 0.5);
     return e;
 }
