@@ -56,7 +56,7 @@ TEST(Editeur, EachModeLaysOutItsKnobs)
     {
         // Set as automation would, then let the window's timer see it.
         f.poser("mode", c.mode);
-        Fenetre::laisserTourner();
+        f.laisserTourner();
         std::set<std::string> montres;
         const auto verifierRangee = [&](const std::vector<const char*>& ids, int y)
         {
@@ -331,14 +331,14 @@ TEST(Editeur, StatusLineTexts)
     // An Auto message, then a failure: the window's copy follows within a few ticks.
     f.processeur.autoReglage().demarrer();
     f.processeur.autoReglage().arreter();
-    Fenetre::laisserTourner();
+    f.laisserTourner();
     s = f.editeur->statut();
     EXPECT_EQ(s.message, juce::String::fromUTF8("Auto arrêté."));
     EXPECT_FALSE(s.echec);
     EXPECT_EQ(s.tempo + s.lien, "tempo 120 BPM");
 
     f.processeur.autoReglage().echouer("la piste est muette");
-    Fenetre::laisserTourner();
+    f.laisserTourner();
     s = f.editeur->statut();
     EXPECT_EQ(s.message, "Auto : la piste est muette.");
     EXPECT_TRUE(s.echec);
@@ -368,7 +368,7 @@ TEST(Editeur, PictureHasEverythingWhereTheLayoutPutsIt)
     Fenetre f;
     f.poser("mode", 1); // Flanger: rows of three and two
     f.poser("depth", 50);
-    Fenetre::laisserTourner();
+    f.laisserTourner();
     for (const float echelle : {1.0f, 2.0f})
     {
         const auto image = f.editeur->createComponentSnapshot(f.editeur->getLocalBounds(), true, echelle);
@@ -433,7 +433,7 @@ TEST(Editeur, StatusLineShowsTheLink)
     FauxAnalyseur faux(kerbane::reseau::premierPort());
     Fenetre f;
     ASSERT_TRUE(essai::attendreQue([&] { return f.processeur.membre().connecte.load(); }, 10000));
-    Fenetre::laisserTourner();
+    f.laisserTourner();
     EXPECT_EQ(f.editeur->statut().lien, juce::String::fromUTF8(" · relié à Lumetre"));
     EXPECT_TRUE(
         f.editeur->statut().repos().endsWith(juce::String::fromUTF8("il ressort intact · relié à Lumetre")));

@@ -29,6 +29,7 @@ void Fenetre::poser(const char* id, float plain)
 void Fenetre::laisserTourner()
 {
     pomper(150);
+    if (editeur != nullptr) editeur->rafraichir();
 }
 
 void Fenetre::jouer(int n, float amplitude, int bloc)

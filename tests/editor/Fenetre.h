@@ -26,8 +26,9 @@ struct Fenetre
         return *c;
     }
     void poser(const char* id, float plain);
-    // Long enough for several ticks of the window's timer.
-    static void laisserTourner();
+    // Runs the message loop long enough for several ticks of the window's timer, then one tick
+    // more, so that a loaded machine whose timer fell behind still shows what a tick does.
+    void laisserTourner();
 
     // `n` samples through processBlock in blocks of at most `bloc`: a steady chord of two partials
     // per channel, a little different on the right, peaking at `amplitude` (0: silence). The chord
