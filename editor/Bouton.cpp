@@ -173,6 +173,14 @@ ModulationEditor::Bouton::Bouton(juce::AudioProcessorValueTreeState& etat, const
     reglage.setMouseDragSensitivity(grand ? 320 : 240);
     reglage.onValueChange = [this] { repaint(); };
     reglage.surMenu = [this] { ouvrirMenu(); };
+    reglage.surFocus = [this]
+    {
+        // The ring follows the focus. A field opened while the window had lost the system's focus
+        // (a menu's window held it) could not take it then: the window gives it back to the slider
+        // when it is focused again, and the slider hands it on.
+        repaint();
+        if (saisie != nullptr && reglage.hasKeyboardFocus(false)) saisie->grabKeyboardFocus();
+    };
     reglage.setTitle(nom);
     addAndMakeVisible(reglage);
     attache = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(etat, id, reglage);

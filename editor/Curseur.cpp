@@ -130,11 +130,10 @@ bool ModulationEditor::Curseur::keyPressed(const juce::KeyPress& touche)
 
 void ModulationEditor::Curseur::focusGained(FocusChangeType)
 {
-    // The knob around draws the focus ring.
-    if (auto* bouton = getParentComponent()) bouton->repaint();
+    if (surFocus) surFocus();
 }
 
 void ModulationEditor::Curseur::focusLost(FocusChangeType)
 {
-    if (auto* bouton = getParentComponent()) bouton->repaint();
+    if (surFocus) surFocus();
 }

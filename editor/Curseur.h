@@ -28,8 +28,10 @@ public:
     // Ends the wheel's gesture now rather than after its pause.
     void finirGeste();
 
-    // Called on a press of the menu button (right button) instead of a drag.
+    // Called on a press of the menu button (right button) instead of a drag, and when the slider
+    // gains or loses the keyboard focus.
     std::function<void()> surMenu;
+    std::function<void()> surFocus;
 
     // Travel of one key step, as a proportion of the knob's travel (Shift a tenth, Page ten).
     static constexpr double PAS_TOUCHE = 0.01;

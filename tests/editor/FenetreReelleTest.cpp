@@ -307,6 +307,22 @@ std::vector<juce::Rectangle<int>> fenetresEnPlus(const juce::String& xwininfo, c
     return liste;
 }
 
+// A menu's text lines, top to bottom: rows with text pixels, a gap of a few pixels joining the
+// parts of one line.
+std::vector<juce::Range<int>> lignesDeTexte(const juce::Image& ecran, juce::Rectangle<int> menu)
+{
+    std::vector<juce::Range<int>> lignes;
+    for (int y = menu.getY(); y < menu.getBottom(); ++y)
+        if (proches(ecran, {menu.getX(), y, menu.getWidth(), 1}, CLAIR.texte, 60) > 0)
+        {
+            if (!lignes.empty() && y - lignes.back().getEnd() < 6)
+                lignes.back().setEnd(y + 1);
+            else
+                lignes.push_back({y, y + 1});
+        }
+    return lignes;
+}
+
 juce::StringArray fenetresPresentes(const juce::String& xwininfo)
 {
     juce::StringArray ids;
@@ -368,16 +384,7 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
         << "the framework's dark menu";
 
     // Its text lines, top to bottom: "Off", then the eleven notes; "au tempo : 1/4D" is the eighth.
-    // Rows with text pixels, a gap of a few pixels joining the parts of one line.
-    std::vector<juce::Range<int>> lignes;
-    for (int y = menu.getY(); y < menu.getBottom(); ++y)
-        if (proches(avecMenu, {menu.getX(), y, menu.getWidth(), 1}, CLAIR.texte, 60) > 0)
-        {
-            if (!lignes.empty() && y - lignes.back().getEnd() < 6)
-                lignes.back().setEnd(y + 1);
-            else
-                lignes.push_back({y, y + 1});
-        }
+    const auto lignes = lignesDeTexte(avecMenu, menu);
     ASSERT_EQ(lignes.size(), 12u) << "menu lines";
     const auto avantChoix = moi.ecran();
     moi.x({"mousemove", "--sync", juce::String(menu.getCentreX()),
@@ -409,6 +416,33 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
                       CLAIR.accent, 30),
               30)
         << "no focus ring on Depth";
+
+    // 4. The right button on Depth, "Saisir une valeur…" (the menu's second line), then a value
+    // typed as the window shows them and Return: Depth's text changes, and no field is left.
+    const auto avantMenu = moi.ecran();
+    const auto presentes2 = fenetresPresentes(moi.xwininfo);
+    moi.survoler(depth.getCentre().translated(0, -6));
+    moi.x({"click", "3"});
+    std::vector<juce::Rectangle<int>> menus2;
+    essai::attendreQue([&] { return !(menus2 = fenetresEnPlus(moi.xwininfo, presentes2)).empty(); }, 5000);
+    ASSERT_FALSE(menus2.empty()) << "no menu on the right button";
+    essai::pomper(300);
+    const auto menuBouton = menus2.back();
+    const auto lignesBouton = lignesDeTexte(moi.ecran(), menuBouton);
+    ASSERT_EQ(lignesBouton.size(), 2u) << "the knob's menu lines";
+    moi.x({"mousemove", "--sync", juce::String(menuBouton.getCentreX()),
+           juce::String(lignesBouton[1].getStart() + lignesBouton[1].getLength() / 2)});
+    essai::pomper(200);
+    moi.x({"click", "1"});
+    essai::pomper(400);
+    moi.x({"windowfocus", "--sync", fenetre->id});
+    moi.x({"type", "--delay", "60", "20 %"});
+    moi.touches({"Return"});
+    essai::pomper(400);
+    const auto saisie = moi.ecran();
+    EXPECT_GT(differents(avantMenu, saisie, valeurDepth, moi.origine), 20) << "the typed value did not apply";
+    EXPECT_EQ(proches(saisie, valeurDepth.expanded(0, 4) + moi.origine, CLAIR.accent, 10), 0)
+        << "the field's outline is still there";
 
     const int statut = application.arreter();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
