@@ -25,6 +25,9 @@ public:
     class Modes;
     class Synchro;
     class Ecran;
+    class VueMouvement; // the display's views
+    class VuePrises;
+    class VueStereo;
     class BoutonAuto;
     class BoutonPrereglages;
 

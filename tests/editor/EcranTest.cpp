@@ -1,11 +1,14 @@
 // The movement display: its curves against the engine's own published values, what it writes per
-// mode and output, the takes view, the stereo readouts, and when the window's timer repaints it.
+// mode and output, the takes view, the stereo readouts and scale, and when the window's timer
+// repaints it.
 #include "editor/Ecran.h"
 #include "editor/Palette.h"
+#include "plugin/Mesures.h"
 #include "tests/editor/Fenetre.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -27,7 +30,7 @@ Ecran& ecranDe(const Fenetre& f)
     return f.enfant<Ecran>("ecran");
 }
 
-// Paints the display as the window would; `textes()` then holds what it wrote.
+// Paints the display as the window would.
 juce::Image peindre(Ecran& e)
 {
     return e.createComponentSnapshot(e.getLocalBounds());
@@ -43,6 +46,22 @@ juce::String signeAttendu(double v, int decimales)
 {
     const juce::String prefixe = v > 0 ? juce::String("+") : v < 0 ? utf8("−") : juce::String();
     return prefixe + juce::String(std::abs(v), decimales).replaceCharacter('.', ',');
+}
+
+// A legend's texts, left to right.
+juce::String textes(const Legende& legende)
+{
+    juce::String t;
+    for (const auto& [couleur, texte] : legende) t += (t.isEmpty() ? "" : " | ") + texte;
+    return t;
+}
+
+// The stereo readouts' values, top to bottom.
+std::vector<juce::String> valeursLues(const Ecran& e)
+{
+    std::vector<juce::String> valeurs;
+    for (const auto& l : e.stereo().lectures) valeurs.push_back(l.valeur);
+    return valeurs;
 }
 } // namespace
 
@@ -72,7 +91,9 @@ TEST(Ecran, CurvesAreWhereTheEngineIs)
         regler(f, {{"sync", 0}, {"rate", static_cast<float>(rate)}, {"depth", 60}});
         regler(f, c.reglages);
         auto& ecran = ecranDe(f);
-        const auto courbes = ecran.courbes(ecran.reglagesActuels());
+        const auto vue = ecran.mouvement();
+        ASSERT_TRUE(vue.has_value()) << c.nom;
+        const auto& courbes = vue->courbes;
         const int mode = juce::roundToInt(c.reglages[0].second);
         const size_t attendues =
             mode == 0 ? static_cast<size_t>(c.reglages[1].second) : static_cast<size_t>(c.canaux);
@@ -188,16 +209,19 @@ TEST(Ecran, LegendAndHeaderPerModeAndOutput)
         regler(f, {{"sync", 0}, {"rate", 0.7f}, {"depth", 60}});
         regler(f, c.reglages);
         auto& ecran = ecranDe(f);
-        peindre(ecran);
-        const auto& t = ecran.textes();
+        const auto mouvement = ecran.mouvement();
+        const auto prises = ecran.prises();
         const auto nom = juce::String(c.canaux) + " channel(s), " + c.entete;
-        EXPECT_EQ(t.titre, c.titre) << nom;
-        EXPECT_EQ(t.nombreCourbes, c.courbes) << nom;
-        EXPECT_EQ(t.legende, utf8(c.legende)) << nom;
-        EXPECT_EQ(t.entete, utf8(c.entete)) << nom;
+        // The left of the display shows one view: the movement or the takes.
+        ASSERT_NE(mouvement.has_value(), prises.has_value()) << nom;
+        const int nombreCourbes = mouvement ? static_cast<int>(mouvement->courbes.size()) : 0;
+        EXPECT_EQ(mouvement ? mouvement->titre : prises->titre, c.titre) << nom;
+        EXPECT_EQ(nombreCourbes, c.courbes) << nom;
+        EXPECT_EQ(textes(mouvement ? mouvement->legende : prises->legende), utf8(c.legende)) << nom;
+        EXPECT_EQ(mouvement ? mouvement->entete : prises->entete, utf8(c.entete)) << nom;
         if (c.courbes > 0)
         {
-            const auto courbes = ecran.courbes(ecran.reglagesActuels());
+            const auto& courbes = mouvement->courbes;
             ASSERT_EQ(courbes.size(), static_cast<size_t>(c.courbes)) << nom;
             bool toutes = true;
             for (const auto& k : courbes) toutes = toutes && k.couleur == neutre;
@@ -210,21 +234,25 @@ TEST(Ecran, TakesViewDrawsOnlyWhatWasRecordedInDoubler)
 {
     Fenetre f;
     auto& ecran = ecranDe(f);
+    // Whether the takes view shows its "play a sound" box instead of traces.
+    const auto message = [&]
+    {
+        const auto prises = ecran.prises();
+        EXPECT_TRUE(prises.has_value()) << "not the takes view";
+        return prises.has_value() && prises->message;
+    };
     f.poser("mode", 3);
-    peindre(ecran);
-    EXPECT_TRUE(ecran.textes().message) << "before any sound";
+    EXPECT_TRUE(message()) << "before any sound";
 
     // Six seconds of history fill up with Chorus entries: none of them is a take.
     f.poser("mode", 0);
     f.jouer(48000);
     ASSERT_GT(f.processeur.mesures().posHisto.load(), 90);
     f.poser("mode", 3);
-    peindre(ecran);
-    EXPECT_TRUE(ecran.textes().message) << "history recorded in Chorus drawn as takes";
+    EXPECT_TRUE(message()) << "history recorded in Chorus drawn as takes";
 
     f.jouer(48000);
-    peindre(ecran);
-    EXPECT_FALSE(ecran.textes().message) << "a second of Doubler drew nothing";
+    EXPECT_FALSE(message()) << "a second of Doubler drew nothing";
 }
 
 TEST(Ecran, ReadoutsAndMarkerOnlyWhileTheOutputSounds)
@@ -255,8 +283,8 @@ TEST(Ecran, ReadoutsAndMarkerOnlyWhileTheOutputSounds)
     };
 
     auto image = peindre(ecran);
-    EXPECT_EQ(ecran.textes().lectures, tirets) << "fresh instance";
-    EXPECT_FALSE(ecran.textes().marqueur);
+    EXPECT_EQ(valeursLues(ecran), tirets) << "fresh instance";
+    EXPECT_FALSE(ecran.stereo().marqueur);
     EXPECT_FALSE(marqueurPeint(image));
 
     f.jouer(24000);
@@ -264,8 +292,8 @@ TEST(Ecran, ReadoutsAndMarkerOnlyWhileTheOutputSounds)
     // Away from the track's centre tick, so that the marker's pixels are its own.
     ASSERT_GT(std::abs(xMarqueur() - 957.0f), 4.0f) << m.correlation.load();
     image = peindre(ecran);
-    EXPECT_EQ(ecran.textes().lectures, valeursAttendues());
-    EXPECT_TRUE(ecran.textes().marqueur);
+    EXPECT_EQ(valeursLues(ecran), valeursAttendues());
+    EXPECT_TRUE(ecran.stereo().marqueur);
     EXPECT_TRUE(marqueurPeint(image));
 
     // Silence: the smoothed level sinks by about 0.15 dB every 10 ms. Down to -90 dB the values
@@ -277,8 +305,8 @@ TEST(Ecran, ReadoutsAndMarkerOnlyWhileTheOutputSounds)
         {
             ++justeAuDessus;
             image = peindre(ecran);
-            EXPECT_EQ(ecran.textes().lectures, valeursAttendues()) << m.niveauSortie.load();
-            EXPECT_TRUE(ecran.textes().marqueur) << m.niveauSortie.load();
+            EXPECT_EQ(valeursLues(ecran), valeursAttendues()) << m.niveauSortie.load();
+            EXPECT_TRUE(ecran.stereo().marqueur) << m.niveauSortie.load();
             EXPECT_TRUE(marqueurPeint(image)) << m.niveauSortie.load();
         }
         f.jouer(480, 0.0f);
@@ -286,16 +314,15 @@ TEST(Ecran, ReadoutsAndMarkerOnlyWhileTheOutputSounds)
     ASSERT_GT(justeAuDessus, 0);
     ASSERT_LT(m.niveauSortie.load(), -90.0f);
     image = peindre(ecran);
-    EXPECT_EQ(ecran.textes().lectures, tirets) << m.niveauSortie.load();
-    EXPECT_FALSE(ecran.textes().marqueur);
+    EXPECT_EQ(valeursLues(ecran), tirets) << m.niveauSortie.load();
+    EXPECT_FALSE(ecran.stereo().marqueur);
     EXPECT_FALSE(marqueurPeint(image));
 
     // A mono instance has no stereo to measure, sound or not.
     Fenetre mono(1);
     mono.jouer(24000);
-    peindre(ecranDe(mono));
-    EXPECT_EQ(ecranDe(mono).textes().lectures, std::vector<juce::String>{"mono"});
-    EXPECT_FALSE(ecranDe(mono).textes().marqueur);
+    EXPECT_EQ(valeursLues(ecranDe(mono)), std::vector<juce::String>{"mono"});
+    EXPECT_FALSE(ecranDe(mono).stereo().marqueur);
 }
 
 TEST(Ecran, CycleTextFollowsTheRateOrTheHostTempo)
@@ -322,9 +349,10 @@ TEST(Ecran, CycleTextFollowsTheRateOrTheHostTempo)
         if (c.bpm > 0) f.annoncerTempo(c.bpm, c.numerateur, c.denominateur);
         regler(f, c.reglages);
         auto& ecran = ecranDe(f);
-        peindre(ecran);
-        EXPECT_EQ(ecran.textes().cycle, utf8(c.cycle)) << c.cycle;
-        EXPECT_TRUE(ecran.textes().entete.startsWith(utf8(c.rate))) << ecran.textes().entete;
+        const auto vue = ecran.mouvement();
+        ASSERT_TRUE(vue.has_value()) << c.cycle;
+        EXPECT_EQ(vue->cycle, utf8(c.cycle)) << c.cycle;
+        EXPECT_TRUE(vue->entete.startsWith(utf8(c.rate))) << vue->entete;
     }
 }
 
@@ -372,4 +400,44 @@ TEST(Ecran, TimerRepaintsTheDisplayOnlyWhenWhatItShowsChanged)
         EXPECT_TRUE(espion->rien()) << c.id << ": repainted again on the next tick";
     }
     ecran.setCachedComponentImage(nullptr);
+}
+
+TEST(Ecran, GoniometerScaleFollowsALouderPeakAtOnceAndAQuieterOneByEightPercentAPaint)
+{
+    Fenetre f;
+    auto& ecran = ecranDe(f);
+    const auto& m = f.processeur.mesures();
+    // The goniometer's peak over the latest 1400 output pairs, read from the processor's rings.
+    const auto crete = [&]
+    {
+        const int pos = m.posStereo.load();
+        float c = 0.0f;
+        for (int i = 0; i < std::min(pos, 1400); ++i)
+        {
+            const auto k = static_cast<size_t>((pos - 1 - i) & (Mesures::TAILLE_STEREO - 1));
+            const float l = m.stereoGauche[k].load(), r = m.stereoDroite[k].load();
+            c = std::max({c, 0.70710677f * std::abs(r - l), 0.70710677f * std::abs(l + r)});
+        }
+        return c;
+    };
+
+    f.jouer(24000);
+    const float fort = crete();
+    ASSERT_GT(fort, 0.1f);
+    EXPECT_FLOAT_EQ(ecran.stereo().echelle, fort) << "a louder peak is followed at once";
+    EXPECT_EQ(ecran.stereo().points.size(), 1400u);
+    peindre(ecran);
+
+    // Ten times quieter: 4800 samples replace every pair shown.
+    f.jouer(4800, 0.03f);
+    const float faible = crete();
+    ASSERT_LT(faible, 0.2f * fort);
+    float attendue = fort;
+    for (int n = 0; n < 3; ++n)
+    {
+        attendue += 0.08f * (faible - attendue);
+        EXPECT_FLOAT_EQ(ecran.stereo().echelle, attendue) << "paint " << n;
+        EXPECT_FLOAT_EQ(ecran.stereo().echelle, attendue) << "asking again moved it, paint " << n;
+        peindre(ecran);
+    }
 }
