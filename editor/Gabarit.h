@@ -48,4 +48,88 @@ inline constexpr int RANGEES_X = 300, RANGEES_MARGE_DROITE = 16;
 inline constexpr int RANGEE_MOUVEMENT_Y = 12, RANGEE_SON_Y = 166;
 inline constexpr int BOUTON_LARGEUR = 160, BOUTON_HAUTEUR = 128;
 inline constexpr int SYNC_DX = 18, SYNC_Y = 138, SYNC_LARGEUR = 124, SYNC_HAUTEUR = 20;
+
+// Everything that differs between the large knob and the small ones, in the knob's own pixels.
+struct TailleBouton
+{
+    float cy;                                        // the knob's centre, below the top
+    float rayonArc, rayonCorps;                      // the arc and the body
+    float carreReglage;                              // the slider's square, centred on the knob
+    float hauteurNom;                                // the label's box
+    float epaisseurArc;                              // the track and the value arc
+    int graduations;                                 // intervals between ticks
+    float graduationDebut;                           // ticks start this far beyond the arc
+    float graduationFinBout;                         // the end ticks stop this far beyond it
+    float graduationFin;                             // the others this far
+    float distanceBouts;                             // the end labels from the centre
+    int stries;                                      // knurl lines
+    float baseValeur, decalageValeur, hauteurValeur; // the value's box: centre at base + offset
+    float policeNom, policeBouts, policeValeur;      // font heights
+    float epaisseurOmbreIndex, epaisseurIndex;       // the pointer's shadow and line
+    float arcY1, arcY2;                              // the value arc's gradient, from its start to its end
+    float corpsY1, corpsY2;                          // the body's gradient
+};
+
+constexpr TailleBouton boutonGrand()
+{
+    TailleBouton g{};
+    g.cy = 104;
+    g.rayonArc = 58;
+    g.rayonCorps = 44;
+    g.carreReglage = 126;
+    g.hauteurNom = 20;
+    g.epaisseurArc = 7;
+    g.graduations = 20;
+    g.graduationDebut = 9;
+    g.graduationFinBout = 16;
+    g.graduationFin = 13;
+    g.distanceBouts = 58 + 20;
+    g.stries = 72;
+    g.baseValeur = 162;
+    g.decalageValeur = 28;
+    g.hauteurValeur = 24;
+    g.policeNom = 15;
+    g.policeBouts = 11;
+    g.policeValeur = 21;
+    g.epaisseurOmbreIndex = 3.6f;
+    g.epaisseurIndex = 3.2f;
+    g.arcY1 = 162;
+    g.arcY2 = 46;
+    g.corpsY1 = 60;
+    g.corpsY2 = 148;
+    return g;
+}
+
+constexpr TailleBouton boutonPetit()
+{
+    TailleBouton g{};
+    g.cy = 58;
+    g.rayonArc = 28;
+    g.rayonCorps = 20;
+    g.carreReglage = 66;
+    g.hauteurNom = 16;
+    g.epaisseurArc = 4.5f;
+    g.graduations = 10;
+    g.graduationDebut = 6;
+    g.graduationFinBout = 11;
+    g.graduationFin = 9;
+    g.distanceBouts = 28 + 13;
+    g.stries = 40;
+    g.baseValeur = 86;
+    g.decalageValeur = 18;
+    g.hauteurValeur = 15;
+    g.policeNom = 11.5f;
+    g.policeBouts = 9.5f;
+    g.policeValeur = 12.5f;
+    g.epaisseurOmbreIndex = 2.6f;
+    g.epaisseurIndex = 2.4f;
+    g.arcY1 = 86;
+    g.arcY2 = 30;
+    g.corpsY1 = 38;
+    g.corpsY2 = 78;
+    return g;
+}
+
+inline constexpr TailleBouton BOUTON_GRAND = boutonGrand(); // Mix
+inline constexpr TailleBouton BOUTON_PETIT = boutonPetit();
 } // namespace gabarit

@@ -1,6 +1,7 @@
 #include "editor/ModulationEditor.h"
 
 #include "assets/DecorClair.h"
+#include "editor/Aides.h"
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
 #include "editor/BoutonPrereglages.h"
@@ -26,85 +27,6 @@ juce::String utf8(const char* texte)
     return juce::String::fromUTF8(texte);
 }
 
-juce::String pourcent(double v)
-{
-    return juce::String(juce::roundToInt(v)) + " %";
-}
-
-juce::String texteDetune(double v)
-{
-    return decimal(v, v < 10.0 ? 1 : 0) + " cents";
-}
-
-// A range end as the knobs show it, from the parameter's own range: the true minus sign and a "+"
-// on signed ranges, thousands as "k".
-juce::String borne(double v, bool signee)
-{
-    if (std::abs(v) >= 1000.0) return decimal(v / 1000.0, 0) + "k";
-    return signee ? signe(v, 0) : decimal(v, 0);
-}
-
-juce::String texteCoupeHaut(double v)
-{
-    return v >= 19999.5 ? juce::String("Off") : hertz(v);
-}
-
-const char* const AIDE_MIX =
-    "Mix : le mélange entre ton son et l'effet. Chorus / Doubler : à volume constant (sur une voix, 20 à 35 "
-    "% ; sur "
-    "une nappe, 35 à 50 %). Flanger / Phaser : 50 % = l'effet le plus marqué (les creux les plus profonds).";
-const char* const AIDE_RATE =
-    "Rate : la vitesse du LFO, le mouvement (0,02 à 10 Hz). Lent (0,2 à 1 Hz) pour un chorus "
-    "ou un flanger qui respire ; vite pour un vibrato. Avec Sync, il suit le tempo du "
-    "morceau.";
-const char* const AIDE_DEPTH =
-    "Depth : l'ampleur du mouvement. Chorus : jusqu'à ± 5 ms ; Flanger : le balayage "
-    "(jusqu'à 4,5 octaves, de 0,4 à 9 ms) ; Phaser : jusqu'à 6 octaves (de 87 Hz à 5,6 "
-    "kHz).";
-const char* const AIDE_FEEDBACK =
-    "Feedback : l'effet réinjecté en lui-même — le son devient plus métallique, plus "
-    "résonant. Négatif : un creux plus « creux ». Le volume ne monte pas et ne s'emballe "
-    "jamais.";
-const char* const AIDE_VOIX =
-    "Voices : le nombre de copies. Chorus : 1 à 4 voix, réparties de gauche à droite. "
-    "Doubler : 1 à 4 « 2e prises » (2 = une à gauche, une à droite).";
-const char* const AIDE_DETUNE =
-    "Detune : jusqu'où la hauteur de chaque prise s'écarte, au hasard et lentement (en "
-    "cents : 100 cents = un demi-ton). 5 à 10 : une vraie 2e prise ; 15 à 25 : des chœurs "
-    "épais.";
-const char* const AIDE_DELAI_CHORUS =
-    "Delay : le retard des voix du chorus (3 à 30 ms). Court : plus serré, presque "
-    "flanger ; long : plus large, plus « ensemble ».";
-const char* const AIDE_DELAI_DOUBLER =
-    "Delay : le retard des prises (10 à 40 ms ; la 1re prise à 62 % de ce temps). "
-    "15 à 25 ms : une prise doublée naturelle ; plus : on entend deux chanteurs.";
-const char* const AIDE_LARGEUR =
-    "Width : la largeur. 0 % = tout au centre (mono) ; 100 % = les voix (ou les deux "
-    "côtés du LFO) tout à gauche et tout à droite. Le mono reste solide : les voix ne "
-    "s'annulent pas.";
-const char* const AIDE_COUPE_HAUT =
-    "High Cut : adoucit l'aigu de l'effet seulement (pas de ton son) — sur une voix "
-    "doublée, les « s » ne claquent pas en double. 8 à 10 kHz sur une voix ; Off : "
-    "tout passe.";
-const char* const AIDE_COUPE_BAS =
-    "Low Cut : retire le grave de l'effet seulement — le grave de ton son reste net et "
-    "centré (basse, kick, voix grave). 150 Hz sur une voix, 250 Hz sur une basse.";
-const char* const AIDE_SORTIE = "Output : le volume de sortie (−12 à +12 dB).";
-
-const char* const AIDE_ECRAN = "À gauche, LE MOUVEMENT : ce que fait le LFO pendant deux cycles — le temps "
-                               "de chaque voix (Chorus, Flanger) ou "
-                               "la fréquence des creux (Phaser), la gauche en indigo, la droite en menthe — "
-                               "et le curseur qui avance en direct. "
-                               "En Doubler : les 6 dernières secondes de chaque prise, qui dérive au hasard. "
-                               "À droite, LA STÉRÉO de la sortie : "
-                               "le goniomètre (vertical = mono, à plat = très large), la corrélation, ce que "
-                               "perd la somme mono, la largeur.";
-const char* const AIDE_AUTO =
-    "Auto : lance la lecture et clique. Il écoute ta piste 6 secondes, puis règle les "
-    "boutons d'après le son. Clique encore pour revenir aux réglages d'avant."
-    " Il reconnaît l'instrument (le nom de la piste, sinon le son), choisit le mode et son "
-    "dosage, et suit le tempo du morceau.";
-
 const char* const SOUS_TITRE = "chorus, flanger, phaser et doubler : épaissir, élargir, faire bouger";
 
 } // namespace
@@ -126,7 +48,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     { return *arbre.getParameter(modulation::PARAMETRES[i].id); };
 
     ecran = std::make_unique<Ecran>(processeur);
-    ecran->setTooltip(utf8(AIDE_ECRAN));
+    ecran->setTooltip(utf8(aides::ECRAN));
     addAndMakeVisible(*ecran);
 
     modes = std::make_unique<Modes>(parametre(P::mode));
@@ -154,27 +76,28 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
                      .avecTexte(pourcent)
                      .avecBouts("DRY", "WET")
                      .avecSousTitre("le mélange : ton son ↔ l'effet"),
-                 AIDE_MIX);
-    rate = bouton(P::rate, O().avecNom("RATE").avecTexte(hertz).avecBouts("LENT", "VITE"), AIDE_RATE);
-    depth = bouton(P::depth, O().avecNom("DEPTH").avecTexte(pourcent), AIDE_DEPTH);
-    feedback = bouton(P::feedback, O().avecNom("FEEDBACK").avecTexte(signePourcent), AIDE_FEEDBACK);
-    voix = bouton(P::voix, O().avecNom("VOICES").avecTexte(entier), AIDE_VOIX);
-    detune = bouton(P::detune, O().avecNom("DETUNE").avecTexte(texteDetune), AIDE_DETUNE);
-    delaiChorus = bouton(P::delaiChorus, O().avecNom("DELAY").avecTexte(millisecondes), AIDE_DELAI_CHORUS);
-    delaiDoubler = bouton(P::delaiDoubler, O().avecNom("DELAY").avecTexte(millisecondes), AIDE_DELAI_DOUBLER);
-    largeur =
-        bouton(P::largeur, O().avecNom("WIDTH").avecTexte(pourcent).avecBouts("MONO", "LARGE"), AIDE_LARGEUR);
+                 aides::MIX);
+    rate = bouton(P::rate, O().avecNom("RATE").avecTexte(hertz).avecBouts("LENT", "VITE"), aides::RATE);
+    depth = bouton(P::depth, O().avecNom("DEPTH").avecTexte(pourcent), aides::DEPTH);
+    feedback = bouton(P::feedback, O().avecNom("FEEDBACK").avecTexte(signePourcent), aides::FEEDBACK);
+    voix = bouton(P::voix, O().avecNom("VOICES").avecTexte(entier), aides::VOIX);
+    detune = bouton(P::detune, O().avecNom("DETUNE").avecTexte(texteDetune), aides::DETUNE);
+    delaiChorus = bouton(P::delaiChorus, O().avecNom("DELAY").avecTexte(millisecondes), aides::DELAI_CHORUS);
+    delaiDoubler =
+        bouton(P::delaiDoubler, O().avecNom("DELAY").avecTexte(millisecondes), aides::DELAI_DOUBLER);
+    largeur = bouton(P::largeur, O().avecNom("WIDTH").avecTexte(pourcent).avecBouts("MONO", "LARGE"),
+                     aides::LARGEUR);
     coupeHaut =
         bouton(P::coupeHaut, O().avecNom("HIGH CUT").avecTexte(texteCoupeHaut).avecBouts(nullptr, "OFF"),
-               AIDE_COUPE_HAUT);
-    coupeBas = bouton(P::coupeBas, O().avecNom("LOW CUT").avecTexte(hertz), AIDE_COUPE_BAS);
-    sortie = bouton(P::sortie, O().avecNom("OUTPUT").avecTexte(decibels), AIDE_SORTIE);
+               aides::COUPE_HAUT);
+    coupeBas = bouton(P::coupeBas, O().avecNom("LOW CUT").avecTexte(hertz), aides::COUPE_BAS);
+    sortie = bouton(P::sortie, O().avecNom("OUTPUT").avecTexte(decibels), aides::SORTIE);
 
     synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
     addAndMakeVisible(*synchro);
 
     boutonAuto = std::make_unique<BoutonAuto>(processeur);
-    boutonAuto->setTooltip(utf8(AIDE_AUTO));
+    boutonAuto->setTooltip(utf8(aides::AUTO));
     boutonAuto->majEtat();
     boutonAuto->surChangement = [this] { repaint(zoneStatut); };
     addAndMakeVisible(*boutonAuto);
@@ -329,24 +252,6 @@ void ModulationEditor::placerBoutons(int m)
     }
 }
 
-ModulationEditor::Statut ModulationEditor::statut() const
-{
-    const auto& m = processeur.mesures();
-    Statut s;
-    s.message = messageAuto;
-    s.tempo = m.tempoRecu.load() ? "tempo " + juce::String(juce::roundToInt(m.tempoHote.load())) + " BPM"
-                                 : juce::String("tempo inconnu (120 BPM pour Sync)");
-    if (processeur.membre().connecte.load()) s.lien = utf8(" · relié à Lumetre");
-    s.echec = processeur.autoReglage().etat.load() == kerbane::autoreglage::Auto::echec;
-    return s;
-}
-
-juce::String ModulationEditor::Statut::repos() const
-{
-    return utf8("Aucune latence · ") + tempo +
-           utf8(" · le son d'origine n'est jamais retardé ; Mix 0 % : il ressort intact") + lien;
-}
-
 void ModulationEditor::paint(juce::Graphics& g)
 {
     const Palette& c = *paletteActuelle;
@@ -417,40 +322,6 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     g.drawText(modeAffiche == modulation::doubler ? "LES PRISES" : "LE MOUVEMENT",
                juce::Rectangle<float>(x1, z.getY() + 8, 140, 10), juce::Justification::centredLeft, true);
     g.drawText("LE SON", juce::Rectangle<float>(x1, ys + 5, 140, 10), juce::Justification::centredLeft, true);
-}
-
-void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
-{
-    const auto s = statut();
-    auto zone = zoneStatut;
-    if (s.message.isEmpty())
-    {
-        g.setColour(h.texteDiscret);
-        g.setFont(police(11, false));
-        g.drawFittedText(s.repos(), zone, juce::Justification::centredLeft, 1, 0.85f);
-        return;
-    }
-
-    const auto droite = s.tempo + s.lien;
-    const auto petite = police(11, false);
-    const int wR = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(petite, droite)) + 4);
-    g.setColour(h.texteDiscret);
-    g.setFont(petite);
-    g.drawText(droite, zone.removeFromRight(wR), juce::Justification::centredRight, false);
-    zone.removeFromRight(std::min(16, zone.getWidth()));
-
-    if (!s.echec)
-    {
-        const auto etiquette = espacee(police(10.5f, true));
-        const juce::String texte("AUTO  ");
-        const int wT = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(etiquette, texte)) + 2);
-        g.setColour(h.accentFonce);
-        g.setFont(etiquette);
-        g.drawText(texte, zone.removeFromLeft(wT), juce::Justification::centredLeft, false);
-    }
-    g.setColour(s.echec ? h.ambreFonce : h.texte);
-    g.setFont(police(11.5f, !s.echec));
-    g.drawFittedText(s.message, zone, juce::Justification::centredLeft, 1, 0.75f);
 }
 
 void ModulationEditor::timerCallback()

@@ -31,3 +31,26 @@ juce::String millisecondes(double v)
 {
     return (v < 10.0 ? decimal(v, 1) : juce::String(juce::roundToInt(v))) + " ms";
 }
+
+juce::String pourcent(double v)
+{
+    return juce::String(juce::roundToInt(v)) + " %";
+}
+
+juce::String texteDetune(double v)
+{
+    return decimal(v, v < 10.0 ? 1 : 0) + " cents";
+}
+
+// A range end as the knobs show it, from the parameter's own range: the true minus sign and a "+"
+// on signed ranges, thousands as "k".
+juce::String borne(double v, bool signee)
+{
+    if (std::abs(v) >= 1000.0) return decimal(v / 1000.0, 0) + "k";
+    return signee ? signe(v, 0) : decimal(v, 0);
+}
+
+juce::String texteCoupeHaut(double v)
+{
+    return v >= 19999.5 ? juce::String("Off") : hertz(v);
+}
