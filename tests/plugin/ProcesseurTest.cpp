@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <sys/resource.h>
 
 namespace
 {
@@ -168,6 +169,53 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
         }
         EXPECT_EQ(allocations, 0u) << canaux << " channel(s)";
         EXPECT_GT(p.autoReglage().ecrits.load(), 0);
+        p.setPlayHead(nullptr);
+    }
+}
+
+// Minor page faults taken by the calling thread so far.
+long fautesPage()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return r.ru_minflt;
+}
+
+// While Auto listens the audio thread writes six seconds of capture: memory that was first touched
+// there would cost a page fault every 4 KB. A sanitizer's shadow memory faults on first access
+// whatever the program does, so only plain builds count.
+TEST(Processeur, AutoListeningTakesNoPageFault)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "instrumented builds fault in their shadow memory";
+#endif
+    for (const int canaux : {1, 2})
+    {
+        ModulationProcessor p;
+        TeteFactice tete;
+        tete.position = TeteFactice::enLecture(120.0, 0.0);
+        p.setPlayHead(&tete);
+        preparer(p, canaux, 512);
+        juce::AudioBuffer<float> b(canaux, 512);
+        juce::MidiBuffer midi;
+        juce::int64 pos = 0;
+        for (; pos < 8 * 512; pos += 512) // the thread's own first touches (stack), before listening
+        {
+            remplir(b, pos);
+            p.processBlock(b, midi);
+        }
+        p.autoReglage().demarrer();
+        long fautes = 0;
+        for (; p.autoReglage().ecouteEnCours() && pos < 8 * 48000; pos += 512)
+        {
+            remplir(b, pos);
+            const long avant = fautesPage();
+            p.processBlock(b, midi);
+            fautes += fautesPage() - avant;
+        }
+        EXPECT_FALSE(p.autoReglage().ecouteEnCours()) << "the capture filled";
+        EXPECT_EQ(p.autoReglage().ecrits.load(), p.autoReglage().longueurCapture());
+        EXPECT_EQ(fautes, 0) << canaux << " channel(s)";
         p.setPlayHead(nullptr);
     }
 }
