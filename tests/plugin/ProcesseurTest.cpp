@@ -1,9 +1,11 @@
 #include "plugin/ModulationProcessor.h"
+#include "plugin/Parametres.h"
 #include "plugin/StatistiquesStereo.h"
 #include "tests/commun/CompteurAllocations.h"
 #include "tests/commun/Processeur.h"
 #include "tests/plugin/TeteFactice.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -132,6 +134,47 @@ TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
 }
 
 // The counter must see what the audio thread could do wrong: new, malloc-based framework buffers.
+// The processor's output is its engine's and nothing else's from the first block on, whatever the
+// preparation did with the engine and whether the settings change between it and the first block.
+TEST(Processeur, OutputIsTheEngineAloneFromTheFirstBlock)
+{
+    for (const int mode : {0, 1, 2, 3})
+        for (const bool apres : {false, true}) // settings set before or after prepareToPlay
+        {
+            ModulationProcessor p;
+            const auto regler = [&]
+            {
+                essai::poser(p.arbre(), "mode", static_cast<float>(mode));
+                essai::poser(p.arbre(), "voix", 3);
+                essai::poser(p.arbre(), "mix", 80);
+                essai::poser(p.arbre(), "feedback", -60);
+            };
+            if (!apres) regler();
+            preparer(p, 2, 480); // one engine call per block: a block is a measurement period
+            if (apres) regler();
+
+            modulation::Moteur seul;
+            seul.preparer(FS, 480, 2);
+            std::array<float, NOMBRE_PARAMETRES> bruts{};
+            for (std::size_t i = 0; i < bruts.size(); ++i) bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
+            const auto reglages = reglagesDepuis(bruts, 120.0);
+            modulation::Transport sansPosition;
+
+            juce::AudioBuffer<float> b(2, 480), attendu(2, 480);
+            for (juce::int64 pos = 0; pos < 4800; pos += 480)
+            {
+                remplir(b, pos);
+                attendu.makeCopyOf(b);
+                traiter(p, b);
+                seul.traiter(attendu.getArrayOfWritePointers(), 2, 480, reglages, &sansPosition);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 480; ++i)
+                        ASSERT_EQ(b.getSample(c, i), attendu.getSample(c, i))
+                            << "mode " << mode << " set after " << apres << " sample " << pos + i;
+            }
+        }
+}
+
 TEST(Processeur, AllocationCounterSeesEveryKindOfAllocation)
 {
     Surveillance s;
