@@ -4,6 +4,11 @@
 
 namespace modulation
 {
+class Analytique;
+}
+
+namespace modulation
+{
 
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
 // and keeps it. Each kernel gives every element the same value whatever n and its position, so a
@@ -22,6 +27,10 @@ struct Calcul
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
     double (*tapsUn)(const double* p, const double* n0, const double* e, double t);
     Paire (*tapsDeux)(const double* p, const double* q, const double* n0, const double* e, double t);
+
+    // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
+    // written, in every set.
+    void (*analytique)(Analytique& filtre, Paire x, Paire& a, Paire& b);
 };
 
 enum class Jeu

@@ -1,5 +1,6 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
+#include "engine/Analytique.h"
 #include "engine/Calcul.h"
 #include "tests/engine/Outils.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -195,4 +197,29 @@ TEST(Calcul, InstructionSetsRenderAlike)
         }
         EXPECT_LE(ecart, 1e-9) << "mode " << c.mode << " fs " << c.fs << " bloc " << c.bloc;
     }
+}
+
+// The analytic-signal filter rounds every operation as written in every set: each output, both
+// chains and both sides, is the same double, on noise, a loud burst and a tail into silence.
+TEST(Calcul, AnalyticFilterIsExactInEverySet)
+{
+    if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
+    modulation::Analytique filtres[2];
+    std::uint32_t etat = 12345;
+    for (int i = 0; i < 90000; ++i) // the silence lasts until the slowest section reaches 1e-30
+    {
+        etat = etat * 1664525u + 1013904223u;
+        const double bruit = static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+        const double niveau = i < 8000 ? 0.5 : (i < 9000 ? 1e4 : 0.0);
+        const modulation::Paire x = {niveau * bruit, -0.3 * niveau * bruit};
+        modulation::Paire a[2], b[2];
+        for (int k = 0; k < 2; ++k)
+            filtres[k].pas(modulation::calculPour(k == 0 ? Jeu::base : Jeu::avx2fma), x, a[k], b[k]);
+        for (int c = 0; c < 2; ++c)
+        {
+            ASSERT_EQ(a[0][c], a[1][c]) << "sample " << i << " side " << c;
+            ASSERT_EQ(b[0][c], b[1][c]) << "sample " << i << " side " << c;
+        }
+    }
+    EXPECT_EQ(filtres[0].retardB[0], 0.0) << "the tail ends in exact zeros";
 }
