@@ -31,6 +31,11 @@ struct Calcul
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.
     void (*analytique)(Analytique& filtre, Paire x, Paire& a, Paire& b);
+
+    // One step of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
+    // etage += (cible - etage) * c, snapping to cible within 1e-7; then actuel += (etage - actuel) * c,
+    // snapping to cible within 1e-7 once etage is there. Rounded as written in every set.
+    void (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n);
 };
 
 enum class Jeu

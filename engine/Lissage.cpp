@@ -46,21 +46,19 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
 
 bool Moteur::avancer()
 {
+    // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
+    // delays among them are put back and follow their own rule below.
+    static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
+    const double retardsEtage[2] = {etages.retardChorus, etages.retardDoubler};
+    const double retardsActuel[2] = {actuels.retardChorus, actuels.retardDoubler};
     const double c = coefLissage;
-    deuxEtages(cibles.frequence, etages.frequence, actuels.frequence, c);
-    deuxEtages(cibles.profondeur, etages.profondeur, actuels.profondeur, coefProfondeur);
-    deuxEtages(cibles.retour, etages.retour, actuels.retour, c);
-    deuxEtages(cibles.desaccord, etages.desaccord, actuels.desaccord, c);
-    deuxEtages(cibles.largeur, etages.largeur, actuels.largeur, c);
-    deuxEtages(cibles.log2CoupeHaut, etages.log2CoupeHaut, actuels.log2CoupeHaut, c);
-    deuxEtages(cibles.log2CoupeBas, etages.log2CoupeBas, actuels.log2CoupeBas, c);
-    deuxEtages(cibles.melange, etages.melange, actuels.melange, c);
-    deuxEtages(cibles.gainSortie, etages.gainSortie, actuels.gainSortie, c);
-    for (int i = 0; i < 4; ++i)
-    {
-        deuxEtages(cibles.gainVoix[i], etages.gainVoix[i], actuels.gainVoix[i], c);
-        deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
-    }
+    const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+    calcul->lisser(&cibles.frequence, &etages.frequence, &actuels.frequence, coefs, 16);
+    etages.retardChorus = retardsEtage[0];
+    etages.retardDoubler = retardsEtage[1];
+    actuels.retardChorus = retardsActuel[0];
+    actuels.retardDoubler = retardsActuel[1];
+    for (int i = 1; i < 4; ++i) deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
 
     // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
     const bool limite = tempsLissage > 0.0;

@@ -223,3 +223,45 @@ TEST(Calcul, AnalyticFilterIsExactInEverySet)
     }
     EXPECT_EQ(filtres[0].retardB[0], 0.0) << "the tail ends in exact zeros";
 }
+
+// One smoothing step in every set is the scalar two-stage rule, value for value: far from the
+// target, within the 1e-7 snap of the first stage, and with the first stage already there.
+TEST(Calcul, SmoothingStepIsTheScalarRuleInEverySet)
+{
+    const double c = 0.0013, d = 0.0004;
+    // target, first stage, current
+    const double cas[][3] = {{1.0, 0.0, 0.0},        {1.0, 1.0 - 5e-8, 0.5},   {1.0, 1.0, 1.0 - 5e-8},
+                             {1.0, 1.0, 1.0 - 2e-7}, {-3.0, 2.0, 7.0},         {0.0, 1e-9, -1e-9},
+                             {14.2, 14.2, 14.2},     {0.5, 0.5 + 1e-7, 0.4},  {-1.0, -1.0 + 2e-7, -1.0},
+                             {440.0, 200.0, 100.0},  {0.0, -1e-300, 1e-300},  {2.0, 2.0 - 1e-12, 2.0 + 1e-12}};
+    constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
+    static_assert(N % 4 == 0, "whole vectors");
+    double cible[N], coefs[N], etageAttendu[N], actuelAttendu[N];
+    for (int i = 0; i < N; ++i)
+    {
+        cible[i] = cas[i][0];
+        coefs[i] = i % 3 == 0 ? d : c;
+        double e = cas[i][1], a = cas[i][2];
+        e += (cible[i] - e) * coefs[i];
+        if (std::fabs(cible[i] - e) < 1e-7) e = cible[i];
+        a += (e - a) * coefs[i];
+        if (e == cible[i] && std::fabs(cible[i] - a) < 1e-7) a = cible[i];
+        etageAttendu[i] = e;
+        actuelAttendu[i] = a;
+    }
+    for (Jeu j : jeux())
+    {
+        double etage[N], actuel[N];
+        for (int i = 0; i < N; ++i)
+        {
+            etage[i] = cas[i][1];
+            actuel[i] = cas[i][2];
+        }
+        modulation::calculPour(j).lisser(cible, etage, actuel, coefs, N);
+        for (int i = 0; i < N; ++i)
+        {
+            EXPECT_EQ(etage[i], etageAttendu[i]) << nom(j) << " case " << i;
+            EXPECT_EQ(actuel[i], actuelAttendu[i]) << nom(j) << " case " << i;
+        }
+    }
+}
