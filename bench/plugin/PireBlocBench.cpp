@@ -1,17 +1,22 @@
 // The worst block of a session: 60 s of stereo at 48 kHz in 64-sample blocks through a real
 // processor, with everything a session does between blocks: every parameter automated, a mode change
 // every 2 s, Sync toggled, the voices changed, a saved state restored once, and Auto listening, then
-// computing on its worker and applying its values. Each processBlock is timed on the thread's CPU
-// clock and its minor page faults counted (getrusage). Medians, p99.9 and maxima are the median of
+// computing on its worker and applying its values. The blocks run on their own thread, as a host's
+// audio thread, while the main thread dispatches the messages (Auto's timer, the copy of its
+// recording, the application of its values). Each processBlock is timed on the thread's CPU clock
+// and its minor page faults counted (getrusage). Medians, p99.9 and maxima are the median of
 // the five sessions' figures; faults are summed over the five.
 #include "plugin/ModulationProcessor.h"
+#include "tools/FilMessages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -86,13 +91,14 @@ double quantile(std::vector<double> v, double q)
     return v[k];
 }
 
-// One fresh processor's session; returns each block's CPU seconds and adds its faults up.
+// One fresh processor's session: the blocks on an audio thread, the messages on this one. Returns
+// each block's CPU seconds and adds its faults up.
 std::vector<double> session(long& fautesTotal, long& fautesPremier, bool& autoApplique)
 {
     const long blocs = static_cast<long>(SECONDES * FS) / BLOC;
     const long blocEtat = blocs / 2; // the saved state comes back once, half-way
     const long blocAuto = blocs / 6; // Auto starts listening at 10 s
-    const long periodeMinuteur = static_cast<long>(0.1 * FS) / BLOC; // Auto's 100 ms timer
+    constexpr int DELAI_MS = 5000;
 
     auto p = std::make_unique<ModulationProcessor>();
     Tete tete;
@@ -102,38 +108,53 @@ std::vector<double> session(long& fautesTotal, long& fautesPremier, bool& autoAp
     p->getStateInformation(sauve);
     auto& controleur = p->autoReglage();
     controleur.etatParametres = &p->arbre(); // as the Auto button does
-    juce::AudioBuffer<float> b(2, BLOC);
-    juce::MidiBuffer midi;
-    juce::Random hasard(5);
     std::vector<double> temps(static_cast<std::size_t>(blocs));
+    std::atomic<bool> fini{false};
 
-    p->prepareToPlay(FS, BLOC);
-    for (long k = 0; k < blocs; ++k)
-    {
-        automatiser(p->arbre(), k);
-        if (k == blocEtat) p->setStateInformation(sauve.getData(), static_cast<int>(sauve.getSize()));
-        if (k == blocAuto) controleur.demarrer();
-        if (k > blocAuto && k % periodeMinuteur == 0) controleur.timerCallback();
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < BLOC; ++i)
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> b(2, BLOC);
+            juce::MidiBuffer midi;
+            juce::Random hasard(5);
+            p->prepareToPlay(FS, BLOC);
+            for (long k = 0; k < blocs; ++k)
             {
-                const double t = static_cast<double>(k * BLOC + i) / FS;
-                b.setSample(c, i,
-                            static_cast<float>(0.3 * std::sin(2.0 * M_PI * (220.0 + 110.0 * c) * t) +
-                                               0.1 * (hasard.nextFloat() - 0.5f)));
-            }
-        tete.position = k * BLOC;
+                automatiser(p->arbre(), k);
+                // The host's and the user's calls, made on the message thread between two blocks.
+                if (k == blocEtat)
+                    surFilMessages([&] { p->setStateInformation(sauve.getData(), static_cast<int>(sauve.getSize())); },
+                                   DELAI_MS);
+                if (k == blocAuto) surFilMessages([&] { controleur.demarrer(); }, DELAI_MS);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < BLOC; ++i)
+                    {
+                        const double t = static_cast<double>(k * BLOC + i) / FS;
+                        b.setSample(c, i,
+                                    static_cast<float>(0.3 * std::sin(2.0 * M_PI * (220.0 + 110.0 * c) * t) +
+                                                       0.1 * (hasard.nextFloat() - 0.5f)));
+                    }
+                tete.position = k * BLOC;
 
-        const long f0 = fautes();
-        const double t0 = cpu();
-        p->processBlock(b, midi);
-        const double t1 = cpu();
-        const long f = fautes() - f0;
-        temps[static_cast<std::size_t>(k)] = t1 - t0;
-        fautesTotal += f;
-        if (k == 0) fautesPremier += f;
-        benchmark::DoNotOptimize(b.getReadPointer(0));
-    }
+                const long f0 = fautes();
+                const double t0 = cpu();
+                p->processBlock(b, midi);
+                const double t1 = cpu();
+                const long f = fautes() - f0;
+                temps[static_cast<std::size_t>(k)] = t1 - t0;
+                fautesTotal += f;
+                if (k == 0) fautesPremier += f;
+                benchmark::DoNotOptimize(b.getReadPointer(0));
+            }
+            fini = true;
+        });
+    auto* messages = juce::MessageManager::getInstance();
+    while (!fini) messages->runDispatchLoopUntil(5);
+    audio.join();
+    // The computation may end after the last block: its application is still waited for.
+    const auto limite = juce::Time::getMillisecondCounter() + DELAI_MS;
+    while (controleur.etat != kerbane::autoreglage::Auto::applique && juce::Time::getMillisecondCounter() < limite)
+        messages->runDispatchLoopUntil(5);
     autoApplique = controleur.etat == kerbane::autoreglage::Auto::applique;
     p->setPlayHead(nullptr);
     return temps;
@@ -155,7 +176,7 @@ void PireBloc(benchmark::State& etat)
         {
             bool applique = false;
             reprises.push_back(session(fautesTotal, fautesPremier, applique));
-            if (!applique) etat.SkipWithError("Auto did not apply its values within the session");
+            if (!applique) etat.SkipWithError("Auto did not apply its values");
             const auto& t = reprises.back();
             premiers.push_back(t.front());
             medianes.push_back(quantile(t, 0.5));
