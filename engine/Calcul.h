@@ -4,11 +4,8 @@
 
 namespace modulation
 {
-class Analytique;
-}
 
-namespace modulation
-{
+class Analytique;
 
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
 // and keeps it. Each kernel gives every element the same value whatever n and its position, so a
