@@ -227,7 +227,10 @@ void Rendu::executer()
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> lecteur(formats.createReaderFor(fichierEntree));
+    // Buffered: the reader asks for one block at a time, and a file stream makes a system call for
+    // each, which at small blocks cost more than the block's processing.
+    std::unique_ptr<juce::AudioFormatReader> lecteur(formats.createReaderFor(
+        std::make_unique<juce::BufferedInputStream>(new juce::FileInputStream(fichierEntree), 1 << 16, true)));
     if (lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
     const int canaux = static_cast<int>(lecteur->numChannels);
     if (canaux < 1 || canaux > 2)
