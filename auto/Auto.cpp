@@ -82,7 +82,14 @@ void Auto::preparerCapture(double sampleRate, int canaux)
     // A host may prepare while a block is being processed: the capture is resized only once the
     // audio thread has let go of it.
     reprendreCapture();
-    if (tailleChangee) capture.setSize(nombre, longueur);
+    if (tailleChangee)
+    {
+        capture.setSize(nombre, longueur);
+        // Fresh memory is only mapped on its first write: write it here, so that the audio thread
+        // does not take a page fault every 4 KB of capture.
+        for (int c = 0; c < nombre; ++c)
+            juce::FloatVectorOperations::clear(capture.getWritePointer(c), longueur);
+    }
     frequence = sampleRate;
     ecrits = 0;
 }

@@ -5,6 +5,8 @@
 namespace modulation
 {
 
+struct Calcul;
+
 // Pair of all-pass chains whose outputs are 90 degrees apart over the audio band, so that
 // sqrt(a^2 + b^2) follows a signal's envelope without ripple. Both sides run at once.
 class Analytique
@@ -13,16 +15,17 @@ public:
     void effacer();
 
     // One sample in; a is chain A's current output, b chain B's output of the previous sample.
+    // Without `calcul`, the baseline instruction set's kernel.
     void pas(Paire x, Paire& a, Paire& b);
+    void pas(const Calcul& calcul, Paire x, Paire& a, Paire& b);
 
-private:
-    // Each section only looks two samples back, so its history is kept per sample parity:
-    // the values written at sample n are read again at n + 2.
+    // Each section only looks two samples back, so its history is kept per sample parity: the
+    // values written at sample n are read again at n + 2. A section's chain A and chain B outputs
+    // sit side by side (A left, A right, B left, B right), one 256-bit register where there is one.
     struct Banc
     {
         Paire entree;
-        Paire sortiesA[4];
-        Paire sortiesB[4];
+        alignas(32) double sorties[4][4];
     };
 
     Banc bancs[2] = {};

@@ -40,7 +40,7 @@ void Moteur::suivreEntree(double xG, double xD, bool stereo)
 {
     Paire a;
     Paire b;
-    analyseEntree.pas(Paire{xG, stereo ? xD : 0.0}, a, b);
+    analyseEntree.pas(*calcul, Paire{xG, stereo ? xD : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     enveloppeEntree[Mode::flanger] =
         suivre(enveloppeEntree[Mode::flanger], m, coefAttaqueEntree, coefRelacheEntree);
@@ -51,7 +51,7 @@ void Moteur::reglerBoucle(int mode, const double (&boucle)[2], bool stereo)
 {
     Paire a;
     Paire b;
-    analyseBoucle[mode].pas(Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
+    analyseBoucle[mode].pas(*calcul, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     double& e = enveloppeBoucle[mode];
     e = suivre(e, m, coefAttaqueBoucle, coefRelacheBoucle);

@@ -1,5 +1,7 @@
 #include "engine/Calcul.h"
 
+#include "engine/Analytique.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstring>

@@ -5,6 +5,8 @@
 namespace modulation
 {
 
+class Analytique;
+
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
 // and keeps it. Each kernel gives every element the same value whatever n and its position, so a
 // stretch worked out ahead and the same samples worked out one by one agree exactly.
@@ -22,6 +24,15 @@ struct Calcul
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
     double (*tapsUn)(const double* p, const double* n0, const double* e, double t);
     Paire (*tapsDeux)(const double* p, const double* q, const double* n0, const double* e, double t);
+
+    // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
+    // written, in every set.
+    void (*analytique)(Analytique& filtre, Paire x, Paire& a, Paire& b);
+
+    // One step of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
+    // etage += (cible - etage) * c, snapping to cible within 1e-7; then actuel += (etage - actuel) * c,
+    // snapping to cible within 1e-7 once etage is there. Rounded as written in every set.
+    void (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n);
 };
 
 enum class Jeu

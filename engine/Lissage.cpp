@@ -1,5 +1,7 @@
 #include "engine/Moteur.h"
 
+#include "engine/Calcul.h"
+
 #include "engine/Parametre.h"
 #include "engine/Tables.h"
 
@@ -44,21 +46,19 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
 
 bool Moteur::avancer()
 {
+    // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
+    // delays among them are put back and follow their own rule below.
+    static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
+    const double retardsEtage[2] = {etages.retardChorus, etages.retardDoubler};
+    const double retardsActuel[2] = {actuels.retardChorus, actuels.retardDoubler};
     const double c = coefLissage;
-    deuxEtages(cibles.frequence, etages.frequence, actuels.frequence, c);
-    deuxEtages(cibles.profondeur, etages.profondeur, actuels.profondeur, coefProfondeur);
-    deuxEtages(cibles.retour, etages.retour, actuels.retour, c);
-    deuxEtages(cibles.desaccord, etages.desaccord, actuels.desaccord, c);
-    deuxEtages(cibles.largeur, etages.largeur, actuels.largeur, c);
-    deuxEtages(cibles.log2CoupeHaut, etages.log2CoupeHaut, actuels.log2CoupeHaut, c);
-    deuxEtages(cibles.log2CoupeBas, etages.log2CoupeBas, actuels.log2CoupeBas, c);
-    deuxEtages(cibles.melange, etages.melange, actuels.melange, c);
-    deuxEtages(cibles.gainSortie, etages.gainSortie, actuels.gainSortie, c);
-    for (int i = 0; i < 4; ++i)
-    {
-        deuxEtages(cibles.gainVoix[i], etages.gainVoix[i], actuels.gainVoix[i], c);
-        deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
-    }
+    const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+    calcul->lisser(&cibles.frequence, &etages.frequence, &actuels.frequence, coefs, 16);
+    etages.retardChorus = retardsEtage[0];
+    etages.retardDoubler = retardsEtage[1];
+    actuels.retardChorus = retardsActuel[0];
+    actuels.retardDoubler = retardsActuel[1];
+    for (int i = 1; i < 4; ++i) deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
 
     // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
     const bool limite = tempsLissage > 0.0;
@@ -93,35 +93,57 @@ void Moteur::majDerives()
     const Lisses& a = actuels;
     Lisses& de = derivesDe;
 
-    if (a.log2CoupeHaut != de.log2CoupeHaut)
+    // The transcendental functions of whatever moved go through the instruction set's kernels, a few
+    // values per call: while everything glides this runs every sample.
+    const bool haut = a.log2CoupeHaut != de.log2CoupeHaut;
+    const bool bas = a.log2CoupeBas != de.log2CoupeBas;
+    if (haut || bas)
     {
-        const double f = std::exp2(a.log2CoupeHaut);
+        const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
+        double f[2];
+        calcul->exp2(exposants, f, 2);
+        // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
         const double lim = std::min(0.45 * fs, 16000.0);
-        double g;
-        if (f <= lim)
-            g = std::tan(pi * std::max(f, 1.0) / fs);
-        else if (f >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
-            g = std::numeric_limits<double>::infinity();
+        double angles[2];
+        double diviseur = 1.0;
+        if (f[0] <= lim)
+            angles[0] = pi * std::max(f[0], 1.0) / fs;
         else
         {
-            // Between the last real cut and the off position the cut glides to infinity.
-            const double log2Lim = std::log2(lim);
-            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
-            g = std::tan(pi * lim / fs) / ((1.0 - u) * (1.0 - u));
+            angles[0] = pi * lim / fs;
+            if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
+                diviseur = 0.0;
+            else
+            {
+                // Between the last real cut and the off position the cut glides to infinity.
+                const double log2Lim = std::log2(lim);
+                const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
+                diviseur = (1.0 - u) * (1.0 - u);
+            }
         }
-        filtreHaut = coefsSvf(g);
-        de.log2CoupeHaut = a.log2CoupeHaut;
+        angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * fs) / fs;
+        double g[2];
+        calcul->tangente(angles, g, 2);
+        if (haut)
+        {
+            filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
+            de.log2CoupeHaut = a.log2CoupeHaut;
+        }
+        if (bas)
+        {
+            filtreBas = coefsSvf(g[1]);
+            de.log2CoupeBas = a.log2CoupeBas;
+        }
     }
 
-    if (a.log2CoupeBas != de.log2CoupeBas)
-    {
-        const double f = std::exp2(a.log2CoupeBas);
-        filtreBas = coefsSvf(std::tan(pi * std::min(std::max(f, 1.0), 0.45 * fs) / fs));
-        de.log2CoupeBas = a.log2CoupeBas;
-    }
-
-    // Silent voices are not placed; a voice is placed again in the call that gives it a level.
+    // Silent voices are not placed; a voice is placed again in the call that gives it a level. The
+    // voices to place and the mix's angle share one sine and one cosine call.
     const bool largeurBouge = a.largeur != de.largeur;
+    const bool melangeBouge = a.melange != de.melange;
+    double angles[5];
+    double u[4];
+    int places[4];
+    int n = 0;
     for (int i = 0; i < 4; ++i)
     {
         if (!(a.gainVoix[i] > 0.0))
@@ -130,13 +152,40 @@ void Moteur::majDerives()
             continue;
         }
         if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
-        const double u = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
-        lectureGauche[i] = (1.0 - u) / 2.0;
-        lectureDroite[i] = (1.0 + u) / 2.0;
-        const double theta = pi / 4.0 * (1.0 + u);
-        panGauche[i] = std::cos(theta);
-        panDroite[i] = std::sin(theta);
-        de.posVoix[i] = a.posVoix[i];
+        u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
+        angles[n] = pi / 4.0 * (1.0 + u[n]);
+        places[n++] = i;
+    }
+    const int nAngles = n + (melangeBouge ? 1 : 0);
+    if (melangeBouge) angles[n] = pi / 2.0 * a.melange;
+    if (nAngles > 0)
+    {
+        double cosinus[5];
+        double sinus[5];
+        calcul->cosinus(angles, cosinus, nAngles);
+        calcul->sinus(angles, sinus, nAngles);
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = places[j];
+            lectureGauche[i] = (1.0 - u[j]) / 2.0;
+            lectureDroite[i] = (1.0 + u[j]) / 2.0;
+            panGauche[i] = cosinus[j];
+            panDroite[i] = sinus[j];
+            de.posVoix[i] = a.posVoix[i];
+        }
+        if (melangeBouge)
+        {
+            // Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest
+            // notches.
+            const double x = a.melange;
+            const double secVoix = x >= 1.0 ? 0.0 : cosinus[n];
+            const double effetVoix = x <= 0.0 ? 0.0 : sinus[n];
+            sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
+            effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
+            sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
+            effet[Mode::flanger] = effet[Mode::phaser] = x;
+            de.melange = x;
+        }
     }
     de.largeur = a.largeur;
 
@@ -146,19 +195,6 @@ void Moteur::majDerives()
         for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
         normeVoix = somme <= 1e-12 ? 0.0 : std::sqrt(2.0 / somme);
         std::copy(std::begin(a.gainVoix), std::end(a.gainVoix), de.gainVoix);
-    }
-
-    if (a.melange != de.melange)
-    {
-        // Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest notches.
-        const double x = a.melange;
-        const double secVoix = x >= 1.0 ? 0.0 : std::cos(pi / 2.0 * x);
-        const double effetVoix = x <= 0.0 ? 0.0 : std::sin(pi / 2.0 * x);
-        sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
-        effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
-        sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
-        effet[Mode::flanger] = effet[Mode::phaser] = x;
-        de.melange = x;
     }
 
     if (!egaux(a.poidsMode, de.poidsMode, 4))

@@ -304,7 +304,53 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
         enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 
-    for (int r = 0; r < taille; ++r)
+    // Mostly one mode plays through the whole stretch: its output is then y alone, two samples at a
+    // time, each rounded as the general loop below rounds it. Samples whose wet value the limiter
+    // bends, or whose set of modes differs, go through the general loop.
+    int seul = -1;
+    for (int k = 0; k < 4; ++k)
+        if (t.echantillons[0].actif[k]) seul = seul < 0 ? k : 4;
+    int r0 = 0;
+    if (seul >= 0 && seul < 4)
+    {
+        const auto seulActif = [&](const Echantillon& e)
+        { return e.actif[seul] && e.actif[0] + e.actif[1] + e.actif[2] + e.actif[3] == 1; };
+        const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        const Paire coude = {0.9, 0.9};
+        const Paire zero = {0.0, 0.0};
+        for (; r0 + 2 <= taille; r0 += 2)
+        {
+            const Echantillon& a = t.echantillons[r0];
+            const Echantillon& b = t.echantillons[r0 + 1];
+            if (!seulActif(a) || !seulActif(b)) break;
+            const Paire secs = {a.sec[seul], b.sec[seul]};
+            const Paire effets = {a.effet[seul], b.effet[seul]};
+            const Paire gain = {a.gainSortie, b.gainSortie};
+            const Paire humideG = {a.humide[seul][0], b.humide[seul][0]};
+            const Paire humideD = {a.humide[seul][1], b.humide[seul][1]};
+            const MasquePaire lineaire =
+                (reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(humideG) & sansSigne) <= coude) &
+                (reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(humideD) & sansSigne) <= coude);
+            if (!(lineaire[0] && lineaire[1])) break;
+            const MasquePaire mouille = effets > zero;
+            const Paire partG = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
+            const Paire partD = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
+            Paire sortieG = secs * Paire{a.entree[0], b.entree[0]} + partG;
+            Paire sortieD = secs * Paire{a.entree[1], b.entree[1]} + partD;
+            // A gain of exactly 1 leaves a value as it is, as the general loop's test does.
+            sortieG *= gain;
+            sortieD *= gain;
+            gauche[r0] = static_cast<float>(sortieG[0]);
+            gauche[r0 + 1] = static_cast<float>(sortieG[1]);
+            if (stereo)
+            {
+                droite[r0] = static_cast<float>(sortieD[0]);
+                droite[r0 + 1] = static_cast<float>(sortieD[1]);
+            }
+        }
+    }
+
+    for (int r = r0; r < taille; ++r)
     {
         const Echantillon& e = t.echantillons[r];
         const int actifs = e.actif[0] + e.actif[1] + e.actif[2] + e.actif[3];

@@ -60,10 +60,29 @@ int ModulationProcessor::canauxTraites() const
 
 void ModulationProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The capture first: clearing its megabytes would push the engine's memory out of the caches.
+    controleurAuto.preparerCapture(sampleRate, canauxTraites());
+    lesMesures.preparer(sampleRate);
     leMoteur.preparer(sampleRate, maximumExpectedSamplesPerBlock, canauxTraites());
     setLatencySamples(0);
-    lesMesures.preparer(sampleRate);
-    controleurAuto.preparerCapture(sampleRate, canauxTraites());
+    prechauffer();
+}
+
+// Every mode once over a short silence, then the reset a host's own reset does: the first block
+// finds the code, the interpolation table and the lines in the caches instead of paying for them,
+// and the engine starts from the same state as without this pass.
+void ModulationProcessor::prechauffer()
+{
+    constexpr int TAILLE = 64;
+    float silence[2][TAILLE] = {};
+    float* const canaux[2] = {silence[0], silence[1]};
+    auto reglages = reglagesDepuis(valeursBrutes, lesMesures.tempoHote.load());
+    for (int mode = 0; mode < modulation::NOMBRE_MODES; ++mode)
+    {
+        reglages.mode = mode;
+        leMoteur.traiter(canaux, canauxTraites(), TAILLE, reglages, nullptr);
+    }
+    leMoteur.remettreAZero();
 }
 
 bool ModulationProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -65,6 +65,8 @@ private:
     // block has nothing to process.
     bool recevoirBloc(juce::AudioBuffer<float>& buffer, int canaux);
     modulation::Transport lireTransport();
+    // prepareToPlay's last step: runs the engine once so that the first block costs what the others do.
+    void prechauffer();
     // Engine pieces of at most what is left of the measurement period, each measured after it.
     void traiterMoteur(juce::AudioBuffer<float>& buffer, int canaux, const modulation::Reglages& reglages,
                        const modulation::Transport& transport);

@@ -288,7 +288,10 @@ void Rendu::ouvrirFichiers(Session& s)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    s.lecteur.reset(formats.createReaderFor(s.entree));
+    // Buffered: the reader asks for one block at a time, and a file stream makes a system call for
+    // each, which at small blocks cost more than the block's processing.
+    s.lecteur.reset(formats.createReaderFor(
+        std::make_unique<juce::BufferedInputStream>(new juce::FileInputStream(s.entree), 1 << 16, true)));
     if (s.lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
     s.canaux = static_cast<int>(s.lecteur->numChannels);
     if (s.canaux < 1 || s.canaux > 2)

@@ -1,5 +1,6 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
+#include "engine/Analytique.h"
 #include "engine/Calcul.h"
 #include "tests/engine/Outils.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -194,5 +196,72 @@ TEST(Calcul, InstructionSetsRenderAlike)
                               std::fabs(static_cast<double>(sorties[0].d[u]) - sorties[1].d[u])});
         }
         EXPECT_LE(ecart, 1e-9) << "mode " << c.mode << " fs " << c.fs << " bloc " << c.bloc;
+    }
+}
+
+// The analytic-signal filter rounds every operation as written in every set: each output, both
+// chains and both sides, is the same double, on noise, a loud burst and a tail into silence.
+TEST(Calcul, AnalyticFilterIsExactInEverySet)
+{
+    if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
+    modulation::Analytique filtres[2];
+    std::uint32_t etat = 12345;
+    for (int i = 0; i < 90000; ++i) // the silence lasts until the slowest section reaches 1e-30
+    {
+        etat = etat * 1664525u + 1013904223u;
+        const double bruit = static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+        const double niveau = i < 8000 ? 0.5 : (i < 9000 ? 1e4 : 0.0);
+        const modulation::Paire x = {niveau * bruit, -0.3 * niveau * bruit};
+        modulation::Paire a[2], b[2];
+        for (int k = 0; k < 2; ++k)
+            filtres[k].pas(modulation::calculPour(k == 0 ? Jeu::base : Jeu::avx2fma), x, a[k], b[k]);
+        for (int c = 0; c < 2; ++c)
+        {
+            ASSERT_EQ(a[0][c], a[1][c]) << "sample " << i << " side " << c;
+            ASSERT_EQ(b[0][c], b[1][c]) << "sample " << i << " side " << c;
+        }
+    }
+    EXPECT_EQ(filtres[0].retardB[0], 0.0) << "the tail ends in exact zeros";
+}
+
+// One smoothing step in every set is the scalar two-stage rule, value for value: far from the
+// target, within the 1e-7 snap of the first stage, and with the first stage already there.
+TEST(Calcul, SmoothingStepIsTheScalarRuleInEverySet)
+{
+    const double c = 0.0013, d = 0.0004;
+    // target, first stage, current
+    const double cas[][3] = {{1.0, 0.0, 0.0},        {1.0, 1.0 - 5e-8, 0.5},   {1.0, 1.0, 1.0 - 5e-8},
+                             {1.0, 1.0, 1.0 - 2e-7}, {-3.0, 2.0, 7.0},         {0.0, 1e-9, -1e-9},
+                             {14.2, 14.2, 14.2},     {0.5, 0.5 + 1e-7, 0.4},  {-1.0, -1.0 + 2e-7, -1.0},
+                             {440.0, 200.0, 100.0},  {0.0, -1e-300, 1e-300},  {2.0, 2.0 - 1e-12, 2.0 + 1e-12}};
+    constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
+    static_assert(N % 4 == 0, "whole vectors");
+    double cible[N], coefs[N], etageAttendu[N], actuelAttendu[N];
+    for (int i = 0; i < N; ++i)
+    {
+        cible[i] = cas[i][0];
+        coefs[i] = i % 3 == 0 ? d : c;
+        double e = cas[i][1], a = cas[i][2];
+        e += (cible[i] - e) * coefs[i];
+        if (std::fabs(cible[i] - e) < 1e-7) e = cible[i];
+        a += (e - a) * coefs[i];
+        if (e == cible[i] && std::fabs(cible[i] - a) < 1e-7) a = cible[i];
+        etageAttendu[i] = e;
+        actuelAttendu[i] = a;
+    }
+    for (Jeu j : jeux())
+    {
+        double etage[N], actuel[N];
+        for (int i = 0; i < N; ++i)
+        {
+            etage[i] = cas[i][1];
+            actuel[i] = cas[i][2];
+        }
+        modulation::calculPour(j).lisser(cible, etage, actuel, coefs, N);
+        for (int i = 0; i < N; ++i)
+        {
+            EXPECT_EQ(etage[i], etageAttendu[i]) << nom(j) << " case " << i;
+            EXPECT_EQ(actuel[i], actuelAttendu[i]) << nom(j) << " case " << i;
+        }
     }
 }

@@ -1,14 +1,17 @@
 #include "engine/Prereglages.h"
 #include "plugin/ModulationProcessor.h"
+#include "plugin/Parametres.h"
 #include "plugin/StatistiquesStereo.h"
 #include "tests/commun/CompteurAllocations.h"
 #include "tests/commun/Processeur.h"
 #include "tests/plugin/TeteFactice.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <sys/resource.h>
 
 namespace
 {
@@ -132,6 +135,47 @@ TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
 }
 
 // The counter must see what the audio thread could do wrong: new, malloc-based framework buffers.
+// The processor's output is its engine's and nothing else's from the first block on, whatever the
+// preparation did with the engine and whether the settings change between it and the first block.
+TEST(Processeur, OutputIsTheEngineAloneFromTheFirstBlock)
+{
+    for (const int mode : {0, 1, 2, 3})
+        for (const bool apres : {false, true}) // settings set before or after prepareToPlay
+        {
+            ModulationProcessor p;
+            const auto regler = [&]
+            {
+                essai::poser(p.arbre(), "mode", static_cast<float>(mode));
+                essai::poser(p.arbre(), "voix", 3);
+                essai::poser(p.arbre(), "mix", 80);
+                essai::poser(p.arbre(), "feedback", -60);
+            };
+            if (!apres) regler();
+            preparer(p, 2, 480); // one engine call per block: a block is a measurement period
+            if (apres) regler();
+
+            modulation::Moteur seul;
+            seul.preparer(FS, 480, 2);
+            std::array<float, NOMBRE_PARAMETRES> bruts{};
+            for (std::size_t i = 0; i < bruts.size(); ++i) bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
+            const auto reglages = reglagesDepuis(bruts, 120.0);
+            modulation::Transport sansPosition;
+
+            juce::AudioBuffer<float> b(2, 480), attendu(2, 480);
+            for (juce::int64 pos = 0; pos < 4800; pos += 480)
+            {
+                remplir(b, pos);
+                attendu.makeCopyOf(b);
+                traiter(p, b);
+                seul.traiter(attendu.getArrayOfWritePointers(), 2, 480, reglages, &sansPosition);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 480; ++i)
+                        ASSERT_EQ(b.getSample(c, i), attendu.getSample(c, i))
+                            << "mode " << mode << " set after " << apres << " sample " << pos + i;
+            }
+        }
+}
+
 TEST(Processeur, AllocationCounterSeesEveryKindOfAllocation)
 {
     Surveillance s;
@@ -169,6 +213,53 @@ TEST(Processeur, ProcessBlockAllocatesNothing)
         }
         EXPECT_EQ(allocations, 0u) << canaux << " channel(s)";
         EXPECT_GT(p.autoReglage().ecrits.load(), 0);
+        p.setPlayHead(nullptr);
+    }
+}
+
+// Minor page faults taken by the calling thread so far.
+long fautesPage()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return r.ru_minflt;
+}
+
+// While Auto listens the audio thread writes six seconds of capture: memory that was first touched
+// there would cost a page fault every 4 KB. A sanitizer's shadow memory faults on first access
+// whatever the program does, so only plain builds count.
+TEST(Processeur, AutoListeningTakesNoPageFault)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "instrumented builds fault in their shadow memory";
+#endif
+    for (const int canaux : {1, 2})
+    {
+        ModulationProcessor p;
+        TeteFactice tete;
+        tete.position = TeteFactice::enLecture(120.0, 0.0);
+        p.setPlayHead(&tete);
+        preparer(p, canaux, 512);
+        juce::AudioBuffer<float> b(canaux, 512);
+        juce::MidiBuffer midi;
+        juce::int64 pos = 0;
+        for (; pos < 8 * 512; pos += 512) // the thread's own first touches (stack), before listening
+        {
+            remplir(b, pos);
+            p.processBlock(b, midi);
+        }
+        p.autoReglage().demarrer();
+        long fautes = 0;
+        for (; p.autoReglage().ecouteEnCours() && pos < 8 * 48000; pos += 512)
+        {
+            remplir(b, pos);
+            const long avant = fautesPage();
+            p.processBlock(b, midi);
+            fautes += fautesPage() - avant;
+        }
+        EXPECT_FALSE(p.autoReglage().ecouteEnCours()) << "the capture filled";
+        EXPECT_EQ(p.autoReglage().ecrits.load(), p.autoReglage().longueurCapture());
+        EXPECT_EQ(fautes, 0) << canaux << " channel(s)";
         p.setPlayHead(nullptr);
     }
 }
