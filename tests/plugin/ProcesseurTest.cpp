@@ -232,6 +232,10 @@ TEST(Processeur, AutoListeningTakesNoPageFault)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "instrumented builds fault in their shadow memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) // clang names them so
+    GTEST_SKIP() << "instrumented builds fault in their shadow memory";
+#endif
 #endif
     for (const int canaux : {1, 2})
     {
