@@ -349,8 +349,9 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
     std::optional<juce::Point<int>> origine;
     juce::Image avant;
-    essai::attendreQue(
-        [&] { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); }, 20000);
+    essai::attendreQue([&]
+                       { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); },
+                       60000); // an instrumented build starts slowly
     ASSERT_TRUE(origine.has_value()) << "the window was never painted";
     moi.origine = *origine;
     moi.x({"windowfocus", "--sync", fenetre->id});

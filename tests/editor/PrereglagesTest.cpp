@@ -65,7 +65,10 @@ struct Journal : juce::AudioProcessorListener
     ~Journal() override { processeur.removeListener(this); }
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { lignes.add("set"); }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { lignes.add("begin"); }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override
+    {
+        lignes.add("begin");
+    }
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { lignes.add("end"); }
     juce::AudioProcessor& processeur;
     juce::StringArray lignes;
@@ -91,7 +94,10 @@ protected:
         f.editeur->removeFromDesktop();
     }
 
-    ModulationEditor::BoutonPrereglages& bouton() { return f.enfant<ModulationEditor::BoutonPrereglages>("prereglages"); }
+    ModulationEditor::BoutonPrereglages& bouton()
+    {
+        return f.enfant<ModulationEditor::BoutonPrereglages>("prereglages");
+    }
 
     // Opens the menu by a click on the button; null when none opened.
     juce::Component* ouvrirMenu()
@@ -150,7 +156,8 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
     }
     attendus.addArray({"", juce::String::fromUTF8("Réglages par défaut")});
     EXPECT_EQ(textes.joinIntoString("|"), attendus.joinIntoString("|"));
-    for (const auto& e : l) EXPECT_EQ(e.coche, e.texte == juce::String::fromUTF8("Réglages par défaut")) << e.texte;
+    for (const auto& e : l)
+        EXPECT_EQ(e.coche, e.texte == juce::String::fromUTF8("Réglages par défaut")) << e.texte;
 
     const auto& jet = modulation::PREREGLAGES[10];
     const auto nom = juce::String::fromUTF8(jet.nom);
@@ -161,8 +168,12 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
     const auto image = menu->createComponentSnapshot(menu->getLocalBounds());
     EXPECT_EQ(image.getPixelAt(cible->composant->getRight() - 8, point.y).getARGB(), CLAIR.carte.getARGB());
 
-    // A menu ignores a release in its first quarter second.
-    essai::pomper(300);
+    // A menu ignores a release in its first quarter second. The thread sleeps through it without
+    // running the loop, where the menu's timer could close a menu whose pointer it never saw (as it
+    // does in a slow, instrumented build).
+    const juce::Component::SafePointer<juce::Component> ouvert(menu);
+    juce::Thread::sleep(300);
+    ASSERT_NE(ouvert.getComponent(), nullptr) << "the menu closed by itself";
     Journal journal(f.processeur);
     cliquer(*menu, point);
     ASSERT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom; }, 2000)) << bouton().libelle();
@@ -187,7 +198,8 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
 
     // One step on one knob and the settings are no preset any more; back, and they are again.
     essai::poser(f.processeur.arbre(), "feedback", jet.valeurs[P::feedback] - 1.0f);
-    ASSERT_TRUE(essai::attendreQue([&] { return bouton().libelle() == juce::String::fromUTF8("Préréglages"); }, 2000));
+    ASSERT_TRUE(essai::attendreQue(
+        [&] { return bouton().libelle() == juce::String::fromUTF8("Préréglages"); }, 2000));
     essai::poser(f.processeur.arbre(), "feedback", jet.valeurs[P::feedback]);
     EXPECT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom; }, 2000));
 }
@@ -203,11 +215,12 @@ TEST_F(FenetrePrereglages, PresetMenuDismissedOrReleasedOutsideChangesNothing)
 
     auto* menu = ouvrirMenu();
     ASSERT_NE(menu, nullptr);
-    essai::pomper(300);
+    juce::Thread::sleep(300); // past the quarter second in which a menu ignores a release
     Journal journal(f.processeur);
     // A click outside the menu, on the display, dismisses it.
     cliquer(*f.editeur, {540, 240});
-    EXPECT_TRUE(essai::attendreQue([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000));
+    EXPECT_TRUE(
+        essai::attendreQue([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000));
     essai::pomper(50);
     EXPECT_TRUE(journal.lignes.isEmpty()) << journal.lignes.joinIntoString(",");
     EXPECT_EQ(b.libelle(), juce::String::fromUTF8("Préréglages"));
