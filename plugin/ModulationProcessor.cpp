@@ -214,23 +214,25 @@ void ModulationProcessor::setCurrentProgram(int programme)
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || messages->isThisTheMessageThread())
     {
-        appliquerProgramme(programme);
+        appliquerProgramme(programme, true);
         return;
     }
     // A host's own thread (a VST3 host's program change, an LV2 host restoring a preset): the
-    // values are set on the message thread, where the wrappers tell the host of each at once.
+    // values are set on the message thread, where the wrappers tell the host of each at once. The
+    // host chose the program, so it is not told of it again: the VST3 wrapper would read its
+    // program parameter there while the host's thread writes it.
     juce::MessageManager::callAsync(
         [g = garde, programme]
         {
             const std::lock_guard<std::mutex> verrou(g->verrou);
-            if (g->processeur != nullptr) g->processeur->appliquerProgramme(programme);
+            if (g->processeur != nullptr) g->processeur->appliquerProgramme(programme, false);
         });
 }
 
-void ModulationProcessor::appliquerProgramme(int programme)
+void ModulationProcessor::appliquerProgramme(int programme, bool annoncer)
 {
     programmes::appliquer(parametres, programmes::valeurs(programme));
-    updateHostDisplay(ChangeDetails().withProgramChanged(true));
+    if (annoncer) updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -82,7 +82,8 @@ private:
     kerbane::autoreglage::Auto controleurAuto;
 
     // Sets a program's values; on the message thread.
-    void appliquerProgramme(int programme);
+    // `annoncer`: tell the host the program changed (when it did not choose it itself).
+    void appliquerProgramme(int programme, bool annoncer);
     // What a program change posted from another thread finds of the processor: null once it is gone.
     struct Garde
     {
