@@ -289,9 +289,12 @@ void Rendu::ouvrirFichiers(Session& s)
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     // Buffered: the reader asks for one block at a time, and a file stream makes a system call for
-    // each, which at small blocks cost more than the block's processing.
-    s.lecteur.reset(formats.createReaderFor(
-        std::make_unique<juce::BufferedInputStream>(new juce::FileInputStream(s.entree), 1 << 16, true)));
+    // each, which at small blocks cost more than the block's processing. The formats tried are those
+    // the file's name claims, as the framework does for a file: a stream alone would be tried as any.
+    for (int i = 0; i < formats.getNumKnownFormats() && s.lecteur == nullptr; ++i)
+        if (auto* format = formats.getKnownFormat(i); format->canHandleFile(s.entree))
+            s.lecteur.reset(format->createReaderFor(
+                new juce::BufferedInputStream(new juce::FileInputStream(s.entree), 1 << 16, true), true));
     if (s.lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
     s.canaux = static_cast<int>(s.lecteur->numChannels);
     if (s.canaux < 1 || s.canaux > 2)
