@@ -250,7 +250,7 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     if (sousTitre.isNotEmpty())
     {
         g.setColour(p.texteDiscret);
-        g.setFont(police(11.5f, false));
+        g.setFont(police(gabarit::TEXTE_AIDE, false));
         g.drawText(sousTitre, juce::Rectangle<float>(cx - w / 2, m.baseValeur + m.decalageValeur + 14, w, 14),
                    juce::Justification::centred, true);
     }

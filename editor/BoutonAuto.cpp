@@ -157,7 +157,7 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
     g.fillEllipse(juce::Rectangle<float>(9, 9).withCentre(centre));
 
     g.setColour(etatAffiche == Auto::applique ? p.autoNuit : p.texte);
-    g.setFont(espacee(police(11.5f, true)));
+    g.setFont(espacee(police(gabarit::TEXTE_AUTO, true)));
     g.drawFittedText(libelle, {34, 0, std::max(0, getWidth() - 43), getHeight() - 1},
                      juce::Justification::centred, 1, 0.8f);
 

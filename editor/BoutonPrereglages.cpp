@@ -1,5 +1,6 @@
 #include "editor/BoutonPrereglages.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "engine/Tables.h"
@@ -8,8 +9,9 @@
 
 namespace
 {
-const char* const AIDE = "Préréglages : un point de départ par instrument (ceux qu'Auto choisit) et des sons "
-                         "qui montrent chaque mode. Le nom reste affiché tant que les réglages sont les siens.";
+const char* const AIDE =
+    "Préréglages : un point de départ par instrument (ceux qu'Auto choisit) et des sons "
+    "qui montrent chaque mode. Le nom reste affiché tant que les réglages sont les siens.";
 const char* const AUCUN = "Préréglages";
 const char* const DEFAUT = "Réglages par défaut";
 constexpr float TRIANGLE = 6.0f;
@@ -105,7 +107,7 @@ void ModulationEditor::BoutonPrereglages::paint(juce::Graphics& g)
     g.setColour(actif ? p.accent : survol ? p.accent.withAlpha(static_cast<juce::uint8>(0x99)) : p.contour);
     g.drawRoundedRectangle(b, rayon, 1.0f);
 
-    const auto font = espacee(police(10, true));
+    const auto font = espacee(police(gabarit::TEXTE_PILULE, true));
     const auto texte = libelle() + "  ";
     const float place = std::max(0.0f, static_cast<float>(getWidth()) - 2 * MARGE_TEXTE - TRIANGLE);
     const float largeur = std::min(place, largeurTexte(font, texte));

@@ -1,5 +1,6 @@
 #include "editor/EcranCommun.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 
@@ -10,7 +11,7 @@ void pastilles(juce::Graphics& g, juce::Rectangle<float> zone, const Legende& el
 {
     const Palette& p = *paletteActuelle;
     float x = zone.getX(), reste = 300.0f;
-    const auto font = police(11, false);
+    const auto font = police(gabarit::TEXTE_LEGENDE, false);
     for (const auto& [couleur, texte] : elements)
     {
         g.setColour(couleur);
@@ -40,7 +41,7 @@ juce::Colour alpha(juce::Colour c, int a)
 void titre(juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone)
 {
     g.setColour(paletteActuelle->titreEcran);
-    g.setFont(espacee(police(9.5f, true)));
+    g.setFont(espacee(police(gabarit::TEXTE_TITRE_ECRAN, true)));
     g.drawText(texte, juce::Rectangle<float>(zone.getX(), zone.getY() - 26, 140, 12),
                juce::Justification::centredLeft, false);
 }

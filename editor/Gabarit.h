@@ -49,6 +49,27 @@ inline constexpr int RANGEE_MOUVEMENT_Y = 12, RANGEE_SON_Y = 166;
 inline constexpr int BOUTON_LARGEUR = 160, BOUTON_HAUTEUR = 128;
 inline constexpr int SYNC_DX = 18, SYNC_Y = 138, SYNC_LARGEUR = 124, SYNC_HAUTEUR = 20;
 
+// Text heights in pixels, one per kind of text (the knobs' own are in TailleBouton).
+inline constexpr float TEXTE_SOUS_TITRE = 12.0f;       // the header's line beside the logo
+inline constexpr float TEXTE_MODE = 15.0f;             // a mode card's name
+inline constexpr float TEXTE_AIDE = 11.5f;             // a mode card's line, a knob's subtitle
+inline constexpr float TEXTE_AUTO = 11.5f;             // the Auto button
+inline constexpr float TEXTE_PILULE = 10.0f;           // the Sync and preset buttons
+inline constexpr float TEXTE_SAISIE = 12.5f;           // the typed-value field
+inline constexpr float TEXTE_TITRE_PANNEAU = 8.5f;     // the knob panel's section titles
+inline constexpr float TEXTE_TITRE_ECRAN = 9.5f;       // the display's titles
+inline constexpr float TEXTE_LEGENDE = 11.0f;          // the display's legend chips
+inline constexpr float TEXTE_LECTURE = 10.5f;          // the display's monospaced readout
+inline constexpr float TEXTE_ECHELLE = 10.0f;          // the display's scale labels
+inline constexpr float TEXTE_CONSIGNE = 12.0f;         // the takes view's hint
+inline constexpr float TEXTE_ETIQUETTE_STEREO = 8.5f;  // the stereo view's small capitals
+inline constexpr float TEXTE_MESURE_STEREO = 15.0f;    // its width and correlation figures
+inline constexpr float TEXTE_NOTE_STEREO = 10.5f;      // its line under them
+inline constexpr float TEXTE_ECHELLE_STEREO = 9.0f;    // its balance scale
+inline constexpr float TEXTE_STATUT = 11.0f;           // the status line
+inline constexpr float TEXTE_ETIQUETTE_STATUT = 10.5f; // its spaced label
+inline constexpr float TEXTE_ETAT_STATUT = 11.5f;      // its state
+
 // Everything that differs between the large knob and the small ones, in the knob's own pixels.
 struct TailleBouton
 {

@@ -1,6 +1,7 @@
 // The status line: the latency sentence with the tempo and the link, or Auto's last message.
 #include "editor/ModulationEditor.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "plugin/ModulationProcessor.h"
@@ -38,13 +39,13 @@ void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
     if (s.message.isEmpty())
     {
         g.setColour(h.texteDiscret);
-        g.setFont(police(11, false));
+        g.setFont(police(gabarit::TEXTE_STATUT, false));
         g.drawFittedText(s.repos(), zone, juce::Justification::centredLeft, 1, 0.85f);
         return;
     }
 
     const auto droite = s.tempo + s.lien;
-    const auto petite = police(11, false);
+    const auto petite = police(gabarit::TEXTE_STATUT, false);
     const int wR = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(petite, droite)) + 4);
     g.setColour(h.texteDiscret);
     g.setFont(petite);
@@ -53,7 +54,7 @@ void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
 
     if (!s.echec)
     {
-        const auto etiquette = espacee(police(10.5f, true));
+        const auto etiquette = espacee(police(gabarit::TEXTE_ETIQUETTE_STATUT, true));
         const juce::String texte("AUTO  ");
         const int wT = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(etiquette, texte)) + 2);
         g.setColour(h.accentFonce);
@@ -61,6 +62,6 @@ void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
         g.drawText(texte, zone.removeFromLeft(wT), juce::Justification::centredLeft, false);
     }
     g.setColour(s.echec ? h.ambreFonce : h.texte);
-    g.setFont(police(11.5f, !s.echec));
+    g.setFont(police(gabarit::TEXTE_ETAT_STATUT, !s.echec));
     g.drawFittedText(s.message, zone, juce::Justification::centredLeft, 1, 0.75f);
 }

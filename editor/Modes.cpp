@@ -242,11 +242,11 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
 
         const float largeur = zone.getWidth() - 68;
         g.setColour(choisie ? p.modeActifTexte : survolee ? p.texte : p.texteSecondaire);
-        g.setFont(espacee(police(15, true)));
+        g.setFont(espacee(police(gabarit::TEXTE_MODE, true)));
         g.drawText(NOMS[i], juce::Rectangle<float>(zone.getX() + 62, 10, largeur, 20),
                    juce::Justification::centredLeft, true);
         g.setColour(choisie ? p.modeActifAide : p.texteDiscret);
-        g.setFont(police(11.5f, false));
+        g.setFont(police(gabarit::TEXTE_AIDE, false));
         g.drawText(juce::String::fromUTF8(AIDES[i]),
                    juce::Rectangle<float>(zone.getX() + 62, 32, largeur, 16),
                    juce::Justification::centredLeft, true);

@@ -267,7 +267,7 @@ void ModulationEditor::paint(juce::Graphics& g)
         g, {static_cast<float>(zoneEntete.getX()), static_cast<float>(zoneEntete.getCentreY())}, 15.0f,
         h.logoTexte, 1.0f, h.logoDebut, h.logoFin);
     g.setColour(h.texteDiscret);
-    g.setFont(police(12, false));
+    g.setFont(police(gabarit::TEXTE_SOUS_TITRE, false));
     g.drawText(utf8(SOUS_TITRE), zoneEntete.withTrimmedLeft(144), juce::Justification::centredLeft, false);
 
     peindrePanneau(g, c);
@@ -318,7 +318,7 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
     bande(c.separateurClair, x1, ys + 1, z.getRight() - 24 - x1, 1);
 
     g.setColour(c.titre);
-    g.setFont(espacee(police(8.5f, true)));
+    g.setFont(espacee(police(gabarit::TEXTE_TITRE_PANNEAU, true)));
     g.drawText(modeAffiche == modulation::doubler ? "LES PRISES" : "LE MOUVEMENT",
                juce::Rectangle<float>(x1, z.getY() + 8, 140, 10), juce::Justification::centredLeft, true);
     g.drawText("LE SON", juce::Rectangle<float>(x1, ys + 5, 140, 10), juce::Justification::centredLeft, true);

@@ -1,5 +1,6 @@
 #include "editor/Saisie.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 
@@ -12,7 +13,7 @@ ModulationEditor::Saisie::Saisie(const juce::String& valeur)
     setMultiLine(false);
     setJustification(juce::Justification::centred);
     setIndents(4, 2);
-    setFont(chasse(12.5f, true));
+    setFont(chasse(gabarit::TEXTE_SAISIE, true));
     couleurs(false);
     setText(valeur, false);
     selectAll();

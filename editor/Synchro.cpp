@@ -1,5 +1,6 @@
 #include "editor/Synchro.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "engine/Tables.h"
@@ -135,7 +136,7 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     g.drawRoundedRectangle(b, rayon, hasKeyboardFocus(false) ? 2.0f : 1.0f);
     // The small down triangle is drawn, not typed: not every default face has the glyph.
     const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;
-    const auto font = espacee(police(10, true));
+    const auto font = espacee(police(gabarit::TEXTE_PILULE, true));
     const auto texte = libelle().dropLastCharacters(1);
     const float largeurLibelle = largeurTexte(font, texte);
     constexpr float triangle = 6.0f;

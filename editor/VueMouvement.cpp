@@ -1,5 +1,6 @@
 #include "editor/VueMouvement.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
@@ -229,11 +230,11 @@ void ModulationEditor::VueMouvement::peindre(juce::Graphics& g, const Modele& m,
     pastilles(g, {Z.getX() + 116, Z.getY() - 27, 300, 14}, m.legende);
 
     g.setColour(p.valeur);
-    g.setFont(chasse(10.5f, true));
+    g.setFont(chasse(gabarit::TEXTE_LECTURE, true));
     g.drawText(m.entete, juce::Rectangle<float>(Z.getRight() - 330, Z.getY() - 27, 330, 14),
                juce::Justification::centredRight, false);
 
-    g.setFont(police(10, false));
+    g.setFont(police(gabarit::TEXTE_ECHELLE, false));
     for (const auto& [valeur, texte] : m.grille)
     {
         const float y = std::round(yDe(valeur));

@@ -1,5 +1,6 @@
 #include "editor/VuePrises.h"
 
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
@@ -91,13 +92,13 @@ void ModulationEditor::VuePrises::peindre(juce::Graphics& g, const Modele& m, ju
     pastilles(g, {Z.getX() + 100, Z.getY() - 27, 300, 14}, m.legende);
 
     g.setColour(p.valeur);
-    g.setFont(chasse(10.5f, true));
+    g.setFont(chasse(gabarit::TEXTE_LECTURE, true));
     g.drawText(m.entete, juce::Rectangle<float>(Z.getRight() - 330, Z.getY() - 27, 330, 14),
                juce::Justification::centredRight, false);
 
     const auto yDe = [&](double v)
     { return Z.getBottom() - Z.getHeight() * static_cast<float>(m.niveau(v)); };
-    g.setFont(police(10, false));
+    g.setFont(police(gabarit::TEXTE_ECHELLE, false));
     for (double v = m.bas; v <= m.haut + 1e-9; v += m.pas)
     {
         const float y = std::round(yDe(v));
@@ -141,7 +142,7 @@ void ModulationEditor::VuePrises::peindre(juce::Graphics& g, const Modele& m, ju
     if (m.message)
     {
         const juce::String texte = utf8("Joue un son : chaque prise dérive ici, lentement et au hasard.");
-        const auto font = police(12, false);
+        const auto font = police(gabarit::TEXTE_CONSIGNE, false);
         const float largeur = std::min(Z.getWidth(), largeurTexte(font, texte) + 30);
         const auto boite = juce::Rectangle<float>(largeur, 28).withCentre(Z.getCentre());
         g.setColour(p.ecranHaut);

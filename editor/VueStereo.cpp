@@ -1,6 +1,7 @@
 #include "editor/VueStereo.h"
 
 #include "editor/EcranCommun.h"
+#include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
@@ -106,7 +107,7 @@ void ModulationEditor::VueStereo::peindre(juce::Graphics& g, const Modele& m, ju
     g.drawLine(cx - h / 2, cy - h / 2, cx + h / 2, cy + h / 2, 1.0f);
     g.drawLine(cx - h / 2, cy + h / 2, cx + h / 2, cy - h / 2, 1.0f);
     g.setColour(p.texteDiscret3);
-    g.setFont(espacee(police(8.5f, true)));
+    g.setFont(espacee(police(gabarit::TEXTE_ETIQUETTE_STEREO, true)));
     g.drawText("MONO", juce::Rectangle<float>(cx - 30, Z.getY() - 11, 60, 10), juce::Justification::centred,
                false);
     g.drawText("G", juce::Rectangle<float>(cx - h / 2 - 16, cy - h / 2 - 14, 12, 10),
@@ -134,11 +135,11 @@ void ModulationEditor::VueStereo::peindre(juce::Graphics& g, const Modele& m, ju
     const auto lecture = [&](const Lecture& l)
     {
         g.setColour(p.texteDiscret);
-        g.setFont(espacee(police(8.5f, true)));
+        g.setFont(espacee(police(gabarit::TEXTE_ETIQUETTE_STEREO, true)));
         g.drawText(l.etiquette, juce::Rectangle<float>(x0, y, wc, 11), juce::Justification::centredLeft,
                    false);
         g.setColour(l.couleur);
-        g.setFont(chasse(15, true));
+        g.setFont(chasse(gabarit::TEXTE_MESURE_STEREO, true));
         g.drawText(l.valeur, juce::Rectangle<float>(x0, y + 12, wc, 18), juce::Justification::centredLeft,
                    false);
         y += 40;
@@ -148,7 +149,7 @@ void ModulationEditor::VueStereo::peindre(juce::Graphics& g, const Modele& m, ju
     {
         lecture(m.lectures[0]);
         g.setColour(p.texteDiscret);
-        g.setFont(police(10.5f, false));
+        g.setFont(police(gabarit::TEXTE_NOTE_STEREO, false));
         g.drawFittedText(m.note, juce::Rectangle<float>(x0, y, wc, 30).toNearestInt(),
                          juce::Justification::topLeft, 2, 0.9f);
         return;
@@ -170,7 +171,7 @@ void ModulationEditor::VueStereo::peindre(juce::Graphics& g, const Modele& m, ju
         g.fillRoundedRectangle(juce::Rectangle<float>(3, 12).withCentre({xm, y - 5}), 1.5f);
     }
     g.setColour(p.texteDiscret2);
-    g.setFont(police(9, false));
+    g.setFont(police(gabarit::TEXTE_ECHELLE_STEREO, false));
     g.drawText(utf8("−1"), juce::Rectangle<float>(x0, y + 1, 20, 10), juce::Justification::centredLeft,
                false);
     g.drawText("+1", juce::Rectangle<float>(x0 + wc - 24, y + 1, 20, 10), juce::Justification::centredRight,
