@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using essai::Fenetre;
+using essai::Journal;
 
 namespace
 {
@@ -57,22 +58,6 @@ std::vector<Ligne> lignes(juce::Component& menu)
             l.push_back({a->getTitle(), a->getCurrentState().isChecked(), c});
     return l;
 }
-
-// Records what a host hears while the menu's choice applies.
-struct Journal : juce::AudioProcessorListener
-{
-    explicit Journal(juce::AudioProcessor& p) : processeur(p) { p.addListener(this); }
-    ~Journal() override { processeur.removeListener(this); }
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { lignes.add("set"); }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override
-    {
-        lignes.add("begin");
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { lignes.add("end"); }
-    juce::AudioProcessor& processeur;
-    juce::StringArray lignes;
-};
 
 class FenetrePrereglages : public ::testing::Test
 {
@@ -182,11 +167,14 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
         EXPECT_NEAR(essai::brut(f.processeur.arbre(), IDS_PARAMETRES[i]), jet.valeurs[i],
                     modulation::demiPas(static_cast<P::Indice>(i)) / 100)
             << IDS_PARAMETRES[i];
-    // One change for the host: every gesture open while the values change.
-    juce::StringArray attendu;
+    // One change for the host: every gesture open while the values change, each parameter set once.
+    juce::StringArray attendu, vu;
     for (const char* mot : {"begin", "set", "end"})
         for (int i = 0; i < NOMBRE_PARAMETRES; ++i) attendu.add(mot);
-    EXPECT_EQ(journal.lignes.joinIntoString(","), attendu.joinIntoString(","));
+    for (const auto& ligne : journal.lignes) vu.add(ligne.upToFirstOccurrenceOf(" ", false, false));
+    EXPECT_EQ(vu.joinIntoString(","), attendu.joinIntoString(","));
+    for (const char* id : IDS_PARAMETRES)
+        EXPECT_TRUE(journal.lignes.contains(juce::String("set ") + id)) << id;
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu stayed open";
 
     // Opened again, it ticks that preset only.
