@@ -34,6 +34,10 @@ const char* const SOUS_TITRE = "chorus, flanger, phaser et doubler : épaissir, 
 // Here rather than with the processor, so that the processor's room has no arrow up to the window.
 juce::AudioProcessorEditor* ModulationProcessor::createEditor()
 {
+    {
+        const std::lock_guard<std::mutex> ouverture(kerbane::reseau::Membre::ouvertures());
+        juce::Desktop::getInstance();
+    }
     return new ModulationEditor(*this);
 }
 

@@ -83,7 +83,10 @@ Membre::Connexion::~Connexion()
 
 bool Membre::Connexion::connectToSocket(const juce::String& hote, int port, int delaiMs)
 {
-    if (!socket.connect(hote, port, delaiMs)) return false;
+    {
+        const std::lock_guard<std::mutex> ouverture(Membre::ouvertures());
+        if (!socket.connect(hote, port, delaiMs)) return false;
+    }
     const timeval delai{DELAI_LECTURE_S, 0};
     ::setsockopt(socket.getRawSocketHandle(), SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof(delai));
     vivante = true;

@@ -105,6 +105,12 @@ void Membre::run()
     }
 }
 
+std::mutex& Membre::ouvertures()
+{
+    static std::mutex verrou;
+    return verrou;
+}
+
 bool Membre::chercher()
 {
     const int premier = premierPort();

@@ -20,6 +20,11 @@ public:
            bool surFilMessages);
     ~Membre() override;
 
+    // Held while a link opens a socket. The framework's first Desktop (7.0.5, Linux) closes a pipe
+    // twice; a descriptor opened between the two closes would be closed under its owner, so the
+    // window creates the Desktop holding this.
+    static std::mutex& ouvertures();
+
     // Sends one message while connected, from any thread; drops it otherwise. A frame that cannot
     // be written within the connection's time limit ends the connection.
     void envoyer(const juce::var& message);

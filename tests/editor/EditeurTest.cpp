@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 using essai::Espion;
 using essai::Fenetre;
@@ -34,6 +36,24 @@ TEST(Editeur, OpensAtItsSizeForMonoAndStereo)
         EXPECT_FALSE(f.editeur->isResizable());
         EXPECT_TRUE(f.processeur.hasEditor());
     }
+}
+
+TEST(Editeur, OpeningWaitsWhileTheLinkOpensASocket)
+{
+    ModulationProcessor processeur;
+    std::atomic<bool> tenue{false}, relachee{false};
+    std::thread lien(
+        [&]
+        {
+            const std::lock_guard<std::mutex> porte(kerbane::reseau::Membre::ouvertures());
+            tenue = true;
+            juce::Thread::sleep(300);
+            relachee = true;
+        });
+    while (!tenue) std::this_thread::yield();
+    std::unique_ptr<juce::AudioProcessorEditor> editeur(processeur.createEditor());
+    EXPECT_TRUE(relachee) << "the window was made while a socket could be opening";
+    lien.join();
 }
 
 TEST(Editeur, EachModeLaysOutItsKnobs)

@@ -447,6 +447,19 @@ TEST_F(Lien, AnAnalyserThatClosesAndComesBackGetsANewAnnouncement)
     EXPECT_EQ(faux->nombre("piste"), 0u) << "nothing is queued while disconnected";
 }
 
+TEST_F(Lien, NoSocketOpensWhileTheWindowHoldsTheGate)
+{
+    faux = std::make_unique<FauxAnalyseur>(port(0));
+    {
+        const std::lock_guard<std::mutex> porte(Membre::ouvertures());
+        demarrer();
+        essai::pomper(500);
+        // A connect that went ahead would be complete by now, waiting in the listener's backlog.
+        EXPECT_FALSE(membre->connecte);
+    }
+    ASSERT_TRUE(annonces(1));
+}
+
 TEST_F(Lien, AnAnalyserThatClosesAtOnceIsRetriedUntilARealConnection)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
