@@ -334,7 +334,8 @@ juce::StringArray fenetresPresentes(const juce::String& xwininfo)
 } // namespace
 
 // Driven by real X events: a tooltip drawn on hover, the Sync menu in the window's colours and a
-// choice in it changing Rate's text, and a knob reached with Tab and moved with the arrows.
+// choice in it changing Rate's text, a knob reached with Tab and moved with the arrows, a typed
+// value, a drag and the wheel.
 TEST(FenetreReelle, APersonHoversChoosesAndTypes)
 {
     Personne moi{outil("xdotool"), outil("xwd"), outil("xwininfo"), {}, {}};
@@ -444,6 +445,36 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     EXPECT_GT(differents(avantMenu, saisie, valeurDepth, moi.origine), 20) << "the typed value did not apply";
     EXPECT_EQ(proches(saisie, valeurDepth.expanded(0, 4) + moi.origine, CLAIR.accent, 10), 0)
         << "the field's outline is still there";
+
+    // 5. Width (first of the second row, at its maximum) dragged 40 pixels down moves, and back up
+    // to where the button went down it is where it started; Output (fourth) answers three notches of the wheel
+    // up, and three down bring it back.
+    const juce::Rectangle<int> largeur(362, 530, 160, 128), sortie(842, 530, 160, 128);
+    const auto valeurDe = [](juce::Rectangle<int> b)
+    { return juce::Rectangle<int>(b.getX() + 20, b.getY() + 96, 120, 15); };
+    const auto depart = moi.ecran();
+    const auto prise = largeur.getCentre().translated(0, -6);
+    moi.survoler(prise);
+    moi.x({"mousedown", "1"});
+    for (int dy = 5; dy <= 40; dy += 5) moi.survoler(prise.translated(0, dy));
+    essai::pomper(200);
+    const auto tire = moi.ecran();
+    for (int dy = 35; dy >= 0; dy -= 5) moi.survoler(prise.translated(0, dy));
+    moi.x({"mouseup", "1"});
+    essai::pomper(200);
+    const auto rendu = moi.ecran();
+    EXPECT_GT(differents(depart, tire, valeurDe(largeur), moi.origine), 20) << "the drag did not move Width";
+    EXPECT_EQ(differents(depart, rendu, valeurDe(largeur), moi.origine), 0) << "Width did not come back";
+
+    moi.survoler(sortie.getCentre().translated(0, -6));
+    moi.x({"click", "--repeat", "3", "--delay", "80", "4"});
+    essai::pomper(200);
+    const auto roule = moi.ecran();
+    moi.x({"click", "--repeat", "3", "--delay", "80", "5"});
+    essai::pomper(200);
+    const auto deroule = moi.ecran();
+    EXPECT_GT(differents(rendu, roule, valeurDe(sortie), moi.origine), 20) << "the wheel did not move Output";
+    EXPECT_EQ(differents(rendu, deroule, valeurDe(sortie), moi.origine), 0) << "Output did not come back";
 
     const int statut = application.arreter();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
