@@ -35,7 +35,7 @@ const char* const SOUS_TITRE = "chorus, flanger, phaser et doubler : épaissir, 
 juce::AudioProcessorEditor* ModulationProcessor::createEditor()
 {
     {
-        const std::lock_guard<std::mutex> ouverture(kerbane::reseau::Membre::ouvertures());
+        const std::lock_guard<std::shared_mutex> ouverture(kerbane::reseau::Membre::ouvertures());
         juce::Desktop::getInstance();
     }
     return new ModulationEditor(*this);

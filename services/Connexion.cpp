@@ -84,7 +84,7 @@ Membre::Connexion::~Connexion()
 bool Membre::Connexion::connectToSocket(const juce::String& hote, int port, int delaiMs)
 {
     {
-        const std::lock_guard<std::mutex> ouverture(Membre::ouvertures());
+        const std::shared_lock<std::shared_mutex> ouverture(Membre::ouvertures());
         if (!socket.connect(hote, port, delaiMs)) return false;
     }
     const timeval delai{DELAI_LECTURE_S, 0};

@@ -105,9 +105,9 @@ void Membre::run()
     }
 }
 
-std::mutex& Membre::ouvertures()
+std::shared_mutex& Membre::ouvertures()
 {
-    static std::mutex verrou;
+    static std::shared_mutex verrou;
     return verrou;
 }
 

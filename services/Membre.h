@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 namespace kerbane::reseau
 {
@@ -20,10 +21,10 @@ public:
            bool surFilMessages);
     ~Membre() override;
 
-    // Held while a link opens a socket. The framework's first Desktop (7.0.5, Linux) closes a pipe
-    // twice; a descriptor opened between the two closes would be closed under its owner, so the
-    // window creates the Desktop holding this.
-    static std::mutex& ouvertures();
+    // Shared by each link while it opens a socket; taken alone by the window while it creates the
+    // framework's Desktop, whose first instance (7.0.5, Linux) closes a pipe twice: a descriptor
+    // opened between the two closes would be closed under its owner.
+    static std::shared_mutex& ouvertures();
 
     // Sends one message while connected, from any thread; drops it otherwise. A frame that cannot
     // be written within the connection's time limit ends the connection.

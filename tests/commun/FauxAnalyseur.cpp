@@ -1,6 +1,5 @@
 #include "tests/commun/FauxAnalyseur.h"
 
-#include "services/Membre.h"
 #include "tests/commun/BoucleMessages.h"
 
 #include <arpa/inet.h>
@@ -203,12 +202,7 @@ void FauxAnalyseur::boucle()
 
 void FauxAnalyseur::accepter()
 {
-    int fd = -1;
-    {
-        // As the plug-in's own link does: no descriptor opened while a window creates the Desktop.
-        const std::lock_guard<std::mutex> ouverture(kerbane::reseau::Membre::ouvertures());
-        fd = ::accept(ecouteFd.load(), nullptr, nullptr);
-    }
+    const int fd = ::accept(ecouteFd.load(), nullptr, nullptr);
     if (fd < 0) return;
     if (aFermerSitot.load() > 0)
     {

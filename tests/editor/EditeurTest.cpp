@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 
 using essai::Espion;
@@ -45,7 +46,7 @@ TEST(Editeur, OpeningWaitsWhileTheLinkOpensASocket)
     std::thread lien(
         [&]
         {
-            const std::lock_guard<std::mutex> porte(kerbane::reseau::Membre::ouvertures());
+            const std::shared_lock<std::shared_mutex> porte(kerbane::reseau::Membre::ouvertures());
             tenue = true;
             juce::Thread::sleep(300);
             relachee = true;

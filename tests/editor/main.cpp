@@ -1,10 +1,24 @@
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/FauxAnalyseur.h"
 
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// The framework's first Desktop closes a descriptor twice (see Membre::ouvertures): made before any
+// test, so that no fake analyser's thread opens one meanwhile.
+struct Bureau : ::testing::Environment
+{
+    void SetUp() override { juce::Desktop::getInstance(); }
+};
+} // namespace
+
 // The main thread is the message thread (see BoucleMessages.h), with the framework's GUI
 // initialised for the whole run; the link's ports are chosen before any instance reads them.
 int main(int argc, char** argv)
 {
     FauxAnalyseur::choisirPremierPort();
+    ::testing::AddGlobalTestEnvironment(new Bureau);
     return essai::executerSurFilMessages(argc, argv);
 }

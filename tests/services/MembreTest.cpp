@@ -451,7 +451,7 @@ TEST_F(Lien, NoSocketOpensWhileTheWindowHoldsTheGate)
 {
     faux = std::make_unique<FauxAnalyseur>(port(0));
     {
-        const std::lock_guard<std::mutex> porte(Membre::ouvertures());
+        const std::lock_guard<std::shared_mutex> porte(Membre::ouvertures());
         demarrer();
         essai::pomper(500);
         // A connect that went ahead would be complete by now, waiting in the listener's backlog.
