@@ -34,8 +34,8 @@ int choisirNote(double tempo, double tempsParMesure, double cible)
     for (size_t k = 0; k < NOMS_NOTES.size(); ++k)
     {
         // Bar lengths follow the engine's rule (at most 32 quarter notes, 4 when not above 0.25).
-        const double cadence = b / longueurCycle(static_cast<int>(k), tempsParMesure);
-        const double cout = std::abs(std::log(cadence / cible)) + (pointeeOuTriolet(k) ? 0.08 : 0.0);
+        const double vitesse = b / longueurCycle(static_cast<int>(k), tempsParMesure);
+        const double cout = std::abs(std::log(vitesse / cible)) + (pointeeOuTriolet(k) ? 0.08 : 0.0);
         if (cout < meilleur)
         {
             meilleur = cout;
@@ -122,17 +122,17 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
     r.coupeBas = p.coupeBas;
     r.tempo = tempoConnu > 0.0 ? tempoConnu : 120.0;
     r.sortie = 0.0f;
-    if (p.cadence > 0.0)
+    if (p.vitesse > 0.0)
     {
         if (tempoConnu > 0.0)
         {
             r.sync = true;
-            r.note = choisirNote(tempoConnu, tempsParMesure, p.cadence);
+            r.note = choisirNote(tempoConnu, tempsParMesure, p.vitesse);
         }
         else
         {
             r.sync = false;
-            r.rate = static_cast<float>(p.cadence);
+            r.rate = static_cast<float>(p.vitesse);
         }
     }
 

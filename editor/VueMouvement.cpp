@@ -62,10 +62,10 @@ Legende legende(const modulation::Reglages& r, int mode, bool stereo)
     return {{p.texteFort, juce::String(juce::jlimit(1, 4, r.voix)) + " voix"}};
 }
 
-// The LFO's frequency as the engine computes it.
-double frequenceLfo(const modulation::Reglages& r, double tempsParMesure)
+// The LFO's speed as the engine computes it.
+double vitesseLfo(const modulation::Reglages& r, double tempsParMesure)
 {
-    if (r.sync) return modulation::frequenceTempo(r.tempo, r.note, tempsParMesure);
+    if (r.sync) return modulation::vitesseTempo(r.tempo, r.note, tempsParMesure);
     return std::isfinite(r.rate) ? juce::jlimit(0.02, 10.0, static_cast<double>(r.rate)) : 0.8;
 }
 
@@ -75,11 +75,11 @@ juce::String nomNote(const modulation::Reglages& r)
 }
 
 // The rate, then the range the movement sweeps.
-juce::String entete(const Modele& m, const modulation::Reglages& r, int mode, double frequence)
+juce::String entete(const Modele& m, const modulation::Reglages& r, int mode, double vitesse)
 {
     const double d = borne01(r.depth / 100.0);
-    // In sync, the note and its frequency; the rate in Hz otherwise.
-    const juce::String texteRate = r.sync ? nomNote(r) + utf8(" · ") + hertz(frequence) : hertz(frequence);
+    // In sync, the note and its speed; the rate in Hz otherwise.
+    const juce::String texteRate = r.sync ? nomNote(r) + utf8(" · ") + hertz(vitesse) : hertz(vitesse);
     const juce::String rate = "RATE " + texteRate + utf8("  ·  ");
     if (mode == modulation::flanger)
         return rate +
@@ -118,12 +118,12 @@ std::vector<ModulationEditor::VueMouvement::Graduation> grille(const Modele& m, 
     return liste;
 }
 
-juce::String cycle(const modulation::Reglages& r, double frequence)
+juce::String cycle(const modulation::Reglages& r, double vitesse)
 {
-    const double periode = 1.0 / frequence;
+    const double periode = 1.0 / vitesse;
     juce::String texte =
         "1 cycle = " + (periode >= 1.0 ? decimal(periode, 2) + " s"
-                                       : juce::String(juce::roundToInt(1000.0 / frequence)) + " ms");
+                                       : juce::String(juce::roundToInt(1000.0 / vitesse)) + " ms");
     if (r.sync) texte += " (" + nomNote(r) + ")";
     return texte;
 }
@@ -211,10 +211,10 @@ ModulationEditor::VueMouvement::calculer(const modulation::Reglages& r, bool ste
     m.courbes = courbes(r, stereo, frequenceEchantillonnage);
     plage(m, mode);
     m.legende = legende(r, mode, stereo);
-    const double frequence = frequenceLfo(r, tempsParMesure);
-    m.entete = entete(m, r, mode, frequence);
+    const double vitesse = vitesseLfo(r, tempsParMesure);
+    m.entete = entete(m, r, mode, vitesse);
     m.grille = grille(m, mode);
-    m.cycle = cycle(r, frequence);
+    m.cycle = cycle(r, vitesse);
     m.curseur = juce::jlimit(0.0, 2.0, phase);
     return m;
 }

@@ -36,7 +36,7 @@ bool egaux(const double* a, const double* b, int n)
 
 bool Moteur::memes(const Lisses& a, const Lisses& b)
 {
-    return a.frequence == b.frequence && a.profondeur == b.profondeur && a.retour == b.retour &&
+    return a.vitesse == b.vitesse && a.profondeur == b.profondeur && a.retour == b.retour &&
            a.desaccord == b.desaccord && a.retardChorus == b.retardChorus &&
            a.retardDoubler == b.retardDoubler && a.largeur == b.largeur &&
            a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas && a.melange == b.melange &&
@@ -53,7 +53,7 @@ bool Moteur::avancer()
     const double retardsActuel[2] = {actuels.retardChorus, actuels.retardDoubler};
     const double c = coefLissage;
     const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-    calcul->lisser(&cibles.frequence, &etages.frequence, &actuels.frequence, coefs, 16);
+    calcul->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
     etages.retardChorus = retardsEtage[0];
     etages.retardDoubler = retardsEtage[1];
     actuels.retardChorus = retardsActuel[0];
@@ -126,7 +126,8 @@ void Moteur::majDerives()
         calcul->tangente(angles, g, 2);
         if (haut)
         {
-            filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
+            filtreHaut =
+                coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
             de.log2CoupeHaut = a.log2CoupeHaut;
         }
         if (bas)

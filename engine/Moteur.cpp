@@ -131,9 +131,9 @@ void Moteur::cibler(const Reglages& r, bool stereo)
     Lisses& c = cibles;
 
     if (r.sync)
-        c.frequence = frequenceTempo(r.tempo, r.note, longueurMesure);
+        c.vitesse = vitesseTempo(r.tempo, r.note, longueurMesure);
     else
-        c.frequence = propre(r.rate, parametre::rate);
+        c.vitesse = propre(r.rate, parametre::rate);
     c.profondeur = propre(r.depth, parametre::depth) / 100.0;
     c.retour = propre(r.feedback, parametre::feedback) / 100.0;
     c.desaccord = propre(r.detune, parametre::detune);
@@ -333,8 +333,10 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 (reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(humideD) & sansSigne) <= coude);
             if (!(lineaire[0] && lineaire[1])) break;
             const MasquePaire mouille = effets > zero;
-            const Paire partG = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
-            const Paire partD = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
+            const Paire partG =
+                reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
+            const Paire partD =
+                reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
             Paire sortieG = secs * Paire{a.entree[0], b.entree[0]} + partG;
             Paire sortieD = secs * Paire{a.entree[1], b.entree[1]} + partD;
             // A gain of exactly 1 leaves a value as it is, as the general loop's test does.
@@ -419,7 +421,7 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
                                   std::min(TRONCON, n - debut), stereo);
 
     phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
-    frequencePubliee.store(actuels.frequence, std::memory_order_relaxed);
+    vitessePubliee.store(actuels.vitesse, std::memory_order_relaxed);
     const int m = std::clamp(reglages.mode, 0, NOMBRE_MODES - 1);
     for (int i = 0; i < 4; ++i)
     {

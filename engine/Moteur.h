@@ -33,7 +33,7 @@ public:
 
     // Written once at the end of every call; readers on other threads use relaxed loads.
     std::atomic<double> phaseDoublePubliee{0.0};
-    std::atomic<double> frequencePubliee{0.8};
+    std::atomic<double> vitessePubliee{0.8};
     std::atomic<float> affichage[4];
 
     // The interpolation table this engine reads (null before `preparer`).
@@ -48,7 +48,7 @@ private:
     // Every smoothed quantity; three instances: targets, first stage, current values.
     struct Lisses
     {
-        double frequence = 0.8;
+        double vitesse = 0.8;
         double profondeur = 0.5;
         double retour = 0.5;
         double desaccord = 12.0;
@@ -143,7 +143,7 @@ private:
     int masque = 0;
     int ecriture = 0;
 
-    const Noyau* noyau = nullptr; // shared by every engine of the process
+    const Noyau* noyau = nullptr;   // shared by every engine of the process
     const Calcul* calcul = nullptr; // the kernels of the instruction set chosen by `preparer`
 
     // Derived quantities, recomputed from `actuels` only while something moves.

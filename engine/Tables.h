@@ -53,7 +53,7 @@ double longueurCycle(int note, double longueurMesure);
 // -60 dB of the Flanger or Phaser loop at its feedback (percent), 0.1 s for everything else.
 double dureeQueue(int mode, float feedback);
 
-// LFO frequency in Hz when the rate follows the tempo (quarter notes per minute).
-double frequenceTempo(double tempo, int note, double longueurMesure);
+// LFO speed in Hz when the rate follows the tempo (quarter notes per minute).
+double vitesseTempo(double tempo, int note, double longueurMesure);
 
 } // namespace modulation

@@ -8,9 +8,9 @@ std::string ligneProgression(juce::int64 fait, juce::int64 total, double frequen
     if (total <= 0 || !(frequence > 0.0) || !(secondes >= SECONDES_AVANT_PROGRESSION)) return {};
     fait = std::clamp<juce::int64>(fait, 0, total);
     const auto pourcent = static_cast<int>(100 * fait / total);
-    const double vitesse = static_cast<double>(fait) / frequence / secondes;
+    const double rapportTempsReel = static_cast<double>(fait) / frequence / secondes;
     char texte[64];
-    std::snprintf(texte, sizeof texte, "ondeval-render: %3d%%, %.1fx real time", pourcent, vitesse);
+    std::snprintf(texte, sizeof texte, "ondeval-render: %3d%%, %.1fx real time", pourcent, rapportTempsReel);
     return texte;
 }
 

@@ -89,7 +89,7 @@ TEST(Decision, NoteChoiceAt120In44)
                        {automod::batterie, "2 bars"}, {automod::effets, "2 bars"}};
     for (const auto& c : cas)
     {
-        const double cible = automod::PREREGLES[static_cast<size_t>(c.profil)].cadence;
+        const double cible = automod::PREREGLES[static_cast<size_t>(c.profil)].vitesse;
         EXPECT_STREQ(modulation::NOMS_NOTES[static_cast<size_t>(automod::choisirNote(120.0, 4.0, cible))],
                      c.note)
             << automod::PREREGLES[static_cast<size_t>(c.profil)].libelle;

@@ -91,14 +91,14 @@ TEST(Derive, SegmentEndsAtLeastThreeTenthsApart)
     const auto traces = tracerAffichage(*m, doubler(50.0f, 40.0f), 480000);
     const double amplitude = FS * (2.0 + 0.12 * 50.0) / 1000.0; // take 1: not limited by the delay
     const auto d = enEchantillons(traces[1]);
-    const double vitesse = 50.0 / 1731.234;
+    const double vitesseDerive = 50.0 / 1731.234;
     std::vector<double> fins;
     bool arret = false;
     double meilleur = 1e9, valeur = 0.0;
     for (std::size_t i = 16; i + 16 < d.size(); ++i)
     {
         const double pente = std::fabs(d[i + 16] - d[i - 16]) / 32.0;
-        if (pente < 0.02 * vitesse)
+        if (pente < 0.02 * vitesseDerive)
         {
             arret = true;
             if (pente < meilleur)

@@ -69,13 +69,13 @@ TEST(Lfo, SyncedFrequencyInTheEngine)
     Transport t = enLecture(0.0, 3.0);
     t.enLecture = false;
     appeler(*m, synchro(8), &t, 64, g.data(), d.data());
-    EXPECT_NEAR(m->frequencePubliee.load(), 2.0 / 3.0, 1e-12);
+    EXPECT_NEAR(m->vitessePubliee.load(), 2.0 / 3.0, 1e-12);
 
     auto n = nouveau();
     Reglages r = synchro(0);
     r.tempo = 999.0;
     appeler(*n, r, nullptr, 64, g.data(), d.data());
-    EXPECT_DOUBLE_EQ(n->frequencePubliee.load(), 40.0);
+    EXPECT_DOUBLE_EQ(n->vitessePubliee.load(), 40.0);
 }
 
 TEST(Lfo, FirstCallJumpsToTheHostPhase)
@@ -92,7 +92,7 @@ TEST(Lfo, FirstCallJumpsToTheHostPhase)
         float g = 0, d = 0;
         const Transport t = enLecture(c.ppq);
         const double p = appeler(*m, synchro(c.note), &t, 1, &g, &d);
-        const double f = modulation::frequenceTempo(120.0, c.note, 4.0);
+        const double f = modulation::vitesseTempo(120.0, c.note, 4.0);
         EXPECT_NEAR(p, c.phaseDouble + f / FS, 1e-12) << c.note << " @ " << c.ppq;
     }
 }

@@ -157,7 +157,8 @@ TEST(Processeur, OutputIsTheEngineAloneFromTheFirstBlock)
             modulation::Moteur seul;
             seul.preparer(FS, 480, 2);
             std::array<float, NOMBRE_PARAMETRES> bruts{};
-            for (std::size_t i = 0; i < bruts.size(); ++i) bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
+            for (std::size_t i = 0; i < bruts.size(); ++i)
+                bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
             const auto reglages = reglagesDepuis(bruts, 120.0);
             modulation::Transport sansPosition;
 
@@ -330,7 +331,7 @@ TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
     traiter(p, b);
     // 8.05 / 0.25 = 32.2 cycles: phase 0.2 on an even cycle, then 960 samples at 8 Hz = 0.16 cycle.
     EXPECT_NEAR(p.moteur().phaseDoublePubliee.load(), 0.36, 1e-9);
-    EXPECT_NEAR(p.moteur().frequencePubliee.load(), 8.0, 1e-12);
+    EXPECT_NEAR(p.moteur().vitessePubliee.load(), 8.0, 1e-12);
     p.setPlayHead(nullptr);
 }
 
@@ -462,8 +463,10 @@ namespace
 {
 // A host position as some LV2 hosts give it: tempo, signature, bar, sample position and the
 // playing state, optionally a ppq.
-juce::AudioPlayHead::PositionInfo positionHote(std::optional<double> bpm, std::optional<juce::int64> echantillons,
-                                               std::optional<double> ppq, bool enLecture, bool enregistre = false)
+juce::AudioPlayHead::PositionInfo positionHote(std::optional<double> bpm,
+                                               std::optional<juce::int64> echantillons,
+                                               std::optional<double> ppq, bool enLecture,
+                                               bool enregistre = false)
 {
     juce::AudioPlayHead::PositionInfo info;
     if (bpm) info.setBpm(*bpm);
@@ -544,10 +547,13 @@ TEST(Processeur, SyncedLfoLocksToTheSamplePosition)
             remplir(b, pos);
             traiter(*p, b);
         }
-        ASSERT_NEAR(sansPpq.moteur().phaseDoublePubliee.load(), avecPpq.moteur().phaseDoublePubliee.load(), 1e-9)
+        ASSERT_NEAR(sansPpq.moteur().phaseDoublePubliee.load(), avecPpq.moteur().phaseDoublePubliee.load(),
+                    1e-9)
             << "block " << i;
         // Locked, the LFO is far from where it would run free from phase 0.
-        ASSERT_GT(std::abs(sansPpq.moteur().phaseDoublePubliee.load() - libre.moteur().phaseDoublePubliee.load()), 0.5)
+        ASSERT_GT(
+            std::abs(sansPpq.moteur().phaseDoublePubliee.load() - libre.moteur().phaseDoublePubliee.load()),
+            0.5)
             << "block " << i;
     }
     avecPpq.setPlayHead(nullptr);
