@@ -138,8 +138,7 @@ double ModulationEditor::VueMouvement::Modele::niveau(double v) const
 }
 
 std::vector<ModulationEditor::VueMouvement::Courbe>
-ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool stereo,
-                                        double frequenceEchantillonnage)
+ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool stereo, double echantillonnage)
 {
     const Palette& p = *paletteActuelle;
     const double d = borne01(r.depth / 100.0);
@@ -178,8 +177,8 @@ ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool ster
     }
     default:
     {
-        const double fs = frequenceEchantillonnage;
-        const double m = fs > 0.0 ? modulation::RETARD_MIN * 1000.0 / fs : 0.3541666666666667;
+        const double m =
+            echantillonnage > 0.0 ? modulation::RETARD_MIN * 1000.0 / echantillonnage : 0.3541666666666667;
         const double e = modulation::BATTEMENT_CHORUS_MS * d;
         const int voix = juce::jlimit(1, 4, r.voix);
         for (int i = 0; i < voix; ++i)
@@ -202,13 +201,13 @@ ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool ster
 }
 
 ModulationEditor::VueMouvement::Modele
-ModulationEditor::VueMouvement::calculer(const modulation::Reglages& r, bool stereo,
-                                         double frequenceEchantillonnage, double tempsParMesure, double phase)
+ModulationEditor::VueMouvement::calculer(const modulation::Reglages& r, bool stereo, double echantillonnage,
+                                         double tempsParMesure, double phase)
 {
     const int mode = juce::jlimit(0, 3, r.mode);
     Modele m;
     m.titre = "LE MOUVEMENT";
-    m.courbes = courbes(r, stereo, frequenceEchantillonnage);
+    m.courbes = courbes(r, stereo, echantillonnage);
     plage(m, mode);
     m.legende = legende(r, mode, stereo);
     const double vitesse = vitesseLfo(r, tempsParMesure);

@@ -71,7 +71,6 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
 // the instruction set's kernels; the values are those of lfoTriangle, cosinusSouleve, exp2 and tan.
 void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2])
 {
-    const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
     // Sample i of side c at 2 i + c: one sample of both sides while gliding is one kernel call.
@@ -86,12 +85,13 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
     calcul->sinus(x, y, n);
     for (int i = 0; i < n; ++i) y[i] *= 0.97;
     calcul->arcsinus(y, x, n);
-    for (int i = 0; i < n; ++i) x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
+    for (int i = 0; i < n; ++i)
+        x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
     calcul->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c)
         {
-            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * fs / 1000.0;
+            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * echantillonnage / 1000.0;
             delais[i][c] = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
         }
     for (int c = 0; c < cotes; ++c) retards[c] = delais[taille - 1][c];
@@ -99,7 +99,6 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
 
 void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2])
 {
-    const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
     const int n = 2 * taille;
     double x[2 * TRONCON];
@@ -114,8 +113,8 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     calcul->exp2(x, y, n);
     for (int i = 0; i < n; ++i)
     {
-        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * fs), 10.0);
-        x[i] = pi * y[i] / fs;
+        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * echantillonnage), 10.0);
+        x[i] = pi * y[i] / echantillonnage;
     }
     for (int c = 0; c < cotes; ++c) retards[c] = y[2 * (taille - 1) + c];
     calcul->tangente(x, y, n);

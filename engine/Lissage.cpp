@@ -89,7 +89,6 @@ bool Moteur::avancer()
 
 void Moteur::majDerives()
 {
-    const double fs = echantillonnage;
     const Lisses& a = actuels;
     Lisses& de = derivesDe;
 
@@ -103,14 +102,14 @@ void Moteur::majDerives()
         double f[2];
         calcul->exp2(exposants, f, 2);
         // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
-        const double lim = std::min(0.45 * fs, 16000.0);
+        const double lim = std::min(0.45 * echantillonnage, 16000.0);
         double angles[2];
         double diviseur = 1.0;
         if (f[0] <= lim)
-            angles[0] = pi * std::max(f[0], 1.0) / fs;
+            angles[0] = pi * std::max(f[0], 1.0) / echantillonnage;
         else
         {
-            angles[0] = pi * lim / fs;
+            angles[0] = pi * lim / echantillonnage;
             if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
                 diviseur = 0.0;
             else
@@ -121,7 +120,7 @@ void Moteur::majDerives()
                 diviseur = (1.0 - u) * (1.0 - u);
             }
         }
-        angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * fs) / fs;
+        angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
         double g[2];
         calcul->tangente(angles, g, 2);
         if (haut)
@@ -215,7 +214,7 @@ void Moteur::majDerives()
     if (a.desaccord != de.desaccord || a.retardDoubler != de.retardDoubler)
     {
         vitesseDerive = a.desaccord / 1731.234;
-        const double amplitude = fs * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
+        const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
         const double m = DERIVE_PART_MAX * a.retardDoubler;
         for (int i = 0; i < 4; ++i)
         {
@@ -230,7 +229,7 @@ void Moteur::majDerives()
     {
         // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
         // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
-        const double e = a.profondeur * BATTEMENT_CHORUS_MS * fs / 1000.0;
+        const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
         const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
         for (int i = 0; i < 4; ++i)
         {

@@ -24,7 +24,7 @@ class Moteur
 public:
     Moteur();
 
-    void preparer(double sampleRate, int maxBlock, int channels);
+    void preparer(double echantillonnageDemande, int maxBlock, int channels);
     void remettreAZero();
 
     // Processes n samples in place: canaux[0] is the left channel, canaux[1] the right or null.

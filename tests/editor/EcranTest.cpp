@@ -82,7 +82,7 @@ TEST(Ecran, CurvesAreWhereTheEngineIs)
         {"Flanger mono", 1, {{"mode", 1}}},
         {"Phaser", 2, {{"mode", 2}}},
     };
-    constexpr double fs = 48000.0, vitesse = 0.7;
+    constexpr double echantillonnage = 48000.0, vitesse = 0.7;
     constexpr int bloc = 509; // not a divisor of the 480-sample measurement period
     for (const auto& c : cas)
     {
@@ -101,7 +101,7 @@ TEST(Ecran, CurvesAreWhereTheEngineIs)
 
         // The engine publishes its LFO position after its last step and the values of the sample
         // before: they may differ by the curve's change over one sample.
-        const double pas = vitesse / fs;
+        const double pas = vitesse / echantillonnage;
         const auto& moteur = f.processeur.moteur();
         double pire = 0.0;
         juce::String ou;

@@ -157,13 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     static const bool detail = std::getenv("ONDEVAL_FUZZ_DETAIL") != nullptr;
     Octets o(donnees, taille);
     const auto entete = o.u8();
-    const double frequences[] = {44100.0, 48000.0, 96000.0, 22050.0,  8000.0, 192000.0, 384000.0, 768000.0,
-                                 11025.0, 1.0,     0.0,     -48000.0, NAN_D,  INF_D,    1000.0,   88200.0};
-    const double fs = frequences[entete & 15];
+    const double echantillonnages[] = {44100.0,  48000.0,  96000.0, 22050.0, 8000.0, 192000.0,
+                                       384000.0, 768000.0, 11025.0, 1.0,     0.0,    -48000.0,
+                                       NAN_D,    INF_D,    1000.0,  88200.0};
+    const double echantillonnage = echantillonnages[entete & 15];
     const int nCanaux = (entete & 16) != 0 ? 2 : 1;
 
     auto moteur = std::make_unique<Moteur>();
-    moteur->preparer(fs, BLOC_MAX, nCanaux);
+    moteur->preparer(echantillonnage, BLOC_MAX, nCanaux);
 
     std::vector<float> canaux[2] = {std::vector<float>(BLOC_MAX), std::vector<float>(BLOC_MAX)};
     std::uint32_t hasard = 0x12345678u;
@@ -208,10 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
                 const float v = canaux[c][static_cast<size_t>(i)];
                 if (!std::isfinite(v) || std::fabs(v) >= limite)
                     echec("record %d, channel %d, sample %d of %d: output %g for finite input (peak %g), "
-                          "mode %d, sync %d, rate %g, feedback %g, sortie %g, fs %g",
+                          "mode %d, sync %d, rate %g, feedback %g, sortie %g, echantillonnage %g",
                           record, c, i, n, static_cast<double>(v), crete, reglages.mode, reglages.sync,
                           static_cast<double>(reglages.rate), static_cast<double>(reglages.feedback),
-                          static_cast<double>(reglages.sortie), fs);
+                          static_cast<double>(reglages.sortie), echantillonnage);
             }
         const double publiee = moteur->vitessePubliee.load();
         if (!std::isfinite(publiee) || !std::isfinite(moteur->phaseDoublePubliee.load()))

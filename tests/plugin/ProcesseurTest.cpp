@@ -15,11 +15,11 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 void preparer(ModulationProcessor& p, int canaux, int bloc = 512)
 {
-    ASSERT_TRUE(essai::preparer(p, FS, canaux, bloc));
+    ASSERT_TRUE(essai::preparer(p, ECHANTILLONNAGE, canaux, bloc));
 }
 
 // Deterministic stereo material with some width.
@@ -27,7 +27,7 @@ void remplir(juce::AudioBuffer<float>& b, juce::int64 debut)
 {
     for (int i = 0; i < b.getNumSamples(); ++i)
     {
-        const double t = static_cast<double>(debut + i) / FS;
+        const double t = static_cast<double>(debut + i) / ECHANTILLONNAGE;
         b.setSample(0, i, static_cast<float>(0.4 * std::sin(2 * M_PI * 220 * t)));
         if (b.getNumChannels() > 1) b.setSample(1, i, static_cast<float>(0.3 * std::sin(2 * M_PI * 331 * t)));
     }
@@ -155,7 +155,7 @@ TEST(Processeur, OutputIsTheEngineAloneFromTheFirstBlock)
             if (apres) regler();
 
             modulation::Moteur seul;
-            seul.preparer(FS, 480, 2);
+            seul.preparer(ECHANTILLONNAGE, 480, 2);
             std::array<float, NOMBRE_PARAMETRES> bruts{};
             for (std::size_t i = 0; i < bruts.size(); ++i)
                 bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
@@ -538,7 +538,8 @@ TEST(Processeur, SyncedLfoLocksToTheSamplePosition)
     for (int i = 0; i < 40; ++i)
     {
         const juce::int64 pos = debut + i * bloc;
-        teteAvec.position = TeteFactice::enLecture(bpm, static_cast<double>(pos) * bpm / 60.0 / FS, 6, 8);
+        teteAvec.position =
+            TeteFactice::enLecture(bpm, static_cast<double>(pos) * bpm / 60.0 / ECHANTILLONNAGE, 6, 8);
         auto sans = positionHote(bpm, pos, {}, true);
         sans.setTimeSignature(juce::AudioPlayHead::TimeSignature{6, 8});
         teteSans.position = sans;
