@@ -92,8 +92,8 @@ private:
 
     // Random drift (Derive.cpp).
     void semerDerives();
-    void avancerHasard(int take);
-    void majPasDerive(int take);
+    void avancerHasard(int prise);
+    void majPasDerive(int prise);
 
     // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
     // channel count.
