@@ -22,8 +22,8 @@ struct Calcul
 
     // 32 taps at rows n0 (+ t times the row slopes e) over the samples from p (and q) on: the
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
-    double (*tapsUn)(const double* p, const double* n0, const double* e, double t);
-    Paire (*tapsDeux)(const double* p, const double* q, const double* n0, const double* e, double t);
+    double (*pointsUnCanal)(const double* p, const double* n0, const double* e, double t);
+    Paire (*pointsDeuxCanaux)(const double* p, const double* q, const double* n0, const double* e, double t);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.
