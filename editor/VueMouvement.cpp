@@ -178,7 +178,7 @@ ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool ster
     default:
     {
         const double m =
-            echantillonnage > 0.0 ? modulation::RETARD_MIN * 1000.0 / echantillonnage : 0.3541666666666667;
+            echantillonnage > 0.0 ? modulation::DELAI_MIN * 1000.0 / echantillonnage : 0.3541666666666667;
         const double e = modulation::BATTEMENT_CHORUS_MS * d;
         const int voix = juce::jlimit(1, 4, r.voix);
         for (int i = 0; i < voix; ++i)

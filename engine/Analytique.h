@@ -29,7 +29,7 @@ public:
     };
 
     Banc bancs[2] = {};
-    Paire retardB = {};
+    Paire memoireB = {}; // chain B's latest output, handed out as b by the next `pas`
     int parite = 0;
 };
 

@@ -92,9 +92,9 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
         for (int c = 0; c < cotes; ++c)
         {
             const double d = CENTRE_FLANGER_MS * y[2 * i + c] * echantillonnage / 1000.0;
-            delais[i][c] = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            delais[i][c] = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
         }
-    for (int c = 0; c < cotes; ++c) retards[c] = delais[taille - 1][c];
+    for (int c = 0; c < cotes; ++c) derniersDelais[c] = delais[taille - 1][c];
 }
 
 void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2])
@@ -116,7 +116,7 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
         y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * echantillonnage), 10.0);
         x[i] = pi * y[i] / echantillonnage;
     }
-    for (int c = 0; c < cotes; ++c) retards[c] = y[2 * (taille - 1) + c];
+    for (int c = 0; c < cotes; ++c) derniersDelais[c] = y[2 * (taille - 1) + c];
     calcul->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c) coefs[i][c] = (y[2 * i + c] - 1.0) / (y[2 * i + c] + 1.0);

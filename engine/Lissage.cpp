@@ -37,10 +37,9 @@ bool egaux(const double* a, const double* b, int n)
 bool Moteur::memes(const Lisses& a, const Lisses& b)
 {
     return a.vitesse == b.vitesse && a.profondeur == b.profondeur && a.retour == b.retour &&
-           a.desaccord == b.desaccord && a.retardChorus == b.retardChorus &&
-           a.retardDoubler == b.retardDoubler && a.largeur == b.largeur &&
-           a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas && a.melange == b.melange &&
-           a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
+           a.desaccord == b.desaccord && a.delaiChorus == b.delaiChorus && a.delaiDoubler == b.delaiDoubler &&
+           a.largeur == b.largeur && a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas &&
+           a.melange == b.melange && a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
@@ -49,30 +48,30 @@ bool Moteur::avancer()
     // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
     // delays among them are put back and follow their own rule below.
     static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
-    const double retardsEtage[2] = {etages.retardChorus, etages.retardDoubler};
-    const double retardsActuel[2] = {actuels.retardChorus, actuels.retardDoubler};
+    const double delaisEtage[2] = {etages.delaiChorus, etages.delaiDoubler};
+    const double delaisActuel[2] = {actuels.delaiChorus, actuels.delaiDoubler};
     const double c = coefLissage;
     const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
     calcul->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
-    etages.retardChorus = retardsEtage[0];
-    etages.retardDoubler = retardsEtage[1];
-    actuels.retardChorus = retardsActuel[0];
-    actuels.retardDoubler = retardsActuel[1];
+    etages.delaiChorus = delaisEtage[0];
+    etages.delaiDoubler = delaisEtage[1];
+    actuels.delaiChorus = delaisActuel[0];
+    actuels.delaiDoubler = delaisActuel[1];
     for (int i = 1; i < 4; ++i) deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
 
     // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
     const bool limite = tempsLissage > 0.0;
-    auto retard = [&](double cible, double& etage, double& actuel)
+    auto lisserDelai = [&](double cible, double& etage, double& actuel)
     {
         double pas = cible - etage;
         if (limite) pas = std::clamp(pas, -0.03, 0.03);
         etage += pas;
         if (std::fabs(cible - etage) < 1e-9) etage = cible;
-        actuel += (etage - actuel) * coefRetard;
+        actuel += (etage - actuel) * coefDelai;
         if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
     };
-    retard(cibles.retardChorus, etages.retardChorus, actuels.retardChorus);
-    retard(cibles.retardDoubler, etages.retardDoubler, actuels.retardDoubler);
+    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus);
+    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler);
 
     for (int k = 0; k < 4; ++k)
     {
@@ -211,21 +210,21 @@ void Moteur::majDerives()
         std::copy(std::begin(a.poidsMode), std::end(a.poidsMode), de.poidsMode);
     }
 
-    if (a.desaccord != de.desaccord || a.retardDoubler != de.retardDoubler)
+    if (a.desaccord != de.desaccord || a.delaiDoubler != de.delaiDoubler)
     {
         vitesseDerive = a.desaccord / 1731.234;
         const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
-        const double m = DERIVE_PART_MAX * a.retardDoubler;
+        const double m = DERIVE_PART_MAX * a.delaiDoubler;
         for (int i = 0; i < 4; ++i)
         {
             amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
             majPasDerive(i);
         }
         de.desaccord = a.desaccord;
-        de.retardDoubler = a.retardDoubler;
+        de.delaiDoubler = a.delaiDoubler;
     }
 
-    if (a.retardChorus != de.retardChorus || a.profondeur != de.profondeur)
+    if (a.delaiChorus != de.delaiChorus || a.profondeur != de.profondeur)
     {
         // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
         // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
@@ -233,14 +232,14 @@ void Moteur::majDerives()
         const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
         for (int i = 0; i < 4; ++i)
         {
-            const double c = a.retardChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
-            const double h = MARGE_CHORUS * std::max(c - RETARD_MIN, 0.0);
+            const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+            const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
             const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
             centreChorus[i] = c;
             amplitudeChorus[i] =
                 (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
         }
-        de.retardChorus = a.retardChorus;
+        de.delaiChorus = a.delaiChorus;
         de.profondeur = a.profondeur;
     }
 }

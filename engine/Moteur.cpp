@@ -75,20 +75,20 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     if (tempsLissage > 0.0)
     {
         coefLissage = 1.0 - std::exp(-2.0 / (tempsLissage * echantillonnage));
-        coefRetard = 1.0 - std::exp(-1.0 / (0.02 * echantillonnage));
+        coefDelai = 1.0 - std::exp(-1.0 / (0.02 * echantillonnage));
         coefProfondeur = 1.0 - std::exp(-2.0 / (0.1 * echantillonnage));
         pasModes = 1.0 / (0.04 * echantillonnage);
     }
     else
     {
-        coefLissage = coefRetard = coefProfondeur = pasModes = 1.0;
+        coefLissage = coefDelai = coefProfondeur = pasModes = 1.0;
     }
 
     // Every derived quantity depends on echantillonnage: make the next majDerives recompute all of them.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     derivesDe = Lisses{};
     derivesDe.log2CoupeHaut = derivesDe.log2CoupeBas = derivesDe.largeur = derivesDe.melange = nan;
-    derivesDe.desaccord = derivesDe.retardChorus = nan;
+    derivesDe.desaccord = derivesDe.delaiChorus = nan;
     for (int i = 0; i < 4; ++i) derivesDe.gainVoix[i] = derivesDe.posVoix[i] = derivesDe.poidsMode[i] = nan;
 
     pret = true;
@@ -137,8 +137,8 @@ void Moteur::cibler(const Reglages& r, bool stereo)
     c.profondeur = propre(r.depth, parametre::depth) / 100.0;
     c.retour = propre(r.feedback, parametre::feedback) / 100.0;
     c.desaccord = propre(r.detune, parametre::detune);
-    c.retardChorus = propre(r.delaiChorus, parametre::delaiChorus) * echantillonnage / 1000.0;
-    c.retardDoubler = propre(r.delaiDoubler, parametre::delaiDoubler) * echantillonnage / 1000.0;
+    c.delaiChorus = propre(r.delaiChorus, parametre::delaiChorus) * echantillonnage / 1000.0;
+    c.delaiDoubler = propre(r.delaiDoubler, parametre::delaiDoubler) * echantillonnage / 1000.0;
     c.largeur = stereo ? propre(r.largeur, parametre::largeur) / 100.0 : 0.0;
     c.log2CoupeHaut = std::log2(propre(r.coupeHaut, parametre::coupeHaut));
     c.log2CoupeBas = std::log2(propre(r.coupeBas, parametre::coupeBas));
@@ -425,7 +425,8 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
     const int m = std::clamp(reglages.mode, 0, NOMBRE_MODES - 1);
     for (int i = 0; i < 4; ++i)
     {
-        const double valeur = m == Mode::phaser ? retards[i] : retards[i] * 1000.0 / echantillonnage;
+        const double valeur =
+            m == Mode::phaser ? derniersDelais[i] : derniersDelais[i] * 1000.0 / echantillonnage;
         affichage[i].store(static_cast<float>(valeur), std::memory_order_relaxed);
     }
 }

@@ -52,8 +52,8 @@ private:
         double profondeur = 0.5;
         double retour = 0.5;
         double desaccord = 12.0;
-        double retardChorus = 0.0;
-        double retardDoubler = 0.0;
+        double delaiChorus = 0.0;  // samples
+        double delaiDoubler = 0.0; // samples
         double largeur = 1.0;
         double log2CoupeHaut = 0.0;
         double log2CoupeBas = 0.0;
@@ -95,14 +95,14 @@ private:
     void avancerHasard(int prise);
     void majPasDerive(int prise);
 
-    // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
-    // channel count.
+    // Chorus and Doubler (Voix.cpp): delays in samples from the LFO or the drift, then the signal; C
+    // is the channel count.
     void delaisChorus(const double* phases, int taille, double (*delais)[4]);
     void delaisDoubler(int taille, double (*delais)[4]);
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 
-    // Flanger, Phaser and their level control (Boucles.cpp).
+    // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
     void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
@@ -117,7 +117,7 @@ private:
     bool pret = false;
 
     double coefLissage = 1.0;
-    double coefRetard = 1.0;
+    double coefDelai = 1.0;
     double coefProfondeur = 1.0;
     double pasModes = 1.0;
     double coefAttaqueBoucle = 1.0;
@@ -176,7 +176,9 @@ private:
     double enveloppeEntree[4] = {};
     double enveloppeBoucle[4] = {};
     double gainBoucle[4] = {1.0, 1.0, 1.0, 1.0};
-    double retards[4] = {};
+    // For the display: the last delay of each voice or side, in samples; in Phaser, the all-pass
+    // frequency of each side, in Hz.
+    double derniersDelais[4] = {};
 
     // LFO and host lock.
     double phase = 0.0;

@@ -43,10 +43,10 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
         for (int k = 0; k < taille; ++k)
         {
             d = centreChorus[i] + amplitudeChorus[i] * sinus[k * 4 + v];
-            d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            d = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
             delais[k][i] = d;
         }
-        retards[i] = d;
+        derniersDelais[i] = d;
     }
 }
 
@@ -75,17 +75,17 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
     for (int i = 0; i < 4; ++i)
     {
         if (!(actuels.gainVoix[i] > 0.0)) continue;
-        const double part = actuels.retardDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
+        const double part = actuels.delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
         double d = 0.0;
         for (int k = 0; k < taille; ++k)
         {
             const int j = k * 4 + i;
             const double derive = departs[j] + ecarts[j] * (0.5 - 0.5 * cosinus[j]);
             d = part + amplitudeDerive[i] * derive;
-            d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            d = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
             delais[k][i] = d;
         }
-        retards[i] = d;
+        derniersDelais[i] = d;
     }
 }
 
@@ -109,8 +109,7 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         }
         else
         {
-            const double s =
-                lireUnCanal(*calcul, gauches, masque, ecriture, *noyau, delais[i]);
+            const double s = lireUnCanal(*calcul, gauches, masque, ecriture, *noyau, delais[i]);
             somme[0] += s * panGauche[i] * gain;
         }
     }

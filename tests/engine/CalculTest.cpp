@@ -225,7 +225,7 @@ TEST(Calcul, AnalyticFilterIsExactInEverySet)
             ASSERT_EQ(b[0][c], b[1][c]) << "sample " << i << " side " << c;
         }
     }
-    EXPECT_EQ(filtres[0].retardB[0], 0.0) << "the tail ends in exact zeros";
+    EXPECT_EQ(filtres[0].memoireB[0], 0.0) << "the tail ends in exact zeros";
 }
 
 // One smoothing step in every set is the scalar two-stage rule, value for value: far from the

@@ -86,8 +86,8 @@ TEST(Voix, InterpolatorIsFlatAndDelayIsExact)
         {
             const std::complex<double> rapport = h[k] / he[k];
             EXPECT_NEAR(db(std::abs(rapport)), 0.0, 0.1) << ms << " ms, " << frequences[k] << " Hz";
-            const double retard = -std::arg(rapport) / (2.0 * pi * frequences[k] / ECHANTILLONNAGE);
-            EXPECT_NEAR(retard, fraction, 0.01) << ms << " ms, " << frequences[k] << " Hz";
+            const double delai = -std::arg(rapport) / (2.0 * pi * frequences[k] / ECHANTILLONNAGE);
+            EXPECT_NEAR(delai, fraction, 0.01) << ms << " ms, " << frequences[k] << " Hz";
         }
     }
 }
