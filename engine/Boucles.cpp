@@ -40,7 +40,7 @@ void Moteur::suivreEntree(double xG, double xD, bool stereo)
 {
     Paire a;
     Paire b;
-    analyseEntree.pas(*calcul, Paire{xG, stereo ? xD : 0.0}, a, b);
+    analyseEntree.pas(*noyaux, Paire{xG, stereo ? xD : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     enveloppeEntree[Mode::flanger] =
         suivre(enveloppeEntree[Mode::flanger], m, coefAttaqueEntree, coefRelacheEntree);
@@ -51,7 +51,7 @@ void Moteur::reglerBoucle(int mode, const double (&boucle)[2], bool stereo)
 {
     Paire a;
     Paire b;
-    analyseBoucle[mode].pas(*calcul, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
+    analyseBoucle[mode].pas(*noyaux, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     double& e = enveloppeBoucle[mode];
     e = suivre(e, m, coefAttaqueBoucle, coefRelacheBoucle);
@@ -82,12 +82,12 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
         x[2 * i] = 2.0 * pi * phases[i];
         x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
     }
-    calcul->sinus(x, y, n);
+    noyaux->sinus(x, y, n);
     for (int i = 0; i < n; ++i) y[i] *= 0.97;
-    calcul->arcsinus(y, x, n);
+    noyaux->arcsinus(y, x, n);
     for (int i = 0; i < n; ++i)
         x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
-    calcul->exp2(x, y, n);
+    noyaux->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c)
         {
@@ -108,16 +108,16 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
         x[2 * i] = 2.0 * pi * phases[i];
         x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
     }
-    calcul->cosinus(x, y, n);
+    noyaux->cosinus(x, y, n);
     for (int i = 0; i < n; ++i) x[i] = (borner01(0.5 - 0.5 * y[i]) - 0.5) * OCTAVES_PHASER * profondeur;
-    calcul->exp2(x, y, n);
+    noyaux->exp2(x, y, n);
     for (int i = 0; i < n; ++i)
     {
         y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * echantillonnage), 10.0);
         x[i] = pi * y[i] / echantillonnage;
     }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = y[2 * (taille - 1) + c];
-    calcul->tangente(x, y, n);
+    noyaux->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c) coefs[i][c] = (y[2 * i + c] - 1.0) / (y[2 * i + c] + 1.0);
 }
@@ -132,7 +132,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
     for (int c = 0; c < cotes; ++c)
     {
         const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(*calcul, ligne.donnees(), masque, ecriture, *noyau, delais[c]);
+        y[c] = lireUnCanal(*noyaux, ligne.donnees(), masque, ecriture, *noyau, delais[c]);
     }
     for (int c = 0; c < cotes; ++c)
     {

@@ -85,7 +85,7 @@ const Noyau& noyauPartage()
     return *noyau;
 }
 
-Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* droite, int masque,
+Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
                      int ecriture, const Noyau& noyau, double d)
 {
     const int m = static_cast<int>(d);
@@ -100,10 +100,10 @@ Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* d
     double t;
     rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
     const int debut = (ecriture - m - 16) & masque;
-    return calcul.pointsDeuxCanaux(gauche + debut, droite + debut, n0, e, t);
+    return noyaux.pointsDeuxCanaux(gauche + debut, droite + debut, n0, e, t);
 }
 
-double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ecriture, const Noyau& noyau,
+double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture, const Noyau& noyau,
                    double d)
 {
     const int m = static_cast<int>(d);
@@ -113,7 +113,7 @@ double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ec
     const double* e;
     double t;
     rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
-    return calcul.pointsUnCanal(ligne + ((ecriture - m - 16) & masque), n0, e, t);
+    return noyaux.pointsUnCanal(ligne + ((ecriture - m - 16) & masque), n0, e, t);
 }
 
 } // namespace modulation

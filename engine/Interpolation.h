@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "engine/Paire.h"
 
 namespace modulation
@@ -26,10 +26,10 @@ const Noyau& noyauPartage();
 // Reads at delay d (>= 17 samples) behind `ecriture` from lines whose first 32 slots are mirrored
 // past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses
 // the same coefficients for both channels.
-// `calcul` is the instruction set's tap kernel.
-Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* droite, int masque,
+// `noyaux` is the engine's instruction set: the reads go through its point kernels.
+Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
                      int ecriture, const Noyau& noyau, double d);
-double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ecriture, const Noyau& noyau,
+double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture, const Noyau& noyau,
                    double d);
 
 } // namespace modulation

@@ -1,6 +1,6 @@
 #include "engine/Moteur.h"
 
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 
 #include "engine/Parametre.h"
 #include "engine/Tables.h"
@@ -52,7 +52,7 @@ bool Moteur::avancer()
     const double delaisActuel[2] = {actuels.delaiChorus, actuels.delaiDoubler};
     const double c = coefLissage;
     const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-    calcul->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
+    noyaux->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
     etages.delaiChorus = delaisEtage[0];
     etages.delaiDoubler = delaisEtage[1];
     actuels.delaiChorus = delaisActuel[0];
@@ -99,7 +99,7 @@ void Moteur::majDerives()
     {
         const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
         double f[2];
-        calcul->exp2(exposants, f, 2);
+        noyaux->exp2(exposants, f, 2);
         // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
         const double lim = std::min(0.45 * echantillonnage, 16000.0);
         double angles[2];
@@ -121,7 +121,7 @@ void Moteur::majDerives()
         }
         angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
         double g[2];
-        calcul->tangente(angles, g, 2);
+        noyaux->tangente(angles, g, 2);
         if (haut)
         {
             filtreHaut =
@@ -161,8 +161,8 @@ void Moteur::majDerives()
     {
         double cosinus[5];
         double sinus[5];
-        calcul->cosinus(angles, cosinus, nAngles);
-        calcul->sinus(angles, sinus, nAngles);
+        noyaux->cosinus(angles, cosinus, nAngles);
+        noyaux->sinus(angles, sinus, nAngles);
         for (int j = 0; j < n; ++j)
         {
             const int i = places[j];

@@ -61,7 +61,7 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     ligneDroite.preparer(tailleLigne, 1);
 
     noyau = &noyauPartage();
-    calcul = &calculPour(jeuImpose());
+    noyaux = &noyauxPour(jeuImpose());
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
     coefAttaqueBoucle = unMoinsExp(0.0005, echantillonnage);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Analytique.h"
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
 #include "engine/Ligne.h"
@@ -143,8 +143,8 @@ private:
     int masque = 0;
     int ecriture = 0;
 
-    const Noyau* noyau = nullptr;   // shared by every engine of the process
-    const Calcul* calcul = nullptr; // the kernels of the instruction set chosen by `preparer`
+    const Noyau* noyau = nullptr;   // the interpolation table, shared by every engine of the process
+    const Noyaux* noyaux = nullptr; // the kernels of the instruction set chosen by `preparer`
 
     // Derived quantities, recomputed from `actuels` only while something moves.
     Svf filtreHaut;

@@ -1,7 +1,7 @@
 // The engine's output against short renders stored from an earlier build, with each instruction set
 // this processor has: faster code must compute the same thing. With ONDEVAL_ECRIRE_REFERENCES=1 in the
 // environment the renders are written instead (only ever from a build whose output is known good).
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
 #include "engine/Analytique.h"
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using modulation::Calcul;
 using modulation::Jeu;
+using modulation::Noyaux;
 
 namespace
 {
@@ -98,12 +98,12 @@ double tanLibm(double x)
 }
 } // namespace
 
-TEST(Calcul, LfoSinesAndCosinesWithinBound)
+TEST(Noyaux, LfoSinesAndCosinesWithinBound)
 {
     for (Jeu j : jeux())
         for (const Pas& p : PAS)
         {
-            const Calcul& c = modulation::calculPour(j);
+            const Noyaux& c = modulation::noyauxPour(j);
             const std::vector<double> ph = phases(p.f, p.echantillonnage, LONGUEUR);
             double pireSin = 0.0, pireCos = 0.0, pireAsin = 0.0;
             for (double decalage : {0.0, 0.25, 0.5, 0.75, 1.0, 1.5})
@@ -122,12 +122,12 @@ TEST(Calcul, LfoSinesAndCosinesWithinBound)
         }
 }
 
-TEST(Calcul, SweepExponentialsAndTangentsWithinBound)
+TEST(Noyaux, SweepExponentialsAndTangentsWithinBound)
 {
     for (Jeu j : jeux())
         for (const Pas& p : PAS)
         {
-            const Calcul& c = modulation::calculPour(j);
+            const Noyaux& c = modulation::noyauxPour(j);
             const std::vector<double> ph = phases(p.f, p.echantillonnage, LONGUEUR);
             // The Flanger's (4.5 octaves) and the Phaser's (6 octaves) exponents at full depth, and
             // the Phaser's all-pass angle from 10 Hz to 0.45 × echantillonnage.
@@ -150,10 +150,10 @@ TEST(Calcul, SweepExponentialsAndTangentsWithinBound)
 
 // The baseline and the widest instruction set render every mode alike, sample by sample, steady and
 // gliding, mono and stereo, at every block size and sample rate.
-TEST(Calcul, InstructionSetsRenderAlike)
+TEST(Noyaux, InstructionSetsRenderAlike)
 {
     if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
-    ASSERT_NE(&modulation::calculPour(Jeu::base), &modulation::calculPour(Jeu::avx2fma));
+    ASSERT_NE(&modulation::noyauxPour(Jeu::base), &modulation::noyauxPour(Jeu::avx2fma));
     struct Cas
     {
         int mode;
@@ -205,7 +205,7 @@ TEST(Calcul, InstructionSetsRenderAlike)
 
 // The analytic-signal filter rounds every operation as written in every set: each output, both
 // chains and both sides, is the same double, on noise, a loud burst and a tail into silence.
-TEST(Calcul, AnalyticFilterIsExactInEverySet)
+TEST(Noyaux, AnalyticFilterIsExactInEverySet)
 {
     if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
     modulation::Analytique filtres[2];
@@ -218,7 +218,7 @@ TEST(Calcul, AnalyticFilterIsExactInEverySet)
         const modulation::Paire x = {niveau * bruit, -0.3 * niveau * bruit};
         modulation::Paire a[2], b[2];
         for (int k = 0; k < 2; ++k)
-            filtres[k].pas(modulation::calculPour(k == 0 ? Jeu::base : Jeu::avx2fma), x, a[k], b[k]);
+            filtres[k].pas(modulation::noyauxPour(k == 0 ? Jeu::base : Jeu::avx2fma), x, a[k], b[k]);
         for (int c = 0; c < 2; ++c)
         {
             ASSERT_EQ(a[0][c], a[1][c]) << "sample " << i << " side " << c;
@@ -230,7 +230,7 @@ TEST(Calcul, AnalyticFilterIsExactInEverySet)
 
 // One smoothing step in every set is the scalar two-stage rule, value for value: far from the
 // target, within the 1e-7 snap of the first stage, and with the first stage already there.
-TEST(Calcul, SmoothingStepIsTheScalarRuleInEverySet)
+TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
 {
     const double c = 0.0013, d = 0.0004;
     // target, first stage, current
@@ -261,7 +261,7 @@ TEST(Calcul, SmoothingStepIsTheScalarRuleInEverySet)
             etage[i] = cas[i][1];
             actuel[i] = cas[i][2];
         }
-        modulation::calculPour(j).lisser(cible, etage, actuel, coefs, N);
+        modulation::noyauxPour(j).lisser(cible, etage, actuel, coefs, N);
         for (int i = 0; i < N; ++i)
         {
             EXPECT_EQ(etage[i], etageAttendu[i]) << nom(j) << " case " << i;

@@ -10,7 +10,7 @@ class Analytique;
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
 // and keeps it. Each kernel gives every element the same value whatever n and its position, so a
 // stretch worked out ahead and the same samples worked out one by one agree exactly.
-struct Calcul
+struct Noyaux
 {
     // y[i] = sin(x[i]) or cos(x[i]) for 0 <= x < 16 (the LFO's angles), within a few ulp of libm.
     void (*sinus)(const double* x, double* y, int n);
@@ -49,6 +49,6 @@ Jeu jeuDisponible();
 void imposerJeu(Jeu jeu);
 Jeu jeuImpose();
 
-const Calcul& calculPour(Jeu jeu);
+const Noyaux& noyauxPour(Jeu jeu);
 
 } // namespace modulation
