@@ -86,57 +86,72 @@ bool Moteur::avancer()
     return memes(actuels, cibles) && memes(etages, cibles);
 }
 
+// The transcendental functions of whatever moved go through the instruction set's kernels, a few
+// values per call: while everything glides this runs every sample. Each step works out its own
+// quantities again only when what they depend on moved since `derivesDe`.
 void Moteur::majDerives()
+{
+    majCoupes();
+    majPlacesEtMelange();
+    majNormeVoix();
+    majPoidsModes();
+    majDeriveDoubler();
+    majVoixChorus();
+}
+
+// The low and high cut filters of the voices' wet signal.
+void Moteur::majCoupes()
 {
     const Lisses& a = actuels;
     Lisses& de = derivesDe;
-
-    // The transcendental functions of whatever moved go through the instruction set's kernels, a few
-    // values per call: while everything glides this runs every sample.
     const bool haut = a.log2CoupeHaut != de.log2CoupeHaut;
     const bool bas = a.log2CoupeBas != de.log2CoupeBas;
-    if (haut || bas)
+    if (!haut && !bas) return;
+
+    const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
+    double f[2];
+    noyaux->exp2(exposants, f, 2);
+    // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
+    const double lim = std::min(0.45 * echantillonnage, 16000.0);
+    double angles[2];
+    double diviseur = 1.0;
+    if (f[0] <= lim)
+        angles[0] = pi * std::max(f[0], 1.0) / echantillonnage;
+    else
     {
-        const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
-        double f[2];
-        noyaux->exp2(exposants, f, 2);
-        // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
-        const double lim = std::min(0.45 * echantillonnage, 16000.0);
-        double angles[2];
-        double diviseur = 1.0;
-        if (f[0] <= lim)
-            angles[0] = pi * std::max(f[0], 1.0) / echantillonnage;
+        angles[0] = pi * lim / echantillonnage;
+        if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
+            diviseur = 0.0;
         else
         {
-            angles[0] = pi * lim / echantillonnage;
-            if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
-                diviseur = 0.0;
-            else
-            {
-                // Between the last real cut and the off position the cut glides to infinity.
-                const double log2Lim = std::log2(lim);
-                const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
-                diviseur = (1.0 - u) * (1.0 - u);
-            }
-        }
-        angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
-        double g[2];
-        noyaux->tangente(angles, g, 2);
-        if (haut)
-        {
-            filtreHaut =
-                coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
-            de.log2CoupeHaut = a.log2CoupeHaut;
-        }
-        if (bas)
-        {
-            filtreBas = coefsSvf(g[1]);
-            de.log2CoupeBas = a.log2CoupeBas;
+            // Between the last real cut and the off position the cut glides to infinity.
+            const double log2Lim = std::log2(lim);
+            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
+            diviseur = (1.0 - u) * (1.0 - u);
         }
     }
+    angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
+    double g[2];
+    noyaux->tangente(angles, g, 2);
+    if (haut)
+    {
+        filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
+        de.log2CoupeHaut = a.log2CoupeHaut;
+    }
+    if (bas)
+    {
+        filtreBas = coefsSvf(g[1]);
+        de.log2CoupeBas = a.log2CoupeBas;
+    }
+}
 
-    // Silent voices are not placed; a voice is placed again in the call that gives it a level. The
-    // voices to place and the mix's angle share one sine and one cosine call.
+// Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.
+// Silent voices are not placed; a voice is placed again in the call that gives it a level. The
+// voices to place and the mix's angle share one sine and one cosine call.
+void Moteur::majPlacesEtMelange()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
     const bool largeurBouge = a.largeur != de.largeur;
     const bool melangeBouge = a.melange != de.melange;
     double angles[5];
@@ -187,61 +202,76 @@ void Moteur::majDerives()
         }
     }
     de.largeur = a.largeur;
+}
 
-    if (!egaux(a.gainVoix, de.gainVoix, 4))
-    {
-        double somme = 0.0;
-        for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
-        normeVoix = somme <= 1e-12 ? 0.0 : std::sqrt(2.0 / somme);
-        std::copy(std::begin(a.gainVoix), std::end(a.gainVoix), de.gainVoix);
-    }
+// The gain that normalises the sum of the sounding voices by their total power.
+void Moteur::majNormeVoix()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (egaux(a.gainVoix, de.gainVoix, 4)) return;
+    double somme = 0.0;
+    for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
+    normeVoix = somme <= 1e-12 ? 0.0 : std::sqrt(2.0 / somme);
+    std::copy(std::begin(a.gainVoix), std::end(a.gainVoix), de.gainVoix);
+}
 
-    if (!egaux(a.poidsMode, de.poidsMode, 4))
+// The weights of the modes' outputs while one mode fades into another.
+void Moteur::majPoidsModes()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (egaux(a.poidsMode, de.poidsMode, 4)) return;
+    double s[4];
+    double somme = 0.0;
+    for (int k = 0; k < 4; ++k)
     {
-        double s[4];
-        double somme = 0.0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const double p = a.poidsMode[k];
-            s[k] = p * p * (3.0 - 2.0 * p);
-            somme += s[k];
-        }
-        for (int k = 0; k < 4; ++k) poids[k] = somme > 0.0 ? s[k] / somme : (k == 0 ? 1.0 : 0.0);
-        std::copy(std::begin(a.poidsMode), std::end(a.poidsMode), de.poidsMode);
+        const double p = a.poidsMode[k];
+        s[k] = p * p * (3.0 - 2.0 * p);
+        somme += s[k];
     }
+    for (int k = 0; k < 4; ++k) poids[k] = somme > 0.0 ? s[k] / somme : (k == 0 ? 1.0 : 0.0);
+    std::copy(std::begin(a.poidsMode), std::end(a.poidsMode), de.poidsMode);
+}
 
-    if (a.desaccord != de.desaccord || a.delaiDoubler != de.delaiDoubler)
+// The Doubler's random drift: its speed, and each take's wander (in samples) with its step.
+void Moteur::majDeriveDoubler()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (a.desaccord == de.desaccord && a.delaiDoubler == de.delaiDoubler) return;
+    vitesseDerive = a.desaccord / 1731.234;
+    const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
+    const double m = DERIVE_PART_MAX * a.delaiDoubler;
+    for (int i = 0; i < 4; ++i)
     {
-        vitesseDerive = a.desaccord / 1731.234;
-        const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
-        const double m = DERIVE_PART_MAX * a.delaiDoubler;
-        for (int i = 0; i < 4; ++i)
-        {
-            amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
-            majPasDerive(i);
-        }
-        de.desaccord = a.desaccord;
-        de.delaiDoubler = a.delaiDoubler;
+        amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
+        majPasDerive(i);
     }
+    de.desaccord = a.desaccord;
+    de.delaiDoubler = a.delaiDoubler;
+}
 
-    if (a.delaiChorus != de.delaiChorus || a.profondeur != de.profondeur)
+// Each Chorus voice's centre delay and swing amplitude (in samples).
+void Moteur::majVoixChorus()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
+    // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
+    // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
+    const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
+    const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
+    for (int i = 0; i < 4; ++i)
     {
-        // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
-        // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
-        const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
-        const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
-            const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
-            const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-            centreChorus[i] = c;
-            amplitudeChorus[i] =
-                (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
-        }
-        de.delaiChorus = a.delaiChorus;
-        de.profondeur = a.profondeur;
+        const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+        const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
+        const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+        centreChorus[i] = c;
+        amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
     }
+    de.delaiChorus = a.delaiChorus;
+    de.profondeur = a.profondeur;
 }
 
 } // namespace modulation

@@ -75,7 +75,16 @@ private:
 
     static bool memes(const Lisses& a, const Lisses& b);
     bool avancer();
+
+    // Derived quantities (Lissage.cpp): majDerives runs one step per family. The steps are inline,
+    // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
     void majDerives();
+    inline void majCoupes();
+    inline void majPlacesEtMelange();
+    inline void majNormeVoix();
+    inline void majPoidsModes();
+    inline void majDeriveDoubler();
+    inline void majVoixChorus();
 
     // Frame (Moteur.cpp).
     template <bool rechauffe>
