@@ -69,15 +69,15 @@ void Auto::reprendreCapture() noexcept
     }
 }
 
-void Auto::preparerCapture(double sampleRate, int canaux)
+void Auto::preparerCapture(double echantillonnage, int canaux)
 {
     const std::lock_guard<std::mutex> verrou(verrouMessage);
-    const double duree = 6.0 * sampleRate;
+    const double duree = 6.0 * echantillonnage;
     const int longueur =
         std::isfinite(duree) && duree > 0.0 ? static_cast<int>(std::min(std::ceil(duree), 1.0e9)) : 0;
     const int nombre = canaux >= 2 ? 2 : 1;
     const bool tailleChangee = nombre != capture.getNumChannels() || longueur != capture.getNumSamples();
-    if (!(std::abs(sampleRate - frequence) > 0.5) && !tailleChangee) return;
+    if (!(std::abs(echantillonnage - echantillonnageCapture) > 0.5) && !tailleChangee) return;
 
     // A host may prepare while a block is being processed: the capture is resized only once the
     // audio thread has let go of it.
@@ -90,7 +90,7 @@ void Auto::preparerCapture(double sampleRate, int canaux)
         for (int c = 0; c < nombre; ++c)
             juce::FloatVectorOperations::clear(capture.getWritePointer(c), longueur);
     }
-    frequence = sampleRate;
+    echantillonnageCapture = echantillonnage;
     ecrits = 0;
 }
 
@@ -199,13 +199,13 @@ void Auto::finirEcoute()
     if (etat != ecoute) return;
     reprendreCapture();
     int n = 0;
-    double fs = 0.0;
+    double echantillonnage = 0.0;
     {
         const std::lock_guard<std::mutex> verrou(verrouMessage);
         n = ecrits;
-        fs = frequence;
+        echantillonnage = echantillonnageCapture;
     }
-    if (n < static_cast<int>(fs * 2.0))
+    if (n < static_cast<int>(echantillonnage * 2.0))
         echouer(utf8(
             "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto"));
     else
@@ -241,7 +241,7 @@ void Auto::lancerCalcul(int n)
     {
         // Only one worker at a time: `copie` is rewritten only once the previous one is joined.
         if (fil.joinable()) fil.join();
-        double fs = 0.0;
+        double echantillonnage = 0.0;
         {
             // A preparation on the host's thread may resize the capture and change the rate: it
             // waits while the capture is copied. One that came since the listening ended has
@@ -251,17 +251,17 @@ void Auto::lancerCalcul(int n)
             n = std::clamp(n, 0, std::min(ecrits.load(), capture.getNumSamples()));
             copie.setSize(capture.getNumChannels(), n, false, false, true);
             for (int c = 0; c < capture.getNumChannels(); ++c) copie.copyFrom(c, 0, capture, c, 0, n);
-            fs = frequence;
+            echantillonnage = echantillonnageCapture;
         }
-        // The rate is taken with the copy: a later preparation may change `frequence` while the
+        // The rate is taken with the copy: a later preparation may change `echantillonnageCapture` while the
         // worker runs.
         fil = std::thread(
-            [this, fs]
+            [this, echantillonnage]
             {
                 Resultat r;
                 try
                 {
-                    r = fonctionCalcul(copie, fs);
+                    r = fonctionCalcul(copie, echantillonnage);
                 }
                 catch (...)
                 {

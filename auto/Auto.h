@@ -41,7 +41,7 @@ public:
     void ecouter(const juce::AudioBuffer<float>& entree) noexcept;
 
     // prepareToPlay: sizes the capture for six seconds; a changed rate or size disarms it.
-    void preparerCapture(double sampleRate, int canaux);
+    void preparerCapture(double echantillonnage, int canaux);
 
     // Message thread. `cliquer` is the Auto button's click: start, stop, nothing or revert by state.
     void cliquer();
@@ -90,12 +90,12 @@ private:
     void ecrireMessage(const juce::String& texte);
 
     std::atomic<int> possession{tenue};
-    // Guards `message`, and `capture` and `frequence` between their preparation (on whatever
+    // Guards `message`, and `capture` and `echantillonnageCapture` between their preparation (on whatever
     // thread the host prepares) and the message thread's reads; never taken on the audio thread.
     mutable std::mutex verrouMessage;
     juce::AudioBuffer<float> capture; // 1 or 2 channels of six seconds
     juce::AudioBuffer<float> copie;   // the recording handed to the worker
-    double frequence = 0.0;
+    double echantillonnageCapture = 0.0;
     double debut = 0.0; // start of the listening, high-resolution ms
     std::atomic<bool> resultatPret{false};
     std::thread fil;

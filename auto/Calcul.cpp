@@ -34,8 +34,8 @@ int choisirNote(double tempo, double tempsParMesure, double cible)
     for (size_t k = 0; k < NOMS_NOTES.size(); ++k)
     {
         // Bar lengths follow the engine's rule (at most 32 quarter notes, 4 when not above 0.25).
-        const double cadence = b / longueurCycle(static_cast<int>(k), tempsParMesure);
-        const double cout = std::abs(std::log(cadence / cible)) + (pointeeOuTriolet(k) ? 0.08 : 0.0);
+        const double vitesse = b / longueurCycle(static_cast<int>(k), tempsParMesure);
+        const double cout = std::abs(std::log(vitesse / cible)) + (pointeeOuTriolet(k) ? 0.08 : 0.0);
         if (cout < meilleur)
         {
             meilleur = cout;
@@ -45,7 +45,7 @@ int choisirNote(double tempo, double tempsParMesure, double cible)
     return static_cast<int>(choisie);
 }
 
-double niveauHumide(const juce::AudioBuffer<float>& audio, double sampleRate, const Reglages& reglages)
+double niveauHumide(const juce::AudioBuffer<float>& audio, double echantillonnage, const Reglages& reglages)
 {
     auto mesure = reglages;
     mesure.mix = 100.0f; // wet only
@@ -54,10 +54,10 @@ double niveauHumide(const juce::AudioBuffer<float>& audio, double sampleRate, co
     const int canaux = audio.getNumChannels() >= 2 ? 2 : 1;
     const int total = audio.getNumSamples();
     auto moteur = std::make_unique<Moteur>();
-    moteur->preparer(sampleRate, BLOC, canaux);
+    moteur->preparer(echantillonnage, BLOC, canaux);
 
     juce::AudioBuffer<float> travail(canaux, BLOC);
-    const int demarrage = static_cast<int>(0.06 * sampleRate); // the engine's start-up is not measured
+    const int demarrage = static_cast<int>(0.06 * echantillonnage); // the engine's start-up is not measured
     double sommeHumide = 0.0, sommeSec = 0.0;
     for (int debut = 0; debut < total; debut += BLOC)
     {
@@ -88,7 +88,7 @@ float mixPourNiveau(double niveau, double cibleHumide, float mixMax)
     return std::clamp(static_cast<float>(mix), 10.0f, mixMax);
 }
 
-kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, double sampleRate,
+kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, double echantillonnage,
                                         const juce::String& piste, double tempo, double tempsParMesure)
 {
     kerbane::autoreglage::Resultat resultat;
@@ -97,7 +97,7 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
         resultat.erreur = juce::String::fromUTF8("je n'ai rien entendu");
         return resultat;
     }
-    const auto empreinte = ecouter(audio, sampleRate);
+    const auto empreinte = ecouter(audio, echantillonnage);
     if (empreinte.secondesActives < 1.0)
     {
         resultat.erreur = juce::String::fromUTF8("le son est trop faible pour l'écouter");
@@ -122,22 +122,23 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
     r.coupeBas = p.coupeBas;
     r.tempo = tempoConnu > 0.0 ? tempoConnu : 120.0;
     r.sortie = 0.0f;
-    if (p.cadence > 0.0)
+    if (p.vitesse > 0.0)
     {
         if (tempoConnu > 0.0)
         {
             r.sync = true;
-            r.note = choisirNote(tempoConnu, tempsParMesure, p.cadence);
+            r.note = choisirNote(tempoConnu, tempsParMesure, p.vitesse);
         }
         else
         {
             r.sync = false;
-            r.rate = static_cast<float>(p.cadence);
+            r.rate = static_cast<float>(p.vitesse);
         }
     }
 
-    r.mix = p.mixFixe > 0.0f ? p.mixFixe
-                             : mixPourNiveau(niveauHumide(audio, sampleRate, r), p.cibleHumide, p.mixMax);
+    r.mix = p.mixFixe > 0.0f
+                ? p.mixFixe
+                : mixPourNiveau(niveauHumide(audio, echantillonnage, r), p.cibleHumide, p.mixMax);
 
     namespace P = parametre;
     const bool doubler = r.mode == Mode::doubler;

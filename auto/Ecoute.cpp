@@ -17,10 +17,10 @@ constexpr double pi = 3.141592653589793;
 class Section
 {
 public:
-    Section(double fc, double sr, bool passeHaut)
+    Section(double fc, double echantillonnage, bool passeHaut)
     {
         const double q = 0.70710678;
-        const double k = std::tan(pi * std::min(fc, 0.45 * sr) / sr);
+        const double k = std::tan(pi * std::min(fc, 0.45 * echantillonnage) / echantillonnage);
         const double d = k * k + k / q + 1.0;
         if (passeHaut)
         {
@@ -70,11 +70,11 @@ double niveau(double sommeCarres, int hop)
 // Onsets that change the spectrum: peaks of the spectral flux (the mean rise, in dB, of the bins
 // between about 100 Hz and 6 kHz, floored 60 dB under the frame's peak) over Hann-windowed
 // 2048-point frames advancing by 1024 samples; a peak counts above 4 dB and 5 frames after the last.
-int picsDeFlux(const std::vector<float>& mono, double sr)
+int picsDeFlux(const std::vector<float>& mono, double echantillonnage)
 {
     constexpr int taille = 2048;
-    const int lo = std::max(1, static_cast<int>(std::floor(204800.0 / sr)));
-    const int hi = std::min(1023, static_cast<int>(std::ceil(12288000.0 / sr)));
+    const int lo = std::max(1, static_cast<int>(std::floor(204800.0 / echantillonnage)));
+    const int hi = std::min(1023, static_cast<int>(std::ceil(12288000.0 / echantillonnage)));
     if (lo > hi) return 0; // only at absurdly low rates
 
     std::vector<float> fenetre(taille);
@@ -145,14 +145,18 @@ struct Niveaux
 };
 
 // The levels per frame, and the low and high shares of the energy into the fingerprint.
-Niveaux mesurerNiveaux(const std::vector<float>& mono, double sr, size_t F, int hop, Empreinte& e)
+Niveaux mesurerNiveaux(const std::vector<float>& mono, double echantillonnage, size_t F, int hop,
+                       Empreinte& e)
 {
     const auto longueur = F * static_cast<size_t>(hop);
-    const auto bande = filtrer(mono, longueur,
-                               {Section(300.0, sr, true), Section(300.0, sr, true),
-                                Section(3000.0, sr, false), Section(3000.0, sr, false)});
-    const auto grave = filtrer(mono, longueur, {Section(150.0, sr, false), Section(150.0, sr, false)});
-    const auto aigu = filtrer(mono, longueur, {Section(5000.0, sr, true), Section(5000.0, sr, true)});
+    const auto bande =
+        filtrer(mono, longueur,
+                {Section(300.0, echantillonnage, true), Section(300.0, echantillonnage, true),
+                 Section(3000.0, echantillonnage, false), Section(3000.0, echantillonnage, false)});
+    const auto grave = filtrer(
+        mono, longueur, {Section(150.0, echantillonnage, false), Section(150.0, echantillonnage, false)});
+    const auto aigu = filtrer(
+        mono, longueur, {Section(5000.0, echantillonnage, true), Section(5000.0, echantillonnage, true)});
 
     Niveaux niveaux{std::vector<double>(F), std::vector<double>(F)};
     double E = 0.0, EL = 0.0, EH = 0.0;
@@ -294,25 +298,25 @@ int attaques(const std::vector<double>& niveaux, double top)
 }
 } // namespace
 
-Empreinte ecouter(const juce::AudioBuffer<float>& audio, double sr)
+Empreinte ecouter(const juce::AudioBuffer<float>& audio, double echantillonnage)
 {
     Empreinte e;
     const int canaux = audio.getNumChannels();
     const int total = audio.getNumSamples();
-    if (!(sr > 0.0) || !std::isfinite(sr) || canaux < 1) return e;
-    const int hop = static_cast<int>(std::max(1L, std::lround(0.01 * sr)));
+    if (!(echantillonnage > 0.0) || !std::isfinite(echantillonnage) || canaux < 1) return e;
+    const int hop = static_cast<int>(std::max(1L, std::lround(0.01 * echantillonnage)));
     const int trames = total / hop;
     if (trames < 10) return e;
 
     const auto mono = sommeMono(audio);
-    const auto niveaux = mesurerNiveaux(mono, sr, static_cast<size_t>(trames), hop, e);
+    const auto niveaux = mesurerNiveaux(mono, echantillonnage, static_cast<size_t>(trames), hop, e);
     const double top = *std::max_element(niveaux.tout.begin(), niveaux.tout.end());
     const double jeu = mesurerActivite(niveaux.tout, top, e);
     const auto liste = evenements(lisser(niveaux.bande));
     e.notesParSeconde = static_cast<double>(liste.size()) / std::max(jeu, 0.5);
     e.chute = chuteMediane(niveaux.tout, liste);
     e.attaquesParSeconde = attaques(niveaux.tout, top) / std::max(e.secondesActives, 0.5);
-    e.fluxParSeconde = picsDeFlux(mono, sr) / std::max(e.secondesActives, 0.5);
+    e.fluxParSeconde = picsDeFlux(mono, echantillonnage) / std::max(e.secondesActives, 0.5);
     return e;
 }
 

@@ -28,18 +28,18 @@ juce::String hertz(double f)
 }
 } // namespace
 
-juce::String texteCadence(const Reglages& r, double tempsParMesure)
+juce::String texteVitesse(const Reglages& r, double tempsParMesure)
 {
     if (r.sync)
     {
         const int note = static_cast<int>(arrondir(parametre::note, static_cast<float>(r.note)));
         return juce::String("Rate ") + NOMS_NOTES[static_cast<size_t>(note)] + " (" +
-               hertz(frequenceTempo(r.tempo, note, tempsParMesure)) + ")";
+               hertz(vitesseTempo(r.tempo, note, tempsParMesure)) + ")";
     }
     const auto& d = PARAMETRES[parametre::rate];
-    const double rate =
+    const double vitesse =
         std::isfinite(r.rate) ? std::clamp(static_cast<double>(r.rate), d.minimum, d.maximum) : d.defaut;
-    return "Rate " + hertz(rate);
+    return "Rate " + hertz(vitesse);
 }
 
 juce::String resume(int profil, bool auSon, const Reglages& r, double tempo, double tempsParMesure)
@@ -53,12 +53,12 @@ juce::String resume(int profil, bool auSon, const Reglages& r, double tempo, dou
     switch (r.mode)
     {
     case Mode::chorus:
-        s += entier(r.voix) + " voix, " + texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) +
+        s += entier(r.voix) + " voix, " + texteVitesse(r, tempsParMesure) + ", Depth " + entier(r.depth) +
              " %";
         break;
     case Mode::flanger:
     case Mode::phaser:
-        s += texteCadence(r, tempsParMesure) + ", Depth " + entier(r.depth) + " %, Feedback " +
+        s += texteVitesse(r, tempsParMesure) + ", Depth " + entier(r.depth) + " %, Feedback " +
              entier(r.feedback) + " %";
         break;
     case Mode::doubler:

@@ -13,6 +13,6 @@ namespace modulation::automod
 juce::String resume(int profil, bool auSon, const Reglages& reglages, double tempo, double tempsParMesure);
 
 // "Rate 1/4 (2,0 Hz)" when synced, "Rate 0,35 Hz" otherwise.
-juce::String texteCadence(const Reglages& reglages, double tempsParMesure);
+juce::String texteVitesse(const Reglages& reglages, double tempsParMesure);
 
 } // namespace modulation::automod

@@ -115,7 +115,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     {
         if (!synchro->actif) return juce::String();
         const auto& m = processeur.mesures();
-        return hertz(modulation::frequenceTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
+        return hertz(modulation::vitesseTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
     };
 
     setLookAndFeel(&lookAndFeel);
@@ -367,10 +367,10 @@ void ModulationEditor::rafraichir()
 
     // The Rate knob's synced text and inactive look follow Sync, the note and the bar, whichever
     // moved them: the menu, automation or a restored state.
-    if (const auto cadence = std::make_tuple(synchro->actif, synchro->note, mesures.tempsParMesure.load());
-        cadence != cadenceAffichee)
+    if (const auto vitesse = std::make_tuple(synchro->actif, synchro->note, mesures.tempsParMesure.load());
+        vitesse != vitesseAffichee)
     {
-        cadenceAffichee = cadence;
+        vitesseAffichee = vitesse;
         rate->repaint();
     }
 

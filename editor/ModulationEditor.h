@@ -77,7 +77,7 @@ private:
     double tempoAffiche = -1.0;
     bool tempoRecuAffiche = false;
     // What the Rate knob's synced text was last drawn from: sync, note, bar length.
-    std::tuple<bool, int, double> cadenceAffichee{false, -1, -1.0};
+    std::tuple<bool, int, double> vitesseAffichee{false, -1, -1.0};
     juce::Rectangle<int> zoneEntete, zoneModes, zoneEcran, zoneBoutons, zoneStatut;
     kerbane::theme::Suivi suivi;
     int compteurTheme = 0;

@@ -63,10 +63,10 @@ Legende legende(const modulation::Reglages& r, int mode, bool stereo)
     return {{p.texteFort, juce::String(juce::jlimit(1, 4, r.voix)) + " voix"}};
 }
 
-// The LFO's frequency as the engine computes it.
-double frequenceLfo(const modulation::Reglages& r, double tempsParMesure)
+// The LFO's speed as the engine computes it.
+double vitesseLfo(const modulation::Reglages& r, double tempsParMesure)
 {
-    if (r.sync) return modulation::frequenceTempo(r.tempo, r.note, tempsParMesure);
+    if (r.sync) return modulation::vitesseTempo(r.tempo, r.note, tempsParMesure);
     return std::isfinite(r.rate) ? juce::jlimit(0.02, 10.0, static_cast<double>(r.rate)) : 0.8;
 }
 
@@ -76,11 +76,11 @@ juce::String nomNote(const modulation::Reglages& r)
 }
 
 // The rate, then the range the movement sweeps.
-juce::String entete(const Modele& m, const modulation::Reglages& r, int mode, double frequence)
+juce::String entete(const Modele& m, const modulation::Reglages& r, int mode, double vitesse)
 {
     const double d = borne01(r.depth / 100.0);
-    // In sync, the note and its frequency; the rate in Hz otherwise.
-    const juce::String texteRate = r.sync ? nomNote(r) + utf8(" · ") + hertz(frequence) : hertz(frequence);
+    // In sync, the note and its speed; the rate in Hz otherwise.
+    const juce::String texteRate = r.sync ? nomNote(r) + utf8(" · ") + hertz(vitesse) : hertz(vitesse);
     const juce::String rate = "RATE " + texteRate + utf8("  ·  ");
     if (mode == modulation::flanger)
         return rate +
@@ -119,12 +119,12 @@ std::vector<ModulationEditor::VueMouvement::Graduation> grille(const Modele& m, 
     return liste;
 }
 
-juce::String cycle(const modulation::Reglages& r, double frequence)
+juce::String cycle(const modulation::Reglages& r, double vitesse)
 {
-    const double periode = 1.0 / frequence;
+    const double periode = 1.0 / vitesse;
     juce::String texte =
         "1 cycle = " + (periode >= 1.0 ? decimal(periode, 2) + " s"
-                                       : juce::String(juce::roundToInt(1000.0 / frequence)) + " ms");
+                                       : juce::String(juce::roundToInt(1000.0 / vitesse)) + " ms");
     if (r.sync) texte += " (" + nomNote(r) + ")";
     return texte;
 }
@@ -139,8 +139,7 @@ double ModulationEditor::VueMouvement::Modele::niveau(double v) const
 }
 
 std::vector<ModulationEditor::VueMouvement::Courbe>
-ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool stereo,
-                                        double frequenceEchantillonnage)
+ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool stereo, double echantillonnage)
 {
     const Palette& p = *paletteActuelle;
     const double d = borne01(r.depth / 100.0);
@@ -179,8 +178,8 @@ ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool ster
     }
     default:
     {
-        const double fs = frequenceEchantillonnage;
-        const double m = fs > 0.0 ? modulation::RETARD_MIN * 1000.0 / fs : 0.3541666666666667;
+        const double m =
+            echantillonnage > 0.0 ? modulation::DELAI_MIN * 1000.0 / echantillonnage : 0.3541666666666667;
         const double e = modulation::BATTEMENT_CHORUS_MS * d;
         const int voix = juce::jlimit(1, 4, r.voix);
         for (int i = 0; i < voix; ++i)
@@ -203,19 +202,19 @@ ModulationEditor::VueMouvement::courbes(const modulation::Reglages& r, bool ster
 }
 
 ModulationEditor::VueMouvement::Modele
-ModulationEditor::VueMouvement::calculer(const modulation::Reglages& r, bool stereo,
-                                         double frequenceEchantillonnage, double tempsParMesure, double phase)
+ModulationEditor::VueMouvement::calculer(const modulation::Reglages& r, bool stereo, double echantillonnage,
+                                         double tempsParMesure, double phase)
 {
     const int mode = juce::jlimit(0, 3, r.mode);
     Modele m;
     m.titre = "LE MOUVEMENT";
-    m.courbes = courbes(r, stereo, frequenceEchantillonnage);
+    m.courbes = courbes(r, stereo, echantillonnage);
     plage(m, mode);
     m.legende = legende(r, mode, stereo);
-    const double frequence = frequenceLfo(r, tempsParMesure);
-    m.entete = entete(m, r, mode, frequence);
+    const double vitesse = vitesseLfo(r, tempsParMesure);
+    m.entete = entete(m, r, mode, vitesse);
     m.grille = grille(m, mode);
-    m.cycle = cycle(r, frequence);
+    m.cycle = cycle(r, vitesse);
     m.curseur = juce::jlimit(0.0, 2.0, phase);
     return m;
 }

@@ -43,12 +43,11 @@ public:
         double niveau(double v) const;
     };
 
-    // The curves of the settings' mode; `frequenceEchantillonnage` sets the chorus voices' headroom.
-    static std::vector<Courbe> courbes(const modulation::Reglages& r, bool stereo,
-                                       double frequenceEchantillonnage);
+    // The curves of the settings' mode; `echantillonnage` sets the chorus voices' headroom.
+    static std::vector<Courbe> courbes(const modulation::Reglages& r, bool stereo, double echantillonnage);
 
     // From the settings and the processor's published bar length and LFO position.
-    static Modele calculer(const modulation::Reglages& r, bool stereo, double frequenceEchantillonnage,
+    static Modele calculer(const modulation::Reglages& r, bool stereo, double echantillonnage,
                            double tempsParMesure, double phase);
 
     static void peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> zone);

@@ -1,6 +1,6 @@
 #include "engine/Analytique.h"
 
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 
 namespace modulation
 {
@@ -12,12 +12,12 @@ void Analytique::effacer()
 
 void Analytique::pas(Paire x, Paire& a, Paire& b)
 {
-    calculPour(Jeu::base).analytique(*this, x, a, b);
+    noyauxPour(Jeu::base).analytique(*this, x, a, b);
 }
 
-void Analytique::pas(const Calcul& calcul, Paire x, Paire& a, Paire& b)
+void Analytique::pas(const Noyaux& noyaux, Paire x, Paire& a, Paire& b)
 {
-    calcul.analytique(*this, x, a, b);
+    noyaux.analytique(*this, x, a, b);
 }
 
 } // namespace modulation

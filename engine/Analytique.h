@@ -5,7 +5,7 @@
 namespace modulation
 {
 
-struct Calcul;
+struct Noyaux;
 
 // Pair of all-pass chains whose outputs are 90 degrees apart over the audio band, so that
 // sqrt(a^2 + b^2) follows a signal's envelope without ripple. Both sides run at once.
@@ -15,9 +15,9 @@ public:
     void effacer();
 
     // One sample in; a is chain A's current output, b chain B's output of the previous sample.
-    // Without `calcul`, the baseline instruction set's kernel.
+    // Without `noyaux`, the baseline instruction set's kernel.
     void pas(Paire x, Paire& a, Paire& b);
-    void pas(const Calcul& calcul, Paire x, Paire& a, Paire& b);
+    void pas(const Noyaux& noyaux, Paire x, Paire& a, Paire& b);
 
     // Each section only looks two samples back, so its history is kept per sample parity: the
     // values written at sample n are read again at n + 2. A section's chain A and chain B outputs
@@ -29,7 +29,7 @@ public:
     };
 
     Banc bancs[2] = {};
-    Paire retardB = {};
+    Paire memoireB = {}; // chain B's latest output, handed out as b by the next `pas`
     int parite = 0;
 };
 

@@ -40,7 +40,7 @@ void Moteur::suivreEntree(double xG, double xD, bool stereo)
 {
     Paire a;
     Paire b;
-    analyseEntree.pas(*calcul, Paire{xG, stereo ? xD : 0.0}, a, b);
+    analyseEntree.pas(*noyaux, Paire{xG, stereo ? xD : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     enveloppeEntree[Mode::flanger] =
         suivre(enveloppeEntree[Mode::flanger], m, coefAttaqueEntree, coefRelacheEntree);
@@ -51,7 +51,7 @@ void Moteur::reglerBoucle(int mode, const double (&boucle)[2], bool stereo)
 {
     Paire a;
     Paire b;
-    analyseBoucle[mode].pas(*calcul, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
+    analyseBoucle[mode].pas(*noyaux, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
     const double m = magnitude(a, b, stereo);
     double& e = enveloppeBoucle[mode];
     e = suivre(e, m, coefAttaqueBoucle, coefRelacheBoucle);
@@ -71,7 +71,6 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
 // the instruction set's kernels; the values are those of lfoTriangle, cosinusSouleve, exp2 and tan.
 void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2])
 {
-    const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
     // Sample i of side c at 2 i + c: one sample of both sides while gliding is one kernel call.
@@ -83,23 +82,23 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
         x[2 * i] = 2.0 * pi * phases[i];
         x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
     }
-    calcul->sinus(x, y, n);
+    noyaux->sinus(x, y, n);
     for (int i = 0; i < n; ++i) y[i] *= 0.97;
-    calcul->arcsinus(y, x, n);
-    for (int i = 0; i < n; ++i) x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
-    calcul->exp2(x, y, n);
+    noyaux->arcsinus(y, x, n);
+    for (int i = 0; i < n; ++i)
+        x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
+    noyaux->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c)
         {
-            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * fs / 1000.0;
-            delais[i][c] = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * echantillonnage / 1000.0;
+            delais[i][c] = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
         }
-    for (int c = 0; c < cotes; ++c) retards[c] = delais[taille - 1][c];
+    for (int c = 0; c < cotes; ++c) derniersDelais[c] = delais[taille - 1][c];
 }
 
 void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2])
 {
-    const double fs = echantillonnage;
     const double profondeur = borner01(actuels.profondeur);
     const int n = 2 * taille;
     double x[2 * TRONCON];
@@ -109,16 +108,16 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
         x[2 * i] = 2.0 * pi * phases[i];
         x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
     }
-    calcul->cosinus(x, y, n);
+    noyaux->cosinus(x, y, n);
     for (int i = 0; i < n; ++i) x[i] = (borner01(0.5 - 0.5 * y[i]) - 0.5) * OCTAVES_PHASER * profondeur;
-    calcul->exp2(x, y, n);
+    noyaux->exp2(x, y, n);
     for (int i = 0; i < n; ++i)
     {
-        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * fs), 10.0);
-        x[i] = pi * y[i] / fs;
+        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * echantillonnage), 10.0);
+        x[i] = pi * y[i] / echantillonnage;
     }
-    for (int c = 0; c < cotes; ++c) retards[c] = y[2 * (taille - 1) + c];
-    calcul->tangente(x, y, n);
+    for (int c = 0; c < cotes; ++c) derniersDelais[c] = y[2 * (taille - 1) + c];
+    noyaux->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
         for (int c = 0; c < cotes; ++c) coefs[i][c] = (y[2 * i + c] - 1.0) / (y[2 * i + c] + 1.0);
 }
@@ -133,7 +132,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
     for (int c = 0; c < cotes; ++c)
     {
         const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(*calcul, ligne.donnees(), masque, ecriture, *noyau, delais[c]);
+        y[c] = lireUnCanal(*noyaux, ligne.donnees(), masque, ecriture, *noyau, delais[c]);
     }
     for (int c = 0; c < cotes; ++c)
     {

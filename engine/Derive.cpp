@@ -49,18 +49,18 @@ void Moteur::semerDerives()
 
 // The steepest slope of a segment is then vitesseDerive samples per sample: at most `detune` cents.
 // Worked out when the segment or the drift's speed changes, not every sample.
-void Moteur::majPasDerive(int take)
+void Moteur::majPasDerive(int prise)
 {
-    Derive& d = derives[take];
-    d.pas = amplitudeDerive[take] > 0.0 ? 2.0 * (vitesseDerive / amplitudeDerive[take]) /
-                                              (pi * std::max(std::fabs(d.arrivee - d.depart), 0.05))
-                                        : 0.0;
+    Derive& d = derives[prise];
+    d.pas = amplitudeDerive[prise] > 0.0 ? 2.0 * (vitesseDerive / amplitudeDerive[prise]) /
+                                               (pi * std::max(std::fabs(d.arrivee - d.depart), 0.05))
+                                         : 0.0;
 }
 
-void Moteur::avancerHasard(int take)
+void Moteur::avancerHasard(int prise)
 {
-    if (vitesseDerive <= 0.0 || amplitudeDerive[take] <= 1e-9) return;
-    Derive& d = derives[take];
+    if (vitesseDerive <= 0.0 || amplitudeDerive[prise] <= 1e-9) return;
+    Derive& d = derives[prise];
     d.avancee += d.pas;
     if (d.avancee < 1.0) return;
 
@@ -80,7 +80,7 @@ void Moteur::avancerHasard(int take)
     }
     if (!trouve) d.arrivee = d.depart > 0.0 ? d.depart - 0.6 : d.depart + 0.6;
     d.etat = s;
-    majPasDerive(take);
+    majPasDerive(prise);
 }
 
 } // namespace modulation

@@ -16,7 +16,8 @@ struct Svf
     bool passeTout = false; // g infinite: the filter is off
 };
 
-// Butterworth (k = sqrt 2) coefficients for g = tan(pi f / fs); an infinite g passes the signal unchanged.
+// Butterworth (k = sqrt 2) coefficients for g = tan(pi f / echantillonnage); an infinite g passes the signal
+// unchanged.
 Svf coefsSvf(double g);
 
 struct EtatSvf

@@ -8,7 +8,7 @@ namespace modulation::automod
 {
 
 // A profile's label, outcome and preset, in each parameter's own unit. `delai` is the Doubler delay
-// in Doubler mode and the Chorus delay otherwise; `cadence` 0 means no LFO speed (Doubler);
+// in Doubler mode and the Chorus delay otherwise; `vitesse` 0 means no LFO speed (Doubler);
 // `mixFixe` 0 means the Mix is measured to reach `cibleHumide` dB, then kept at most `mixMax`.
 struct Preregle
 {
@@ -17,7 +17,7 @@ struct Preregle
     Mode mode;
     int voix;
     float depth, feedback, detune, delai, largeur, coupeHaut, coupeBas;
-    double cadence;
+    double vitesse;
     double cibleHumide;
     float mixFixe;
     float mixMax;
@@ -25,7 +25,7 @@ struct Preregle
 
 // Auto's nine instrument profiles, numbered as Auto reports them. Here, free of the framework, so
 // that the factory presets are built from the same rows.
-// Label, outcome, mode, voix, depth, feedback, detune, delay, largeur, coupeHaut, coupeBas, target rate (Hz),
+// Label, outcome, mode, voix, depth, feedback, detune, delay, largeur, coupeHaut, coupeBas, vitesse (Hz),
 // wet target (dB), fixed Mix, largest Mix.
 // clang-format off
 inline constexpr std::array<Preregle, 9> PREREGLES{{

@@ -47,8 +47,8 @@ inline void rangee(const double* noyau, const double* ecarts, double f, const do
     const int r = std::min(static_cast<int>(position), RANGEES - 1);
     t = position - r;
     // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
-    n0 = static_cast<const double*>(__builtin_assume_aligned(noyau + r * PRISES, 16));
-    e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * PRISES, 16));
+    n0 = static_cast<const double*>(__builtin_assume_aligned(noyau + r * POINTS, 16));
+    e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * POINTS, 16));
 }
 
 } // namespace
@@ -60,17 +60,17 @@ void construire(Noyau& n)
     for (int r = 0; r <= RANGEES; ++r)
     {
         const double f = static_cast<double>(r) / RANGEES;
-        double* rangee = n.valeurs + r * PRISES;
+        double* rangee = n.valeurs + r * POINTS;
         double somme = 0.0;
-        for (int j = 0; j < PRISES; ++j)
+        for (int j = 0; j < POINTS; ++j)
         {
             const double t = (j - 16) + f;
             rangee[j] = sinc(t) * kaiser(t);
             somme += rangee[j];
         }
-        for (int j = 0; j < PRISES; ++j) rangee[j] /= somme;
+        for (int j = 0; j < POINTS; ++j) rangee[j] /= somme;
     }
-    for (int i = 0; i < RANGEES * PRISES; ++i) n.ecarts[i] = n.valeurs[i + PRISES] - n.valeurs[i];
+    for (int i = 0; i < RANGEES * POINTS; ++i) n.ecarts[i] = n.valeurs[i + POINTS] - n.valeurs[i];
 }
 } // namespace
 
@@ -85,8 +85,8 @@ const Noyau& noyauPartage()
     return *noyau;
 }
 
-Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* droite, int masque, int ecriture,
-                     const Noyau& noyau, double d)
+Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
+                     int ecriture, const Noyau& noyau, double d)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
@@ -100,10 +100,10 @@ Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* d
     double t;
     rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
     const int debut = (ecriture - m - 16) & masque;
-    return calcul.tapsDeux(gauche + debut, droite + debut, n0, e, t);
+    return noyaux.pointsDeuxCanaux(gauche + debut, droite + debut, n0, e, t);
 }
 
-double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ecriture, const Noyau& noyau,
+double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture, const Noyau& noyau,
                    double d)
 {
     const int m = static_cast<int>(d);
@@ -113,7 +113,7 @@ double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ec
     const double* e;
     double t;
     rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
-    return calcul.tapsUn(ligne + ((ecriture - m - 16) & masque), n0, e, t);
+    return noyaux.pointsUnCanal(ligne + ((ecriture - m - 16) & masque), n0, e, t);
 }
 
 } // namespace modulation

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "engine/Paire.h"
-
 
 namespace modulation
 {
 
 // Windowed-sinc fractional delay: 513 rows (fractions 0, 1/512 .. 1) of 32 taps, Kaiser beta 11.
-inline constexpr int PRISES = 32;
+inline constexpr int POINTS = 32;
 inline constexpr int RANGEES = 512;
 
 // The table depends on constants only: one copy serves every engine of the process. `ecarts` holds
@@ -16,8 +15,8 @@ inline constexpr int RANGEES = 512;
 // exactly as the reads would, once instead of per tap). Rows start on 64-byte boundaries.
 struct Noyau
 {
-    alignas(64) double valeurs[(RANGEES + 1) * PRISES];
-    alignas(64) double ecarts[RANGEES * PRISES];
+    alignas(64) double valeurs[(RANGEES + 1) * POINTS];
+    alignas(64) double ecarts[RANGEES * POINTS];
 };
 
 // Built on the first call (thread-safe: a function-local static); call it first outside the audio
@@ -27,10 +26,10 @@ const Noyau& noyauPartage();
 // Reads at delay d (>= 17 samples) behind `ecriture` from lines whose first 32 slots are mirrored
 // past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses
 // the same coefficients for both channels.
-// `calcul` is the instruction set's tap kernel.
-Paire lireDeuxCanaux(const Calcul& calcul, const double* gauche, const double* droite, int masque, int ecriture,
-                     const Noyau& noyau, double d);
-double lireUnCanal(const Calcul& calcul, const double* ligne, int masque, int ecriture, const Noyau& noyau,
+// `noyaux` is the engine's instruction set: the reads go through its point kernels.
+Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
+                     int ecriture, const Noyau& noyau, double d);
+double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture, const Noyau& noyau,
                    double d);
 
 } // namespace modulation

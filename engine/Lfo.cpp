@@ -56,7 +56,7 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
 
 void Moteur::avancerLfo()
 {
-    double v = actuels.frequence / echantillonnage + correctionPhase;
+    double v = actuels.vitesse / echantillonnage + correctionPhase;
     if (recalage)
     {
         compteurRecalage += 1;

@@ -1,6 +1,6 @@
 #include "engine/Moteur.h"
 
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 
 #include "engine/Parametre.h"
 #include "engine/Tables.h"
@@ -36,11 +36,10 @@ bool egaux(const double* a, const double* b, int n)
 
 bool Moteur::memes(const Lisses& a, const Lisses& b)
 {
-    return a.frequence == b.frequence && a.profondeur == b.profondeur && a.retour == b.retour &&
-           a.desaccord == b.desaccord && a.retardChorus == b.retardChorus &&
-           a.retardDoubler == b.retardDoubler && a.largeur == b.largeur &&
-           a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas && a.melange == b.melange &&
-           a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
+    return a.vitesse == b.vitesse && a.profondeur == b.profondeur && a.retour == b.retour &&
+           a.desaccord == b.desaccord && a.delaiChorus == b.delaiChorus && a.delaiDoubler == b.delaiDoubler &&
+           a.largeur == b.largeur && a.log2CoupeHaut == b.log2CoupeHaut && a.log2CoupeBas == b.log2CoupeBas &&
+           a.melange == b.melange && a.gainSortie == b.gainSortie && egaux(a.gainVoix, b.gainVoix, 4) &&
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
@@ -49,30 +48,30 @@ bool Moteur::avancer()
     // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
     // delays among them are put back and follow their own rule below.
     static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
-    const double retardsEtage[2] = {etages.retardChorus, etages.retardDoubler};
-    const double retardsActuel[2] = {actuels.retardChorus, actuels.retardDoubler};
+    const double delaisEtage[2] = {etages.delaiChorus, etages.delaiDoubler};
+    const double delaisActuel[2] = {actuels.delaiChorus, actuels.delaiDoubler};
     const double c = coefLissage;
     const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-    calcul->lisser(&cibles.frequence, &etages.frequence, &actuels.frequence, coefs, 16);
-    etages.retardChorus = retardsEtage[0];
-    etages.retardDoubler = retardsEtage[1];
-    actuels.retardChorus = retardsActuel[0];
-    actuels.retardDoubler = retardsActuel[1];
+    noyaux->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
+    etages.delaiChorus = delaisEtage[0];
+    etages.delaiDoubler = delaisEtage[1];
+    actuels.delaiChorus = delaisActuel[0];
+    actuels.delaiDoubler = delaisActuel[1];
     for (int i = 1; i < 4; ++i) deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
 
     // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
     const bool limite = tempsLissage > 0.0;
-    auto retard = [&](double cible, double& etage, double& actuel)
+    auto lisserDelai = [&](double cible, double& etage, double& actuel)
     {
         double pas = cible - etage;
         if (limite) pas = std::clamp(pas, -0.03, 0.03);
         etage += pas;
         if (std::fabs(cible - etage) < 1e-9) etage = cible;
-        actuel += (etage - actuel) * coefRetard;
+        actuel += (etage - actuel) * coefDelai;
         if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
     };
-    retard(cibles.retardChorus, etages.retardChorus, actuels.retardChorus);
-    retard(cibles.retardDoubler, etages.retardDoubler, actuels.retardDoubler);
+    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus);
+    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler);
 
     for (int k = 0; k < 4; ++k)
     {
@@ -87,57 +86,72 @@ bool Moteur::avancer()
     return memes(actuels, cibles) && memes(etages, cibles);
 }
 
+// The transcendental functions of whatever moved go through the instruction set's kernels, a few
+// values per call: while everything glides this runs every sample. Each step works out its own
+// quantities again only when what they depend on moved since `derivesDe`.
 void Moteur::majDerives()
 {
-    const double fs = echantillonnage;
+    majCoupes();
+    majPlacesEtMelange();
+    majNormeVoix();
+    majPoidsModes();
+    majDeriveDoubler();
+    majVoixChorus();
+}
+
+// The low and high cut filters of the voices' wet signal.
+void Moteur::majCoupes()
+{
     const Lisses& a = actuels;
     Lisses& de = derivesDe;
-
-    // The transcendental functions of whatever moved go through the instruction set's kernels, a few
-    // values per call: while everything glides this runs every sample.
     const bool haut = a.log2CoupeHaut != de.log2CoupeHaut;
     const bool bas = a.log2CoupeBas != de.log2CoupeBas;
-    if (haut || bas)
+    if (!haut && !bas) return;
+
+    const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
+    double f[2];
+    noyaux->exp2(exposants, f, 2);
+    // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
+    const double lim = std::min(0.45 * echantillonnage, 16000.0);
+    double angles[2];
+    double diviseur = 1.0;
+    if (f[0] <= lim)
+        angles[0] = pi * std::max(f[0], 1.0) / echantillonnage;
+    else
     {
-        const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
-        double f[2];
-        calcul->exp2(exposants, f, 2);
-        // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
-        const double lim = std::min(0.45 * fs, 16000.0);
-        double angles[2];
-        double diviseur = 1.0;
-        if (f[0] <= lim)
-            angles[0] = pi * std::max(f[0], 1.0) / fs;
+        angles[0] = pi * lim / echantillonnage;
+        if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
+            diviseur = 0.0;
         else
         {
-            angles[0] = pi * lim / fs;
-            if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
-                diviseur = 0.0;
-            else
-            {
-                // Between the last real cut and the off position the cut glides to infinity.
-                const double log2Lim = std::log2(lim);
-                const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
-                diviseur = (1.0 - u) * (1.0 - u);
-            }
-        }
-        angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * fs) / fs;
-        double g[2];
-        calcul->tangente(angles, g, 2);
-        if (haut)
-        {
-            filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
-            de.log2CoupeHaut = a.log2CoupeHaut;
-        }
-        if (bas)
-        {
-            filtreBas = coefsSvf(g[1]);
-            de.log2CoupeBas = a.log2CoupeBas;
+            // Between the last real cut and the off position the cut glides to infinity.
+            const double log2Lim = std::log2(lim);
+            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
+            diviseur = (1.0 - u) * (1.0 - u);
         }
     }
+    angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
+    double g[2];
+    noyaux->tangente(angles, g, 2);
+    if (haut)
+    {
+        filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
+        de.log2CoupeHaut = a.log2CoupeHaut;
+    }
+    if (bas)
+    {
+        filtreBas = coefsSvf(g[1]);
+        de.log2CoupeBas = a.log2CoupeBas;
+    }
+}
 
-    // Silent voices are not placed; a voice is placed again in the call that gives it a level. The
-    // voices to place and the mix's angle share one sine and one cosine call.
+// Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.
+// Silent voices are not placed; a voice is placed again in the call that gives it a level. The
+// voices to place and the mix's angle share one sine and one cosine call.
+void Moteur::majPlacesEtMelange()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
     const bool largeurBouge = a.largeur != de.largeur;
     const bool melangeBouge = a.melange != de.melange;
     double angles[5];
@@ -162,8 +176,8 @@ void Moteur::majDerives()
     {
         double cosinus[5];
         double sinus[5];
-        calcul->cosinus(angles, cosinus, nAngles);
-        calcul->sinus(angles, sinus, nAngles);
+        noyaux->cosinus(angles, cosinus, nAngles);
+        noyaux->sinus(angles, sinus, nAngles);
         for (int j = 0; j < n; ++j)
         {
             const int i = places[j];
@@ -188,61 +202,76 @@ void Moteur::majDerives()
         }
     }
     de.largeur = a.largeur;
+}
 
-    if (!egaux(a.gainVoix, de.gainVoix, 4))
-    {
-        double somme = 0.0;
-        for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
-        normeVoix = somme <= 1e-12 ? 0.0 : std::sqrt(2.0 / somme);
-        std::copy(std::begin(a.gainVoix), std::end(a.gainVoix), de.gainVoix);
-    }
+// The gain that normalises the sum of the sounding voices by their total power.
+void Moteur::majNormeVoix()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (egaux(a.gainVoix, de.gainVoix, 4)) return;
+    double somme = 0.0;
+    for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
+    normeVoix = somme <= 1e-12 ? 0.0 : std::sqrt(2.0 / somme);
+    std::copy(std::begin(a.gainVoix), std::end(a.gainVoix), de.gainVoix);
+}
 
-    if (!egaux(a.poidsMode, de.poidsMode, 4))
+// The weights of the modes' outputs while one mode fades into another.
+void Moteur::majPoidsModes()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (egaux(a.poidsMode, de.poidsMode, 4)) return;
+    double s[4];
+    double somme = 0.0;
+    for (int k = 0; k < 4; ++k)
     {
-        double s[4];
-        double somme = 0.0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const double p = a.poidsMode[k];
-            s[k] = p * p * (3.0 - 2.0 * p);
-            somme += s[k];
-        }
-        for (int k = 0; k < 4; ++k) poids[k] = somme > 0.0 ? s[k] / somme : (k == 0 ? 1.0 : 0.0);
-        std::copy(std::begin(a.poidsMode), std::end(a.poidsMode), de.poidsMode);
+        const double p = a.poidsMode[k];
+        s[k] = p * p * (3.0 - 2.0 * p);
+        somme += s[k];
     }
+    for (int k = 0; k < 4; ++k) poids[k] = somme > 0.0 ? s[k] / somme : (k == 0 ? 1.0 : 0.0);
+    std::copy(std::begin(a.poidsMode), std::end(a.poidsMode), de.poidsMode);
+}
 
-    if (a.desaccord != de.desaccord || a.retardDoubler != de.retardDoubler)
+// The Doubler's random drift: its speed, and each take's wander (in samples) with its step.
+void Moteur::majDeriveDoubler()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (a.desaccord == de.desaccord && a.delaiDoubler == de.delaiDoubler) return;
+    vitesseDerive = a.desaccord / 1731.234;
+    const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
+    const double m = DERIVE_PART_MAX * a.delaiDoubler;
+    for (int i = 0; i < 4; ++i)
     {
-        vitesseDerive = a.desaccord / 1731.234;
-        const double amplitude = fs * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
-        const double m = DERIVE_PART_MAX * a.retardDoubler;
-        for (int i = 0; i < 4; ++i)
-        {
-            amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
-            majPasDerive(i);
-        }
-        de.desaccord = a.desaccord;
-        de.retardDoubler = a.retardDoubler;
+        amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
+        majPasDerive(i);
     }
+    de.desaccord = a.desaccord;
+    de.delaiDoubler = a.delaiDoubler;
+}
 
-    if (a.retardChorus != de.retardChorus || a.profondeur != de.profondeur)
+// Each Chorus voice's centre delay and swing amplitude (in samples).
+void Moteur::majVoixChorus()
+{
+    const Lisses& a = actuels;
+    Lisses& de = derivesDe;
+    if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
+    // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
+    // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
+    const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
+    const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
+    for (int i = 0; i < 4; ++i)
     {
-        // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
-        // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
-        const double e = a.profondeur * BATTEMENT_CHORUS_MS * fs / 1000.0;
-        const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
-        for (int i = 0; i < 4; ++i)
-        {
-            const double c = a.retardChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
-            const double h = MARGE_CHORUS * std::max(c - RETARD_MIN, 0.0);
-            const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-            centreChorus[i] = c;
-            amplitudeChorus[i] =
-                (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
-        }
-        de.retardChorus = a.retardChorus;
-        de.profondeur = a.profondeur;
+        const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+        const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
+        const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+        centreChorus[i] = c;
+        amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
     }
+    de.delaiChorus = a.delaiChorus;
+    de.profondeur = a.profondeur;
 }
 
 } // namespace modulation

@@ -35,9 +35,9 @@ double limiter(double w)
     return w < 0.0 ? -v : v;
 }
 
-double unMoinsExp(double temps, double fs)
+double unMoinsExp(double temps, double echantillonnage)
 {
-    return 1.0 - std::exp(-1.0 / (temps * fs));
+    return 1.0 - std::exp(-1.0 / (temps * echantillonnage));
 }
 } // namespace
 
@@ -47,47 +47,48 @@ Moteur::Moteur()
     semerDerives();
 }
 
-void Moteur::preparer(double sampleRate, int, int)
+void Moteur::preparer(double echantillonnageDemande, int, int)
 {
-    const double fs = (sampleRate > 0.0 && std::isfinite(sampleRate)) ? sampleRate : 48000.0;
-    echantillonnage = fs;
+    echantillonnage = (echantillonnageDemande > 0.0 && std::isfinite(echantillonnageDemande))
+                          ? echantillonnageDemande
+                          : 48000.0;
 
     tailleLigne = 1;
-    while (tailleLigne < fs * 0.08 + 128.0) tailleLigne *= 2;
+    while (tailleLigne < echantillonnage * 0.08 + 128.0) tailleLigne *= 2;
     masque = tailleLigne - 1;
     anneau.preparer(tailleLigne, 2);
     ligneGauche.preparer(tailleLigne, 1);
     ligneDroite.preparer(tailleLigne, 1);
 
     noyau = &noyauPartage();
-    calcul = &calculPour(jeuImpose());
+    noyaux = &noyauxPour(jeuImpose());
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
-    coefAttaqueBoucle = unMoinsExp(0.0005, fs);
-    coefAttaqueEntree = unMoinsExp(0.002, fs);
-    coefRelacheEntree = unMoinsExp(0.4, fs);
-    coefRelacheBoucle = unMoinsExp(0.05, fs);
-    coefBaisseGain = unMoinsExp(0.002, fs);
-    coefHausseGain = unMoinsExp(0.15, fs);
+    coefAttaqueBoucle = unMoinsExp(0.0005, echantillonnage);
+    coefAttaqueEntree = unMoinsExp(0.002, echantillonnage);
+    coefRelacheEntree = unMoinsExp(0.4, echantillonnage);
+    coefRelacheBoucle = unMoinsExp(0.05, echantillonnage);
+    coefBaisseGain = unMoinsExp(0.002, echantillonnage);
+    coefHausseGain = unMoinsExp(0.15, echantillonnage);
 
     tempsLissage = std::max(tempsLissage, 0.0);
     if (tempsLissage > 0.0)
     {
-        coefLissage = 1.0 - std::exp(-2.0 / (tempsLissage * fs));
-        coefRetard = 1.0 - std::exp(-1.0 / (0.02 * fs));
-        coefProfondeur = 1.0 - std::exp(-2.0 / (0.1 * fs));
-        pasModes = 1.0 / (0.04 * fs);
+        coefLissage = 1.0 - std::exp(-2.0 / (tempsLissage * echantillonnage));
+        coefDelai = 1.0 - std::exp(-1.0 / (0.02 * echantillonnage));
+        coefProfondeur = 1.0 - std::exp(-2.0 / (0.1 * echantillonnage));
+        pasModes = 1.0 / (0.04 * echantillonnage);
     }
     else
     {
-        coefLissage = coefRetard = coefProfondeur = pasModes = 1.0;
+        coefLissage = coefDelai = coefProfondeur = pasModes = 1.0;
     }
 
-    // Every derived quantity depends on fs: make the next majDerives recompute all of them.
+    // Every derived quantity depends on echantillonnage: make the next majDerives recompute all of them.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     derivesDe = Lisses{};
     derivesDe.log2CoupeHaut = derivesDe.log2CoupeBas = derivesDe.largeur = derivesDe.melange = nan;
-    derivesDe.desaccord = derivesDe.retardChorus = nan;
+    derivesDe.desaccord = derivesDe.delaiChorus = nan;
     for (int i = 0; i < 4; ++i) derivesDe.gainVoix[i] = derivesDe.posVoix[i] = derivesDe.poidsMode[i] = nan;
 
     pret = true;
@@ -127,18 +128,17 @@ void Moteur::remettreAZero()
 
 void Moteur::cibler(const Reglages& r, bool stereo)
 {
-    const double fs = echantillonnage;
     Lisses& c = cibles;
 
     if (r.sync)
-        c.frequence = frequenceTempo(r.tempo, r.note, longueurMesure);
+        c.vitesse = vitesseTempo(r.tempo, r.note, longueurMesure);
     else
-        c.frequence = propre(r.rate, parametre::rate);
+        c.vitesse = propre(r.rate, parametre::rate);
     c.profondeur = propre(r.depth, parametre::depth) / 100.0;
     c.retour = propre(r.feedback, parametre::feedback) / 100.0;
     c.desaccord = propre(r.detune, parametre::detune);
-    c.retardChorus = propre(r.delaiChorus, parametre::delaiChorus) * fs / 1000.0;
-    c.retardDoubler = propre(r.delaiDoubler, parametre::delaiDoubler) * fs / 1000.0;
+    c.delaiChorus = propre(r.delaiChorus, parametre::delaiChorus) * echantillonnage / 1000.0;
+    c.delaiDoubler = propre(r.delaiDoubler, parametre::delaiDoubler) * echantillonnage / 1000.0;
     c.largeur = stereo ? propre(r.largeur, parametre::largeur) / 100.0 : 0.0;
     c.log2CoupeHaut = std::log2(propre(r.coupeHaut, parametre::coupeHaut));
     c.log2CoupeBas = std::log2(propre(r.coupeBas, parametre::coupeBas));
@@ -333,8 +333,10 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 (reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(humideD) & sansSigne) <= coude);
             if (!(lineaire[0] && lineaire[1])) break;
             const MasquePaire mouille = effets > zero;
-            const Paire partG = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
-            const Paire partD = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
+            const Paire partG =
+                reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
+            const Paire partD =
+                reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
             Paire sortieG = secs * Paire{a.entree[0], b.entree[0]} + partG;
             Paire sortieD = secs * Paire{a.entree[1], b.entree[1]} + partD;
             // A gain of exactly 1 leaves a value as it is, as the general loop's test does.
@@ -419,11 +421,12 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
                                   std::min(TRONCON, n - debut), stereo);
 
     phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
-    frequencePubliee.store(actuels.frequence, std::memory_order_relaxed);
+    vitessePubliee.store(actuels.vitesse, std::memory_order_relaxed);
     const int m = std::clamp(reglages.mode, 0, NOMBRE_MODES - 1);
     for (int i = 0; i < 4; ++i)
     {
-        const double valeur = m == Mode::phaser ? retards[i] : retards[i] * 1000.0 / echantillonnage;
+        const double valeur =
+            m == Mode::phaser ? derniersDelais[i] : derniersDelais[i] * 1000.0 / echantillonnage;
         affichage[i].store(static_cast<float>(valeur), std::memory_order_relaxed);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Analytique.h"
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
 #include "engine/Ligne.h"
@@ -24,7 +24,7 @@ class Moteur
 public:
     Moteur();
 
-    void preparer(double sampleRate, int maxBlock, int channels);
+    void preparer(double echantillonnageDemande, int maxBlock, int channels);
     void remettreAZero();
 
     // Processes n samples in place: canaux[0] is the left channel, canaux[1] the right or null.
@@ -33,7 +33,7 @@ public:
 
     // Written once at the end of every call; readers on other threads use relaxed loads.
     std::atomic<double> phaseDoublePubliee{0.0};
-    std::atomic<double> frequencePubliee{0.8};
+    std::atomic<double> vitessePubliee{0.8};
     std::atomic<float> affichage[4];
 
     // The interpolation table this engine reads (null before `preparer`).
@@ -48,12 +48,12 @@ private:
     // Every smoothed quantity; three instances: targets, first stage, current values.
     struct Lisses
     {
-        double frequence = 0.8;
+        double vitesse = 0.8;
         double profondeur = 0.5;
         double retour = 0.5;
         double desaccord = 12.0;
-        double retardChorus = 0.0;
-        double retardDoubler = 0.0;
+        double delaiChorus = 0.0;  // samples
+        double delaiDoubler = 0.0; // samples
         double largeur = 1.0;
         double log2CoupeHaut = 0.0;
         double log2CoupeBas = 0.0;
@@ -75,7 +75,16 @@ private:
 
     static bool memes(const Lisses& a, const Lisses& b);
     bool avancer();
+
+    // Derived quantities (Lissage.cpp): majDerives runs one step per family. The steps are inline,
+    // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
     void majDerives();
+    inline void majCoupes();
+    inline void majPlacesEtMelange();
+    inline void majNormeVoix();
+    inline void majPoidsModes();
+    inline void majDeriveDoubler();
+    inline void majVoixChorus();
 
     // Frame (Moteur.cpp).
     template <bool rechauffe>
@@ -92,17 +101,17 @@ private:
 
     // Random drift (Derive.cpp).
     void semerDerives();
-    void avancerHasard(int take);
-    void majPasDerive(int take);
+    void avancerHasard(int prise);
+    void majPasDerive(int prise);
 
-    // Chorus and Doubler (Voix.cpp): delays from the LFO or the drift, then the signal; C is the
-    // channel count.
+    // Chorus and Doubler (Voix.cpp): delays in samples from the LFO or the drift, then the signal; C
+    // is the channel count.
     void delaisChorus(const double* phases, int taille, double (*delais)[4]);
     void delaisDoubler(int taille, double (*delais)[4]);
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 
-    // Flanger, Phaser and their level control (Boucles.cpp).
+    // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
     void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
@@ -117,7 +126,7 @@ private:
     bool pret = false;
 
     double coefLissage = 1.0;
-    double coefRetard = 1.0;
+    double coefDelai = 1.0;
     double coefProfondeur = 1.0;
     double pasModes = 1.0;
     double coefAttaqueBoucle = 1.0;
@@ -143,8 +152,8 @@ private:
     int masque = 0;
     int ecriture = 0;
 
-    const Noyau* noyau = nullptr; // shared by every engine of the process
-    const Calcul* calcul = nullptr; // the kernels of the instruction set chosen by `preparer`
+    const Noyau* noyau = nullptr;   // the interpolation table, shared by every engine of the process
+    const Noyaux* noyaux = nullptr; // the kernels of the instruction set chosen by `preparer`
 
     // Derived quantities, recomputed from `actuels` only while something moves.
     Svf filtreHaut;
@@ -176,7 +185,9 @@ private:
     double enveloppeEntree[4] = {};
     double enveloppeBoucle[4] = {};
     double gainBoucle[4] = {1.0, 1.0, 1.0, 1.0};
-    double retards[4] = {};
+    // For the display: the last delay of each voice or side, in samples; in Phaser, the all-pass
+    // frequency of each side, in Hz.
+    double derniersDelais[4] = {};
 
     // LFO and host lock.
     double phase = 0.0;

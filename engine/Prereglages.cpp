@@ -20,7 +20,7 @@ constexpr Prereglage instrument(std::size_t profil)
     v[P::mode] = static_cast<float>(p.mode);
     v[P::sync] = 0;
     // Free-running: a preset knows no tempo, where Auto would lock to the song's.
-    v[P::rate] = p.cadence > 0 ? static_cast<float>(p.cadence) : defaut(P::rate);
+    v[P::rate] = p.vitesse > 0 ? static_cast<float>(p.vitesse) : defaut(P::rate);
     v[P::note] = defaut(P::note);
     v[P::depth] = p.depth;
     v[P::feedback] = p.feedback;
@@ -66,7 +66,8 @@ double demiPas(P::Indice i)
 bool memesValeurs(const Valeurs& a, const Valeurs& b)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(std::abs(static_cast<double>(a[i]) - static_cast<double>(b[i])) < demiPas(static_cast<P::Indice>(i))))
+        if (!(std::abs(static_cast<double>(a[i]) - static_cast<double>(b[i])) <
+              demiPas(static_cast<P::Indice>(i))))
             return false;
     return true;
 }

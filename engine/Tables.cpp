@@ -63,7 +63,7 @@ double dureeQueue(int mode, float feedback)
     return std::min(10.0, 0.06 + std::ceil(-60.0 / std::max(20.0 * std::log10(g), -100.0)) * tour);
 }
 
-double frequenceTempo(double tempo, int note, double longueurMesure)
+double vitesseTempo(double tempo, int note, double longueurMesure)
 {
     double t = std::isfinite(tempo) ? tempo : 120.0;
     t = std::clamp(t, 20.0, 999.0);

@@ -29,7 +29,7 @@ inline constexpr double OCTAVES_FLANGER = 4.5;      // its sweep at full depth
 inline constexpr double CENTRE_PHASER_HZ = 700.0;   // the Phaser's notch frequency at mid-sweep
 inline constexpr double OCTAVES_PHASER = 6.0;
 inline constexpr double BATTEMENT_CHORUS_MS = 5.0; // a chorus voice's swing at full depth
-inline constexpr double RETARD_MIN = 17.0;         // samples: the shortest delay the interpolated read allows
+inline constexpr double DELAI_MIN = 17.0;          // samples: the shortest delay the interpolated read allows
 inline constexpr double MARGE_CHORUS = 0.85;       // the share of its headroom a voice may swing over
 // A Doubler take's random wander: DERIVE_MS + DERIVE_PAR_CENT × detune ms, at most DERIVE_PART_MAX
 // of the take's delay.
@@ -53,7 +53,7 @@ double longueurCycle(int note, double longueurMesure);
 // -60 dB of the Flanger or Phaser loop at its feedback (percent), 0.1 s for everything else.
 double dureeQueue(int mode, float feedback);
 
-// LFO frequency in Hz when the rate follows the tempo (quarter notes per minute).
-double frequenceTempo(double tempo, int note, double longueurMesure);
+// LFO speed in Hz when the rate follows the tempo (quarter notes per minute).
+double vitesseTempo(double tempo, int note, double longueurMesure);
 
 } // namespace modulation

@@ -35,7 +35,7 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
     if (sonnent < 4)
         for (int k = 0; k < taille; ++k)
             for (int v = sonnent; v < 4; ++v) angles[k * 4 + v] = 0.0;
-    calcul->sinus(angles, sinus, 4 * taille);
+    noyaux->sinus(angles, sinus, 4 * taille);
     for (int v = 0; v < sonnent; ++v)
     {
         const int i = voix[v];
@@ -43,10 +43,10 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
         for (int k = 0; k < taille; ++k)
         {
             d = centreChorus[i] + amplitudeChorus[i] * sinus[k * 4 + v];
-            d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            d = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
             delais[k][i] = d;
         }
-        retards[i] = d;
+        derniersDelais[i] = d;
     }
 }
 
@@ -71,21 +71,21 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
         }
         for (int i = 0; i < 4; ++i) avancerHasard(i);
     }
-    calcul->cosinus(angles, cosinus, 4 * taille);
+    noyaux->cosinus(angles, cosinus, 4 * taille);
     for (int i = 0; i < 4; ++i)
     {
         if (!(actuels.gainVoix[i] > 0.0)) continue;
-        const double part = actuels.retardDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
+        const double part = actuels.delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
         double d = 0.0;
         for (int k = 0; k < taille; ++k)
         {
             const int j = k * 4 + i;
             const double derive = departs[j] + ecarts[j] * (0.5 - 0.5 * cosinus[j]);
             d = part + amplitudeDerive[i] * derive;
-            d = d < RETARD_MIN ? RETARD_MIN : std::min(d, plafond);
+            d = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
             delais[k][i] = d;
         }
-        retards[i] = d;
+        derniersDelais[i] = d;
     }
 }
 
@@ -103,14 +103,13 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p = lireDeuxCanaux(*calcul, gauches, droites, masque, ecriture, *noyau, delais[i]);
+            const Paire p = lireDeuxCanaux(*noyaux, gauches, droites, masque, ecriture, *noyau, delais[i]);
             const double s = lectureGauche[i] * p[0] + lectureDroite[i] * p[1];
             somme += s * Paire{panGauche[i], panDroite[i]} * gain;
         }
         else
         {
-            const double s =
-                lireUnCanal(*calcul, gauches, masque, ecriture, *noyau, delais[i]);
+            const double s = lireUnCanal(*noyaux, gauches, masque, ecriture, *noyau, delais[i]);
             somme[0] += s * panGauche[i] * gain;
         }
     }

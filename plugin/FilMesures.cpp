@@ -35,7 +35,7 @@ juce::var ModulationProcessor::FilMesures::mesures(float creteEntree, float cret
          {"mode", modulation::NOMS_MODES[static_cast<size_t>(mode)]},
          {"correlation", processeur.lesMesures.correlation.load()},
          {"mono", processeur.lesMesures.perteMono.load()},
-         {"rate", processeur.leMoteur.frequencePubliee.load(std::memory_order_relaxed)},
+         {"rate", processeur.leMoteur.vitessePubliee.load(std::memory_order_relaxed)},
          {"tempo", processeur.lesMesures.tempoHote.load()}});
 }
 

@@ -23,9 +23,9 @@ void elever(std::atomic<float>& crete, float valeur)
 }
 } // namespace
 
-void Mesures::preparer(double sampleRate)
+void Mesures::preparer(double echantillonnage)
 {
-    tailleBloc = std::max(1, juce::roundToInt(0.01 * sampleRate));
+    tailleBloc = std::max(1, juce::roundToInt(0.01 * echantillonnage));
     posBloc = 0;
     puissanceGauche = puissanceDroite = produitCroise = 0.0;
     lissage = 0.0327838995179941; // 1 - e^(-1/30)

@@ -16,7 +16,7 @@ public:
 
     // prepareToPlay: a period of 10 ms at that rate, starting now, and the smoothing afresh. The
     // published values and the rings stay.
-    void preparer(double sampleRate);
+    void preparer(double echantillonnage);
 
     // Audio thread, before the engine: the input peak over the processed channels.
     void mesurerEntree(const juce::AudioBuffer<float>& buffer, int canaux) noexcept;

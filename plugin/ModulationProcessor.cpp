@@ -30,7 +30,8 @@ ModulationProcessor::ModulationProcessor()
 
     // Runs on the Auto worker: the track name under the link member's lock, the host tempo only
     // once the host has given one.
-    controleurAuto.fonctionCalcul = [this](const juce::AudioBuffer<float>& enregistrement, double frequence)
+    controleurAuto.fonctionCalcul =
+        [this](const juce::AudioBuffer<float>& enregistrement, double echantillonnage)
     {
         juce::String piste;
         {
@@ -38,7 +39,7 @@ ModulationProcessor::ModulationProcessor()
             piste = membreLien.piste;
         }
         const double tempo = lesMesures.tempoRecu ? lesMesures.tempoHote.load() : 0.0;
-        return modulation::automod::calculer(enregistrement, frequence, piste, tempo,
+        return modulation::automod::calculer(enregistrement, echantillonnage, piste, tempo,
                                              lesMesures.tempsParMesure.load());
     };
 }
@@ -58,12 +59,12 @@ int ModulationProcessor::canauxTraites() const
     return std::clamp(getMainBusNumInputChannels(), 1, 2);
 }
 
-void ModulationProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+void ModulationProcessor::prepareToPlay(double echantillonnage, int maximumExpectedSamplesPerBlock)
 {
     // The capture first: clearing its megabytes would push the engine's memory out of the caches.
-    controleurAuto.preparerCapture(sampleRate, canauxTraites());
-    lesMesures.preparer(sampleRate);
-    leMoteur.preparer(sampleRate, maximumExpectedSamplesPerBlock, canauxTraites());
+    controleurAuto.preparerCapture(echantillonnage, canauxTraites());
+    lesMesures.preparer(echantillonnage);
+    leMoteur.preparer(echantillonnage, maximumExpectedSamplesPerBlock, canauxTraites());
     setLatencySamples(0);
     prechauffer();
 }

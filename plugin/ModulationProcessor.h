@@ -19,7 +19,7 @@ public:
     ~ModulationProcessor() override;
 
     const juce::String getName() const override { return "Ondeval"; }
-    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void prepareToPlay(double echantillonnage, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     void reset() override { leMoteur.remettreAZero(); }
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;

@@ -89,11 +89,11 @@ IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, 
         [&]
         {
             if (avecEmpreinte && controleur.fonctionCalcul)
-                controleur.fonctionCalcul = [calcul = controleur.fonctionCalcul,
-                                             empreinte](const juce::AudioBuffer<float>& audio, double fs)
+                controleur.fonctionCalcul = [calcul = controleur.fonctionCalcul, empreinte](
+                                                const juce::AudioBuffer<float>& audio, double echantillonnage)
                 {
-                    *empreinte = modulation::automod::ecouter(audio, fs);
-                    return calcul(audio, fs);
+                    *empreinte = modulation::automod::ecouter(audio, echantillonnage);
+                    return calcul(audio, echantillonnage);
                 };
             controleur.demarrer();
         });

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr double DUREE = 8.0;
 constexpr double PI = 3.14159265358979323846;
 
@@ -23,12 +23,12 @@ double hertz(int midi)
 void pincer(std::vector<double>& g, std::vector<double>& d, double debut, int note, double pan,
             std::mt19937& alea)
 {
-    const auto periode = static_cast<size_t>(FS / hertz(note));
+    const auto periode = static_cast<size_t>(ECHANTILLONNAGE / hertz(note));
     std::uniform_real_distribution<double> bruit(-1.0, 1.0);
     std::vector<double> corde(periode);
     for (auto& v : corde) v = bruit(alea);
-    const auto depart = static_cast<size_t>(debut * FS);
-    const size_t longueur = static_cast<size_t>(1.6 * FS);
+    const auto depart = static_cast<size_t>(debut * ECHANTILLONNAGE);
+    const size_t longueur = static_cast<size_t>(1.6 * ECHANTILLONNAGE);
     for (size_t i = 0, k = 0; i < longueur && depart + i < g.size(); ++i)
     {
         const size_t suivant = (k + 1) % periode;
@@ -48,13 +48,13 @@ void accord(std::vector<double>& g, std::vector<double>& d)
     double filtre[2] = {};
     for (size_t i = 0; i < g.size(); ++i)
     {
-        const double t = static_cast<double>(i) / FS;
+        const double t = static_cast<double>(i) / ECHANTILLONNAGE;
         const double enveloppe = std::min(1.0, t / 1.2) * std::min(1.0, (DUREE - t) / 0.8);
         double s[2] = {};
         for (int n = 0; n < 5; ++n)
             for (int c = 0; c < 2; ++c)
             {
-                phases[n][c] += hertz(notes[n]) * (c == 0 ? 0.998 : 1.002) / FS;
+                phases[n][c] += hertz(notes[n]) * (c == 0 ? 0.998 : 1.002) / ECHANTILLONNAGE;
                 phases[n][c] -= std::floor(phases[n][c]);
                 s[c] += 2.0 * phases[n][c] - 1.0;
             }
@@ -71,11 +71,12 @@ void voix(std::vector<double>& g, std::vector<double>& d)
     double etats[3][2] = {};
     double phase = 0.0;
     const double debut = 2.0, fin = 7.2;
-    for (auto i = static_cast<size_t>(debut * FS); i < static_cast<size_t>(fin * FS) && i < g.size(); ++i)
+    for (auto i = static_cast<size_t>(debut * ECHANTILLONNAGE);
+         i < static_cast<size_t>(fin * ECHANTILLONNAGE) && i < g.size(); ++i)
     {
-        const double t = static_cast<double>(i) / FS - debut;
+        const double t = static_cast<double>(i) / ECHANTILLONNAGE - debut;
         const double f0 = hertz(t < 2.5 ? 57 : 60) * (1.0 + 0.006 * std::sin(2 * PI * 5.2 * t));
-        phase += f0 / FS;
+        phase += f0 / ECHANTILLONNAGE;
         double impulsion = 0.0;
         if (phase >= 1.0)
         {
@@ -85,8 +86,8 @@ void voix(std::vector<double>& g, std::vector<double>& d)
         double sortie = 0.0;
         for (int f = 0; f < 3; ++f)
         {
-            const double r = std::exp(-PI * formants[f][1] / FS);
-            const double a1 = 2 * r * std::cos(2 * PI * formants[f][0] / FS), a2 = -r * r;
+            const double r = std::exp(-PI * formants[f][1] / ECHANTILLONNAGE);
+            const double a1 = 2 * r * std::cos(2 * PI * formants[f][0] / ECHANTILLONNAGE), a2 = -r * r;
             const double y = impulsion + a1 * etats[f][0] + a2 * etats[f][1];
             etats[f][1] = etats[f][0];
             etats[f][0] = y;
@@ -108,7 +109,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: ondeval-exemple OUT.wav [SECONDS]\n");
         return 2;
     }
-    const auto longueur = static_cast<size_t>(DUREE * FS);
+    const auto longueur = static_cast<size_t>(DUREE * ECHANTILLONNAGE);
     std::vector<double> g(longueur), d(longueur);
     std::mt19937 alea(1234);
     accord(g, d);
@@ -116,7 +117,7 @@ int main(int argc, char* argv[])
     for (int k = 0; k < 16; ++k) pincer(g, d, 0.25 + 0.45 * k, melodie[k], k % 2 == 0 ? -0.6 : 0.6, alea);
     voix(g, d);
 
-    const auto total = static_cast<size_t>(secondes * FS);
+    const auto total = static_cast<size_t>(secondes * ECHANTILLONNAGE);
     juce::AudioBuffer<float> tampon(2, static_cast<int>(total));
     double crete = 0.0, somme = 0.0;
     for (size_t i = 0; i < total; ++i)
@@ -132,7 +133,7 @@ int main(int argc, char* argv[])
     fichier.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> ecrivain(
-        wav.createWriterFor(fichier.createOutputStream().release(), FS, 2, 32, {}, 0));
+        wav.createWriterFor(fichier.createOutputStream().release(), ECHANTILLONNAGE, 2, 32, {}, 0));
     if (ecrivain == nullptr || !ecrivain->writeFromAudioSampleBuffer(tampon, 0, tampon.getNumSamples()))
     {
         std::fprintf(stderr, "ondeval-exemple: cannot write %s\n", argv[1]);

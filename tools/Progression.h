@@ -11,15 +11,15 @@
 // Renders shorter than this show nothing, so that they print what they print off a terminal.
 constexpr double SECONDES_AVANT_PROGRESSION = 1.0;
 
-// The line for `fait` of `total` frames at `frequence` after `secondes` of wall time: the
+// The line for `fait` of `total` frames at `echantillonnage` after `secondes` of wall time: the
 // percentage and the speed as a multiple of real time. Empty while nothing should show.
-std::string ligneProgression(juce::int64 fait, juce::int64 total, double frequence, double secondes);
+std::string ligneProgression(juce::int64 fait, juce::int64 total, double echantillonnage, double secondes);
 
 class Progression
 {
 public:
     // Shows nothing unless `flux` is a terminal.
-    Progression(juce::int64 total, double frequence, std::FILE* flux);
+    Progression(juce::int64 total, double echantillonnage, std::FILE* flux);
     ~Progression();
 
     void montrer(juce::int64 fait);
@@ -28,7 +28,7 @@ public:
 
 private:
     const juce::int64 total;
-    const double frequence;
+    const double echantillonnage;
     std::FILE* const flux;
     const bool terminal;
     const std::chrono::steady_clock::time_point debut = std::chrono::steady_clock::now();

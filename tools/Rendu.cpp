@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr double FREQUENCE_MAX = 768000.0;
+constexpr double ECHANTILLONNAGE_MAX = 768000.0;
 
 [[noreturn]] void erreur(const juce::String& texte)
 {
@@ -225,7 +225,7 @@ struct Rendu::Session
     juce::File entree, sortie;
     std::unique_ptr<juce::AudioFormatReader> lecteur;
     int canaux = 0;
-    double frequence = 0.0;
+    double echantillonnage = 0.0;
     std::unique_ptr<juce::TemporaryFile> temporaire;
     std::unique_ptr<juce::AudioFormatWriter> ecrivain;
     std::unique_ptr<TeteLecture> tete;
@@ -302,9 +302,9 @@ void Rendu::ouvrirFichiers(Session& s)
                " channels: only mono and stereo are supported");
     // A header may give any rate; beyond the highest in use, the engine's delay lines and the output
     // file's header (bytes per second in 32 bits) no longer hold it.
-    s.frequence = s.lecteur->sampleRate;
-    if (!(s.frequence > 0.0 && s.frequence <= FREQUENCE_MAX))
-        erreur("cannot read '" + options.entree + "': bad sample rate (" + juce::String(s.frequence) +
+    s.echantillonnage = s.lecteur->sampleRate;
+    if (!(s.echantillonnage > 0.0 && s.echantillonnage <= ECHANTILLONNAGE_MAX))
+        erreur("cannot read '" + options.entree + "': bad sample rate (" + juce::String(s.echantillonnage) +
                " Hz)");
 
     if (options.autoSeul) return;
@@ -315,7 +315,7 @@ void Rendu::ouvrirFichiers(Session& s)
     if (flux == nullptr) erreur("cannot write '" + options.sortie + "'");
     juce::WavAudioFormat wav;
     s.ecrivain.reset(
-        wav.createWriterFor(flux.get(), s.frequence, static_cast<unsigned>(s.canaux), 32, {}, 0));
+        wav.createWriterFor(flux.get(), s.echantillonnage, static_cast<unsigned>(s.canaux), 32, {}, 0));
     if (s.ecrivain == nullptr) erreur("cannot write '" + options.sortie + "'");
     flux.release(); // now owned by the writer
 }
@@ -333,11 +333,11 @@ void Rendu::preparerHote(Session& s)
     if (options.tempo)
     {
         s.tete = std::make_unique<TeteLecture>(*options.tempo, options.numerateur, options.denominateur,
-                                               options.lecture, s.frequence);
+                                               options.lecture, s.echantillonnage);
         p.setPlayHead(s.tete.get());
     }
-    p.setRateAndBufferSizeDetails(s.frequence, options.bloc);
-    p.prepareToPlay(s.frequence, options.bloc);
+    p.setRateAndBufferSizeDetails(s.echantillonnage, options.bloc);
+    p.prepareToPlay(s.echantillonnage, options.bloc);
 }
 
 void Rendu::signalerTroncature(Session& s)
@@ -365,7 +365,7 @@ bool Rendu::reglerParAuto(Session& s)
         return false;
     }
     std::printf("%s\n", issue.message.toRawUTF8());
-    p.prepareToPlay(s.frequence, options.bloc); // the render starts afresh, with Auto's values
+    p.prepareToPlay(s.echantillonnage, options.bloc); // the render starts afresh, with Auto's values
     return true;
 }
 
@@ -373,10 +373,10 @@ void Rendu::rendre(Session& s)
 {
     auto& p = *processeur;
     const int bloc = options.bloc, canaux = s.canaux;
-    const double frequence = s.frequence;
+    const double echantillonnage = s.echantillonnage;
     const double queue = options.queue ? *options.queue : p.getTailLengthSeconds();
     const juce::int64 longueurEntree = s.lecteur->lengthInSamples;
-    const juce::int64 total = longueurEntree + static_cast<juce::int64>(std::ceil(queue * frequence));
+    const juce::int64 total = longueurEntree + static_cast<juce::int64>(std::ceil(queue * echantillonnage));
 
     auto automations = options.automations;
     std::stable_sort(automations.begin(), automations.end(),
@@ -385,7 +385,7 @@ void Rendu::rendre(Session& s)
 
     juce::AudioBuffer<float> tampon(canaux, bloc);
     juce::MidiBuffer midi;
-    Progression progression(total, frequence, stderr);
+    Progression progression(total, echantillonnage, stderr);
     bool capture = options.captureEditeur.isEmpty();
     const auto capturer = [&]
     {
@@ -406,7 +406,7 @@ void Rendu::rendre(Session& s)
                             true, true);
 
         while (prochaine < automations.size() &&
-               static_cast<double>(pos) >= automations[prochaine].temps * frequence)
+               static_cast<double>(pos) >= automations[prochaine].temps * echantillonnage)
             poser(p, automations[prochaine++].reglage);
 
         if (s.tete) s.tete->placer(pos);
@@ -432,7 +432,7 @@ void Rendu::rendre(Session& s)
 
         if (options.tempsReel)
             std::this_thread::sleep_until(
-                debut + std::chrono::duration<double>(static_cast<double>(pos + n) / frequence));
+                debut + std::chrono::duration<double>(static_cast<double>(pos + n) / echantillonnage));
     }
     if (!capture) capturer(); // nothing to play
     progression.effacer();
@@ -445,5 +445,5 @@ void Rendu::rendre(Session& s)
 
     const double rms = total > 0 ? std::sqrt(somme / static_cast<double>(total * canaux)) : 0.0;
     std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS\n", s.sortie.getFileName().toRawUTF8(),
-                static_cast<double>(total) / frequence, enDecibels(crete), enDecibels(rms));
+                static_cast<double>(total) / echantillonnage, enDecibels(crete), enDecibels(rms));
 }

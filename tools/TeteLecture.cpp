@@ -1,8 +1,8 @@
 #include "tools/TeteLecture.h"
 
-TeteLecture::TeteLecture(double tempoHote, int num, int den, bool lecture, double frequenceEchantillonnage)
+TeteLecture::TeteLecture(double tempoHote, int num, int den, bool lecture, double echantillonnageHote)
     : tempo(tempoHote), numerateur(num), denominateur(den), enLecture(lecture),
-      frequence(frequenceEchantillonnage)
+      echantillonnage(echantillonnageHote)
 {
 }
 
@@ -12,8 +12,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TeteLecture::getPosition() con
     info.setBpm(tempo);
     info.setTimeSignature(TimeSignature{numerateur, denominateur});
     info.setTimeInSamples(position);
-    info.setTimeInSeconds(static_cast<double>(position) / frequence);
-    info.setPpqPosition(static_cast<double>(position) * tempo / 60.0 / frequence);
+    info.setTimeInSeconds(static_cast<double>(position) / echantillonnage);
+    info.setPpqPosition(static_cast<double>(position) * tempo / 60.0 / echantillonnage);
     info.setIsPlaying(enLecture);
     return info;
 }

@@ -6,7 +6,7 @@
 class TeteLecture : public juce::AudioPlayHead
 {
 public:
-    TeteLecture(double tempo, int numerateur, int denominateur, bool enLecture, double frequence);
+    TeteLecture(double tempo, int numerateur, int denominateur, bool enLecture, double echantillonnage);
 
     void placer(juce::int64 echantillons) { position = echantillons; }
     juce::Optional<PositionInfo> getPosition() const override;
@@ -15,6 +15,6 @@ private:
     double tempo;
     int numerateur, denominateur;
     bool enLecture;
-    double frequence;
+    double echantillonnage;
     juce::int64 position = 0;
 };

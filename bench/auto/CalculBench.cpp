@@ -6,19 +6,19 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 // Six seconds of stereo: decaying plucked notes with some noise, the right channel a little apart.
 const juce::AudioBuffer<float>& passage()
 {
     static const auto b = []
     {
-        const int n = static_cast<int>(6.0 * FS);
+        const int n = static_cast<int>(6.0 * ECHANTILLONNAGE);
         juce::AudioBuffer<float> a(2, n);
         juce::Random hasard(7);
         for (int i = 0; i < n; ++i)
         {
-            const double t = i / FS;
+            const double t = i / ECHANTILLONNAGE;
             const double note = std::fmod(t, 0.3);
             const double f = 220.0 * std::pow(2.0, static_cast<int>(t / 0.3) % 5 / 12.0);
             const double v = 0.4 * std::exp(-note / 0.12) * std::sin(2.0 * M_PI * f * note);
@@ -36,7 +36,7 @@ void calculer(benchmark::State& etat, const char* piste)
     const auto& audio = passage();
     for (auto _ : etat)
     {
-        auto r = modulation::automod::calculer(audio, FS, piste, 120.0, 4.0);
+        auto r = modulation::automod::calculer(audio, ECHANTILLONNAGE, piste, 120.0, 4.0);
         benchmark::DoNotOptimize(r);
         if (r.erreur.isNotEmpty()) etat.SkipWithError(r.erreur.toRawUTF8());
     }
@@ -44,7 +44,7 @@ void calculer(benchmark::State& etat, const char* piste)
 
 void ecouter(benchmark::State& etat)
 {
-    for (auto _ : etat) benchmark::DoNotOptimize(modulation::automod::ecouter(passage(), FS));
+    for (auto _ : etat) benchmark::DoNotOptimize(modulation::automod::ecouter(passage(), ECHANTILLONNAGE));
 }
 } // namespace
 

@@ -10,25 +10,25 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int BLOC = 512;
 
 // A prepared instance that has played two seconds of a chord, so rings and meters hold values.
 std::unique_ptr<ModulationProcessor> instanceJouee(float mode)
 {
     auto p = std::make_unique<ModulationProcessor>();
-    p->setPlayConfigDetails(2, 2, FS, BLOC);
-    p->prepareToPlay(FS, BLOC);
+    p->setPlayConfigDetails(2, 2, ECHANTILLONNAGE, BLOC);
+    p->prepareToPlay(ECHANTILLONNAGE, BLOC);
     auto& arbre = p->arbre();
     auto* parametre = arbre.getParameter("mode");
     parametre->setValueNotifyingHost(parametre->convertTo0to1(mode));
     juce::AudioBuffer<float> b(2, BLOC);
     juce::MidiBuffer midi;
-    for (int bloc = 0, n = 0; bloc < static_cast<int>(2 * FS / BLOC); ++bloc)
+    for (int bloc = 0, n = 0; bloc < static_cast<int>(2 * ECHANTILLONNAGE / BLOC); ++bloc)
     {
         for (int i = 0; i < BLOC; ++i, ++n)
         {
-            const double t = n / FS;
+            const double t = n / ECHANTILLONNAGE;
             const float v =
                 static_cast<float>(0.2 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277 * t)));
             b.setSample(0, i, v);

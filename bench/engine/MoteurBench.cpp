@@ -28,7 +28,7 @@ namespace
 using modulation::Moteur;
 using modulation::Reglages;
 
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int BLOC = 480;
 constexpr int LONGUEUR = 48000; // one second of source, looped
 
@@ -41,7 +41,7 @@ struct Source
         std::uniform_real_distribution<float> bruit(-0.05f, 0.05f);
         for (int i = 0; i < LONGUEUR; ++i)
         {
-            const double t = i / FS;
+            const double t = i / ECHANTILLONNAGE;
             g.push_back(static_cast<float>(0.3 * std::sin(2.0 * M_PI * 220.0 * t) +
                                            0.1 * std::sin(2.0 * M_PI * 1870.0 * t)) +
                         bruit(gen));
@@ -64,7 +64,8 @@ void compteurs(benchmark::State& etat)
     const auto echantillons = static_cast<double>(etat.iterations()) * BLOC;
     etat.counters["par_echantillon"] =
         benchmark::Counter(echantillons, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    etat.counters["temps_reel"] = benchmark::Counter(echantillons / FS, benchmark::Counter::kIsRate);
+    etat.counters["temps_reel"] =
+        benchmark::Counter(echantillons / ECHANTILLONNAGE, benchmark::Counter::kIsRate);
 }
 
 // Settings that keep every smoothed value on the move: they change a little every block.
@@ -85,7 +86,7 @@ Reglages glissants(Reglages r, long bloc)
 void lancer(benchmark::State& etat, const Reglages& base, bool glisse)
 {
     auto moteur = std::make_unique<Moteur>();
-    moteur->preparer(FS, BLOC, 2);
+    moteur->preparer(ECHANTILLONNAGE, BLOC, 2);
     std::vector<float> g(BLOC), d(BLOC);
     float* canaux[2] = {g.data(), d.data()};
     const Source& s = source();
@@ -152,7 +153,7 @@ BENCHMARK(Phaser)->ArgName("fixe0_balaye1_glisse2")->Arg(0)->Arg(1)->Arg(2);
 void Queue(benchmark::State& etat)
 {
     auto moteur = std::make_unique<Moteur>();
-    moteur->preparer(FS, BLOC, 2);
+    moteur->preparer(ECHANTILLONNAGE, BLOC, 2);
     Reglages r = reglages(static_cast<int>(etat.range(0)));
     r.feedback = 95.0f;
     r.mix = 100.0f;
@@ -204,8 +205,8 @@ void Rechauffe(benchmark::State& etat)
     const Reglages r = reglages(0, static_cast<int>(etat.range(0)));
     auto avec = std::make_unique<Moteur>();
     auto sans = std::make_unique<Moteur>();
-    avec->preparer(FS, BLOC, 2);
-    sans->preparer(FS, BLOC, 2);
+    avec->preparer(ECHANTILLONNAGE, BLOC, 2);
+    sans->preparer(ECHANTILLONNAGE, BLOC, 2);
     std::vector<float> ga(TAILLE), da(TAILLE), gs(TAILLE), ds(TAILLE);
     const Source& s = source();
     long groupe = 0;
@@ -300,11 +301,11 @@ BENCHMARK(Rechauffe)->ArgName("voix")->Arg(2)->Arg(4);
 void PreparerAutre(benchmark::State& etat)
 {
     auto premier = std::make_unique<Moteur>();
-    premier->preparer(FS, BLOC, 2);
+    premier->preparer(ECHANTILLONNAGE, BLOC, 2);
     for (auto _ : etat)
     {
         auto autre = std::make_unique<Moteur>();
-        autre->preparer(FS, BLOC, 2);
+        autre->preparer(ECHANTILLONNAGE, BLOC, 2);
         benchmark::DoNotOptimize(autre.get());
     }
 }

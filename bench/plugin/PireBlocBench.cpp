@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int BLOC = 64;
 constexpr int SECONDES = 60;
 constexpr double TEMPO = 120.0;
@@ -34,7 +34,7 @@ struct Tete : juce::AudioPlayHead
         PositionInfo info;
         info.setBpm(TEMPO);
         info.setTimeInSamples(position);
-        info.setPpqPosition(static_cast<double>(position) / FS * TEMPO / 60.0);
+        info.setPpqPosition(static_cast<double>(position) / ECHANTILLONNAGE * TEMPO / 60.0);
         info.setTimeSignature(TimeSignature{4, 4});
         info.setIsPlaying(true);
         return info;
@@ -64,7 +64,7 @@ void poser(juce::AudioProcessorValueTreeState& arbre, const char* id, double pla
 
 void automatiser(juce::AudioProcessorValueTreeState& arbre, long bloc)
 {
-    const double t = static_cast<double>(bloc) * BLOC / FS;
+    const double t = static_cast<double>(bloc) * BLOC / ECHANTILLONNAGE;
     const auto onde = [t](double f, double centre, double ampleur)
     { return centre + ampleur * std::sin(2.0 * M_PI * f * t); };
     poser(arbre, "rate", onde(0.21, 2.0, 1.8));
@@ -95,7 +95,7 @@ double quantile(std::vector<double> v, double q)
 // each block's CPU seconds and adds its faults up.
 std::vector<double> session(long& fautesTotal, long& fautesPremier, bool& autoApplique)
 {
-    const long blocs = static_cast<long>(SECONDES * FS) / BLOC;
+    const long blocs = static_cast<long>(SECONDES * ECHANTILLONNAGE) / BLOC;
     const long blocEtat = blocs / 2; // the saved state comes back once, half-way
     const long blocAuto = blocs / 6; // Auto starts listening at 10 s
     constexpr int DELAI_MS = 5000;
@@ -103,7 +103,7 @@ std::vector<double> session(long& fautesTotal, long& fautesPremier, bool& autoAp
     auto p = std::make_unique<ModulationProcessor>();
     Tete tete;
     p->setPlayHead(&tete);
-    p->setPlayConfigDetails(2, 2, FS, BLOC);
+    p->setPlayConfigDetails(2, 2, ECHANTILLONNAGE, BLOC);
     juce::MemoryBlock sauve;
     p->getStateInformation(sauve);
     auto& controleur = p->autoReglage();
@@ -116,19 +116,20 @@ std::vector<double> session(long& fautesTotal, long& fautesPremier, bool& autoAp
             juce::AudioBuffer<float> b(2, BLOC);
             juce::MidiBuffer midi;
             juce::Random hasard(5);
-            p->prepareToPlay(FS, BLOC);
+            p->prepareToPlay(ECHANTILLONNAGE, BLOC);
             for (long k = 0; k < blocs; ++k)
             {
                 automatiser(p->arbre(), k);
                 // The host's and the user's calls, made on the message thread between two blocks.
                 if (k == blocEtat)
-                    surFilMessages([&] { p->setStateInformation(sauve.getData(), static_cast<int>(sauve.getSize())); },
-                                   DELAI_MS);
+                    surFilMessages(
+                        [&] { p->setStateInformation(sauve.getData(), static_cast<int>(sauve.getSize())); },
+                        DELAI_MS);
                 if (k == blocAuto) surFilMessages([&] { controleur.demarrer(); }, DELAI_MS);
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < BLOC; ++i)
                     {
-                        const double t = static_cast<double>(k * BLOC + i) / FS;
+                        const double t = static_cast<double>(k * BLOC + i) / ECHANTILLONNAGE;
                         b.setSample(c, i,
                                     static_cast<float>(0.3 * std::sin(2.0 * M_PI * (220.0 + 110.0 * c) * t) +
                                                        0.1 * (hasard.nextFloat() - 0.5f)));
@@ -152,7 +153,8 @@ std::vector<double> session(long& fautesTotal, long& fautesPremier, bool& autoAp
     audio.join();
     // The computation may end after the last block: its application is still waited for.
     const auto limite = juce::Time::getMillisecondCounter() + DELAI_MS;
-    while (controleur.etat != kerbane::autoreglage::Auto::applique && juce::Time::getMillisecondCounter() < limite)
+    while (controleur.etat != kerbane::autoreglage::Auto::applique &&
+           juce::Time::getMillisecondCounter() < limite)
         messages->runDispatchLoopUntil(5);
     autoApplique = controleur.etat == kerbane::autoreglage::Auto::applique;
     p->setPlayHead(nullptr);
@@ -194,7 +196,8 @@ void PireBloc(benchmark::State& etat)
         etat.counters["p99.9_us"] = 1e6 * quantile(p999, 0.5);
         etat.counters["max_us"] = 1e6 * quantile(maxima, 0.5);
         etat.counters["recurrent_us"] = 1e6 * *pire;
-        etat.counters["recurrent_a_s"] = static_cast<double>((pire - recurrent.begin()) * BLOC) / FS;
+        etat.counters["recurrent_a_s"] =
+            static_cast<double>((pire - recurrent.begin()) * BLOC) / ECHANTILLONNAGE;
         etat.counters["recurrent_sur_mediane"] = *pire / mediane;
         etat.counters["premier_us"] = 1e6 * quantile(premiers, 0.5);
         etat.counters["fautes"] = static_cast<double>(fautesTotal);

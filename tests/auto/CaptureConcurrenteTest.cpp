@@ -23,17 +23,19 @@ constexpr int BLOC = 32;
 // The audio thread writes sample k as 1 + k % TOUR on the left, its opposite on the right: exact
 // in float, never silent, and a block starts where (value - 1) is a multiple of BLOC.
 constexpr std::int64_t TOUR = 1 << 20;
-constexpr std::array<double, 2> FREQUENCES{8000.0, 12000.0};
+constexpr std::array<double, 2> ECHANTILLONNAGES{8000.0, 12000.0};
 constexpr int DELAI_MS = 20000;
 
 // Empty when `b` is what one listening can have recorded from that audio thread: a run of
 // consecutive samples from the start of a block, both channels, at most six seconds.
-std::string defaut(const juce::AudioBuffer<float>& b, double fs)
+std::string defaut(const juce::AudioBuffer<float>& b, double echantillonnage)
 {
-    if (fs != FREQUENCES[0] && fs != FREQUENCES[1]) return "rate " + std::to_string(fs);
+    if (echantillonnage != ECHANTILLONNAGES[0] && echantillonnage != ECHANTILLONNAGES[1])
+        return "rate " + std::to_string(echantillonnage);
     if (b.getNumChannels() != 2) return std::to_string(b.getNumChannels()) + " channels";
     const int n = b.getNumSamples();
-    if (n > static_cast<int>(6.0 * fs)) return std::to_string(n) + " samples at " + std::to_string(fs);
+    if (n > static_cast<int>(6.0 * echantillonnage))
+        return std::to_string(n) + " samples at " + std::to_string(echantillonnage);
     for (int i = 0; i < n; ++i)
     {
         const float g = b.getSample(0, i);
@@ -56,14 +58,14 @@ std::string defaut(const juce::AudioBuffer<float>& b, double fs)
 TEST(CaptureConcurrente, EveryRecordingIsARunOfWrittenBlocks)
 {
     Auto a;
-    a.preparerCapture(FREQUENCES[0], 2);
+    a.preparerCapture(ECHANTILLONNAGES[0], 2);
 
     std::mutex verrou; // what the worker found
     std::vector<std::string> defauts;
     int pleins = 0, vides = 0;
-    a.fonctionCalcul = [&](const juce::AudioBuffer<float>& b, double fs)
+    a.fonctionCalcul = [&](const juce::AudioBuffer<float>& b, double echantillonnage)
     {
-        const auto d = defaut(b, fs);
+        const auto d = defaut(b, echantillonnage);
         const std::lock_guard<std::mutex> garde(verrou);
         if (!d.empty()) defauts.push_back(d);
         ++(b.getNumSamples() > 0 ? pleins : vides);
@@ -71,7 +73,7 @@ TEST(CaptureConcurrente, EveryRecordingIsARunOfWrittenBlocks)
     };
 
     std::atomic<bool> fin{false};
-    std::atomic<int> rang{0}; // index into FREQUENCES of the rate the host prepares for
+    std::atomic<int> rang{0}; // index into ECHANTILLONNAGES of the rate the host prepares for
     std::atomic<int> preparations{0};
     std::thread audio(
         [&]
@@ -94,7 +96,7 @@ TEST(CaptureConcurrente, EveryRecordingIsARunOfWrittenBlocks)
         {
             while (!fin)
             {
-                a.preparerCapture(FREQUENCES[static_cast<size_t>(rang.load())], 2);
+                a.preparerCapture(ECHANTILLONNAGES[static_cast<size_t>(rang.load())], 2);
                 ++preparations;
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }

@@ -14,7 +14,7 @@ using kerbane::autoreglage::Resultat;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int DELAI_MS = 20000;
 
 const juce::String PAS_PRET =
@@ -27,17 +27,17 @@ const juce::String RIEN_ENTENDU = juce::String::fromUTF8(
 struct Enregistrement
 {
     juce::AudioBuffer<float> audio;
-    double fs = 0.0;
+    double echantillonnage = 0.0;
 };
 
 // A compute function that keeps a copy of the recording, then computes with `suite` if given.
 Auto::FonctionCalcul garder(std::shared_ptr<Enregistrement> e, Auto::FonctionCalcul suite = {})
 {
-    return [e, suite](const juce::AudioBuffer<float>& b, double fs)
+    return [e, suite](const juce::AudioBuffer<float>& b, double echantillonnage)
     {
         e->audio.makeCopyOf(b);
-        e->fs = fs;
-        return suite ? suite(b, fs) : Resultat{};
+        e->echantillonnage = echantillonnage;
+        return suite ? suite(b, echantillonnage) : Resultat{};
     };
 }
 
@@ -56,13 +56,12 @@ class Controleur : public ::testing::Test
 protected:
     std::unique_ptr<ModulationProcessor> p;
     // Decaying notes without gaps: every block is audible. It outlasts the six seconds of the capture.
-    const juce::AudioBuffer<float> musique = essai::notes(FS, 8.0, 0.0, 0.25, 0.25, 0.08, 660.0, 0.5f);
+    const juce::AudioBuffer<float> musique =
+        essai::notes(ECHANTILLONNAGE, 8.0, 0.0, 0.25, 0.25, 0.08, 660.0, 0.5f);
 
     void SetUp() override
     {
-        ASSERT_TRUE(essai::surMessages(
-            [this]
-            { p = std::make_unique<ModulationProcessor>(); }));
+        ASSERT_TRUE(essai::surMessages([this] { p = std::make_unique<ModulationProcessor>(); }));
     }
     void TearDown() override
     {
@@ -71,9 +70,9 @@ protected:
 
     Auto& a() { return p->autoReglage(); }
 
-    void preparer(double fs, int canaux = 2, int bloc = 512)
+    void preparer(double echantillonnage, int canaux = 2, int bloc = 512)
     {
-        ASSERT_TRUE(essai::preparer(*p, fs, canaux, bloc));
+        ASSERT_TRUE(essai::preparer(*p, echantillonnage, canaux, bloc));
     }
 
     // The host's audio thread: `n` samples of `source` from `debut`, in blocks, processed in place.
@@ -134,7 +133,7 @@ TEST_F(Controleur, StartIsRefusedUntilPreparedWithAComputeFunction)
     EXPECT_EQ(a().messageActuel(), PAS_PRET);
     EXPECT_FALSE(minuterie());
 
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     EXPECT_EQ(a().longueurCapture(), 288000);
     auto calcul = a().fonctionCalcul;
     remplacerCalcul({});
@@ -152,7 +151,7 @@ TEST_F(Controleur, StartIsRefusedUntilPreparedWithAComputeFunction)
 
 TEST_F(Controleur, LoudInputIsAppliedThenRevertedExactly)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     nommerPiste("Drums");
     regler("mode", 2);
     regler("rate", 3.37f);
@@ -180,7 +179,7 @@ TEST_F(Controleur, LoudInputIsAppliedThenRevertedExactly)
     // The worker got the input as it arrived, before the engine processed the blocks.
     ASSERT_EQ(vu->audio.getNumSamples(), 288000);
     ASSERT_EQ(vu->audio.getNumChannels(), 2);
-    EXPECT_EQ(vu->fs, FS);
+    EXPECT_EQ(vu->echantillonnage, ECHANTILLONNAGE);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 288000; i += 997)
             ASSERT_EQ(vu->audio.getSample(c, i), musique.getSample(c, i)) << c << " " << i;
@@ -221,7 +220,7 @@ TEST_F(Controleur, ComputeFunctionTakesTheHostTempoAndBarLength)
         }
     } tete;
     p->setPlayHead(&tete);
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     nommerPiste("  Kick In ");
     cliquer();
     jouer(musique, 0, 288000);
@@ -237,7 +236,7 @@ TEST_F(Controleur, ComputeFunctionTakesTheHostTempoAndBarLength)
 
 TEST_F(Controleur, ClickWhileListeningStops)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     cliquer();
     jouer(musique, 0, 48000);
     EXPECT_EQ(a().ecrits, 48000);
@@ -252,7 +251,7 @@ TEST_F(Controleur, ClickWhileListeningStops)
 
 TEST_F(Controleur, ClickWhileComputingChangesNothing)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     auto libre = std::make_shared<juce::WaitableEvent>();
     remplacerCalcul(
         [libre](const juce::AudioBuffer<float>&, double)
@@ -276,7 +275,7 @@ TEST_F(Controleur, ClickWhileComputingChangesNothing)
 
 TEST_F(Controleur, SampleRateChangeWhileListeningDisarmsTheCapture)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     cliquer();
     jouer(musique, 0, 48000);
     EXPECT_EQ(a().ecrits, 48000);
@@ -303,7 +302,7 @@ TEST_F(Controleur, SampleRateChangeWhileListeningDisarmsTheCapture)
 
 TEST_F(Controleur, ClearedAndQuietBlocksDoNotCount)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     cliquer();
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> bloc(2, 512);
@@ -330,13 +329,13 @@ TEST_F(Controleur, ClearedAndQuietBlocksDoNotCount)
 
 TEST_F(Controleur, TimeLimitComputesOnWhatWasHeard)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     std::atomic<int> longueur{0};
     remplacerCalcul(
-        [&longueur](const juce::AudioBuffer<float>& b, double fs)
+        [&longueur](const juce::AudioBuffer<float>& b, double echantillonnage)
         {
             longueur = b.getNumSamples();
-            EXPECT_EQ(fs, FS);
+            EXPECT_EQ(echantillonnage, ECHANTILLONNAGE);
             return Resultat{{{"depth", 12.0f}}, "court", {}};
         });
 
@@ -361,7 +360,7 @@ TEST_F(Controleur, TimeLimitComputesOnWhatWasHeard)
 
 TEST_F(Controleur, FailedComputationsChangeNoParameter)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     struct Cas
     {
         Auto::FonctionCalcul calcul;
@@ -393,7 +392,7 @@ TEST_F(Controleur, FailedComputationsChangeNoParameter)
 
 TEST_F(Controleur, UnknownIdsAreSkipped)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     remplacerCalcul(
         [](const juce::AudioBuffer<float>&, double) {
             return Resultat{{{"inconnu", 5.0f}, {"mix", 33.0f}, {"coupeBas", 5000.0f}}, "partiel", {}};
@@ -414,7 +413,7 @@ TEST_F(Controleur, UnknownIdsAreSkipped)
 
 TEST_F(Controleur, DestroyingTheProcessorJoinsTheWorker)
 {
-    preparer(FS);
+    preparer(ECHANTILLONNAGE);
     // The worker ends only once the destruction has begun, however slow the machine.
     auto destruction = std::make_shared<juce::WaitableEvent>(true);
     auto fini = std::make_shared<std::atomic<bool>>(false);
@@ -449,7 +448,7 @@ TEST(ControleurSeul, MonoInputFillsBothChannels)
     const auto enregistrer = [](int canaux, const juce::AudioBuffer<float>& entree)
     {
         Auto a;
-        a.preparerCapture(FS, canaux);
+        a.preparerCapture(ECHANTILLONNAGE, canaux);
         auto vu = std::make_shared<Enregistrement>();
         a.fonctionCalcul = garder(vu);
         EXPECT_TRUE(essai::surMessages([&] { a.demarrer(); }));
@@ -460,7 +459,7 @@ TEST(ControleurSeul, MonoInputFillsBothChannels)
         return vu->audio;
     };
 
-    const auto mono = essai::notes(FS, 2.5, 0.0, 0.1, 0.05, 0.02, 440.0, 0.5f, 1);
+    const auto mono = essai::notes(ECHANTILLONNAGE, 2.5, 0.0, 0.1, 0.05, 0.02, 440.0, 0.5f, 1);
     const auto deux = enregistrer(2, mono);
     ASSERT_EQ(deux.getNumChannels(), 2);
     ASSERT_EQ(deux.getNumSamples(), mono.getNumSamples());
@@ -471,7 +470,7 @@ TEST(ControleurSeul, MonoInputFillsBothChannels)
     }
 
     // A capture prepared for one channel takes the first channel of a stereo block.
-    auto stereo = essai::sinus(FS, 100000, 440.0, 0.5f);
+    auto stereo = essai::sinus(ECHANTILLONNAGE, 100000, 440.0, 0.5f);
     stereo.applyGain(1, 0, 100000, 0.5f);
     const auto un = enregistrer(1, stereo);
     ASSERT_EQ(un.getNumChannels(), 1);
@@ -482,11 +481,11 @@ TEST(ControleurSeul, MonoInputFillsBothChannels)
 TEST(ControleurSeul, CaptureDoesNotAllocate)
 {
     Auto a;
-    a.preparerCapture(FS, 2);
+    a.preparerCapture(ECHANTILLONNAGE, 2);
     a.fonctionCalcul = [](const juce::AudioBuffer<float>&, double) { return Resultat{}; };
     ASSERT_TRUE(essai::surMessages([&] { a.demarrer(); }));
-    const auto stereo = essai::sinus(FS, 512, 440.0, 0.5f);
-    const auto mono = essai::sinus(FS, 512, 440.0, 0.5f, 1);
+    const auto stereo = essai::sinus(ECHANTILLONNAGE, 512, 440.0, 0.5f);
+    const auto mono = essai::sinus(ECHANTILLONNAGE, 512, 440.0, 0.5f, 1);
     juce::AudioBuffer<float> silence(2, 512);
     silence.clear();
     {

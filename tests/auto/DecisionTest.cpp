@@ -12,7 +12,7 @@ using automod::Empreinte;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 Empreinte empreinte(double nps, double grave, double medium, double aigu, double chute, double active,
                     double flux, double attaques)
@@ -41,7 +41,7 @@ float valeur(const kerbane::autoreglage::Resultat& r, const char* id)
 // Two seconds of a steady mid-range tone: loud enough, and its name decides in these tests.
 const juce::AudioBuffer<float>& deuxSecondes()
 {
-    static const auto b = essai::sinus(FS, 96000, 440.0, 0.3f);
+    static const auto b = essai::sinus(ECHANTILLONNAGE, 96000, 440.0, 0.3f);
     return b;
 }
 } // namespace
@@ -89,7 +89,7 @@ TEST(Decision, NoteChoiceAt120In44)
                        {automod::batterie, "2 bars"}, {automod::effets, "2 bars"}};
     for (const auto& c : cas)
     {
-        const double cible = automod::PREREGLES[static_cast<size_t>(c.profil)].cadence;
+        const double cible = automod::PREREGLES[static_cast<size_t>(c.profil)].vitesse;
         EXPECT_STREQ(modulation::NOMS_NOTES[static_cast<size_t>(automod::choisirNote(120.0, 4.0, cible))],
                      c.note)
             << automod::PREREGLES[static_cast<size_t>(c.profil)].libelle;
@@ -157,32 +157,32 @@ TEST(Decision, WetLevelSkipsTheEngineStartUp)
     auto debutSeul = essai::bruit(24000, 0.5f);
     debutSeul.clear(0, 2880, 24000 - 2880);
     debutSeul.clear(1, 2880, 24000 - 2880);
-    EXPECT_EQ(automod::niveauHumide(debutSeul, FS, r), 0.0);
+    EXPECT_EQ(automod::niveauHumide(debutSeul, ECHANTILLONNAGE, r), 0.0);
     // The measurement is wet only whatever the Mix asked for, and a doubled take is about as loud.
     const auto bruit = essai::bruit(96000, 0.3f);
     r.mix = 0.0f;
-    const double sansMix = automod::niveauHumide(bruit, FS, r);
+    const double sansMix = automod::niveauHumide(bruit, ECHANTILLONNAGE, r);
     r.mix = 100.0f;
-    EXPECT_EQ(automod::niveauHumide(bruit, FS, r), sansMix);
+    EXPECT_EQ(automod::niveauHumide(bruit, ECHANTILLONNAGE, r), sansMix);
     EXPECT_GT(sansMix, -12.0);
     EXPECT_LT(sansMix, 6.0);
 }
 
 TEST(Decision, SoundCheck)
 {
-    const auto vide = automod::calculer(juce::AudioBuffer<float>(2, 0), FS, "Drums", 120.0, 4.0);
+    const auto vide = automod::calculer(juce::AudioBuffer<float>(2, 0), ECHANTILLONNAGE, "Drums", 120.0, 4.0);
     EXPECT_EQ(vide.erreur, "je n'ai rien entendu");
     EXPECT_TRUE(vide.reglages.empty());
-    EXPECT_TRUE(
-        automod::calculer(juce::AudioBuffer<float>(0, 1000), FS, "Drums", 120.0, 4.0).erreur.isNotEmpty());
+    EXPECT_TRUE(automod::calculer(juce::AudioBuffer<float>(0, 1000), ECHANTILLONNAGE, "Drums", 120.0, 4.0)
+                    .erreur.isNotEmpty());
 
     // Exactly 100 active frames pass, 99 do not.
     for (const int actives : {100, 99})
     {
-        auto b = essai::sinus(FS, 3 * 48000, 440.0, 0.3f);
+        auto b = essai::sinus(ECHANTILLONNAGE, 3 * 48000, 440.0, 0.3f);
         b.clear(0, actives * 480, b.getNumSamples() - actives * 480);
         b.clear(1, actives * 480, b.getNumSamples() - actives * 480);
-        const auto r = automod::calculer(b, FS, "Drums", 120.0, 4.0);
+        const auto r = automod::calculer(b, ECHANTILLONNAGE, "Drums", 120.0, 4.0);
         if (actives == 100)
         {
             EXPECT_TRUE(r.erreur.isEmpty()) << r.erreur;
@@ -199,11 +199,11 @@ TEST(Decision, SoundCheck)
 
 TEST(Decision, SummaryExamples)
 {
-    const auto batterie = automod::calculer(deuxSecondes(), FS, "Drums", 120.0, 4.0);
+    const auto batterie = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, "Drums", 120.0, 4.0);
     EXPECT_EQ(batterie.resume,
               juce::String::fromUTF8("Batterie (nom de la piste) à 120 BPM : Flanger lent — Rate 2 "
                                      "bars (0,25 Hz), Depth 60 %, Feedback 40 %, Mix 25 %"));
-    const auto effets = automod::calculer(deuxSecondes(), FS, "Riser FX", 0.0, 4.0);
+    const auto effets = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, "Riser FX", 0.0, 4.0);
     EXPECT_EQ(effets.resume,
               juce::String::fromUTF8("Effets (nom de la piste) (tempo inconnu) : Phaser — Rate 0,25 "
                                      "Hz, Depth 70 %, Feedback 45 %, Mix 50 %"));
@@ -211,7 +211,7 @@ TEST(Decision, SummaryExamples)
 
 TEST(Decision, ValuesInOrder)
 {
-    const auto r = automod::calculer(deuxSecondes(), FS, "Guitar", 0.0, 4.0);
+    const auto r = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, "Guitar", 0.0, 4.0);
     ASSERT_TRUE(r.erreur.isEmpty());
     const char* ordre[] = {"mode",   "sync",    "rate",      "note",     "depth", "feedback", "voix",
                            "detune", "largeur", "coupeHaut", "coupeBas", "mix",   "sortie",   "delaiChorus"};
@@ -229,7 +229,7 @@ TEST(Decision, ValuesInOrder)
         << r.resume;
 
     // With a tempo the LFO is synced to the chosen note and the rate stays at its default.
-    const auto synchro = automod::calculer(deuxSecondes(), FS, "Guitar", 120.0, 4.0);
+    const auto synchro = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, "Guitar", 120.0, 4.0);
     EXPECT_EQ(valeur(synchro, "sync"), 1.0f);
     EXPECT_EQ(valeur(synchro, "rate"), 0.8f);
     EXPECT_EQ(valeur(synchro, "note"), 8.0f);
@@ -243,7 +243,7 @@ TEST(Decision, DoublerProfilesNeverSync)
     for (const char* nom : {"Lead Vocal", "Rap", "Choir"})
         for (const double tempo : {0.0, 120.0})
         {
-            const auto r = automod::calculer(deuxSecondes(), FS, nom, tempo, 4.0);
+            const auto r = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, nom, tempo, 4.0);
             ASSERT_TRUE(r.erreur.isEmpty()) << nom;
             EXPECT_EQ(valeur(r, "mode"), 3.0f) << nom;
             EXPECT_EQ(valeur(r, "sync"), 0.0f) << nom;
@@ -255,7 +255,7 @@ TEST(Decision, DoublerProfilesNeverSync)
             EXPECT_FALSE(r.resume.contains("BPM")) << r.resume;
             EXPECT_FALSE(r.resume.contains("tempo")) << r.resume;
         }
-    const auto choeurs = automod::calculer(deuxSecondes(), FS, "Choir", 120.0, 4.0);
+    const auto choeurs = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, "Choir", 120.0, 4.0);
     EXPECT_TRUE(choeurs.resume.startsWith(juce::String::fromUTF8(
         "Chœurs (nom de la piste) : Doubler épais — 4 prises (16 et 26 ms), ± 15 cents, Width 100 %, Mix ")))
         << choeurs.resume;
@@ -263,7 +263,7 @@ TEST(Decision, DoublerProfilesNeverSync)
 
 TEST(Decision, SoundDecidesForABus)
 {
-    const auto r = automod::calculer(deuxSecondes(), FS, "Master Bus", 120.0, 4.0);
+    const auto r = automod::calculer(deuxSecondes(), ECHANTILLONNAGE, "Master Bus", 120.0, 4.0);
     ASSERT_TRUE(r.erreur.isEmpty());
     // A steady 440 Hz tone: sounding throughout, no onset, no decay, no attack, no spectral flux,
     // little bass or treble. Only the pad rule fits (flux below 1, attacks below 0.5, active
@@ -273,5 +273,5 @@ TEST(Decision, SoundDecidesForABus)
     EXPECT_EQ(valeur(r, "mode"), 0.0f);
     EXPECT_EQ(valeur(r, "voix"), 3.0f);
     EXPECT_EQ(valeur(r, "depth"), 45.0f);
-    EXPECT_EQ(automod::profilDuSon(automod::ecouter(deuxSecondes(), FS)), automod::nappe);
+    EXPECT_EQ(automod::profilDuSon(automod::ecouter(deuxSecondes(), ECHANTILLONNAGE)), automod::nappe);
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 // The error output apart, so that the JSON on the standard output reads on its own. Every run
 // here is short; a run that waits for the 25-second limit is a failure.
@@ -25,7 +25,7 @@ protected:
     juce::String ecrire(const juce::String& nom, const juce::AudioBuffer<float>& b)
     {
         const auto f = dossier.getChildFile(nom);
-        EXPECT_TRUE(essai::ecrireWav(f, b, FS));
+        EXPECT_TRUE(essai::ecrireWav(f, b, ECHANTILLONNAGE));
         return f.getFullPathName();
     }
     static juce::AudioBuffer<float> lire(const juce::String& chemin)
@@ -35,7 +35,8 @@ protected:
     juce::String sortie(const char* nom) { return dossier.getChildFile(nom).getFullPathName(); }
 
     // Seven seconds of notes without gaps: the capture fills after six.
-    const juce::AudioBuffer<float> musique = essai::notes(FS, 7.0, 0.0, 0.25, 0.25, 0.08, 660.0, 0.5f);
+    const juce::AudioBuffer<float> musique =
+        essai::notes(ECHANTILLONNAGE, 7.0, 0.0, 0.25, 0.25, 0.08, 660.0, 0.5f);
 };
 
 const juce::String RIEN_ENTENDU = juce::String::fromUTF8(
@@ -76,7 +77,7 @@ TEST_F(RenduAuto, VerboseAddsTheAnalysisOfTheCapture)
     // The capture holds the first six seconds, every block being audible.
     juce::AudioBuffer<float> six(2, 288000);
     for (int c = 0; c < 2; ++c) six.copyFrom(c, 0, musique, c, 0, 288000);
-    const auto attendue = modulation::automod::ecouter(six, FS);
+    const auto attendue = modulation::automod::ecouter(six, ECHANTILLONNAGE);
     const std::pair<const char*, double> champs[] = {{"notesParSeconde", attendue.notesParSeconde},
                                                      {"partActive", attendue.partActive},
                                                      {"partGrave", attendue.partGrave},

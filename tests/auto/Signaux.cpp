@@ -9,29 +9,31 @@ namespace
 constexpr double pi = 3.141592653589793;
 }
 
-juce::AudioBuffer<float> sinus(double fs, int longueur, double frequence, float amplitude, int canaux)
+juce::AudioBuffer<float> sinus(double echantillonnage, int longueur, double frequence, float amplitude,
+                               int canaux)
 {
     juce::AudioBuffer<float> b(canaux, longueur);
     for (int i = 0; i < longueur; ++i)
     {
-        const auto v = static_cast<float>(amplitude * std::sin(2.0 * pi * frequence * i / fs));
+        const auto v = static_cast<float>(amplitude * std::sin(2.0 * pi * frequence * i / echantillonnage));
         for (int c = 0; c < canaux; ++c) b.setSample(c, i, v);
     }
     return b;
 }
 
-juce::AudioBuffer<float> notes(double fs, double secondes, double premiere, double periode, double duree,
-                               double tau, double frequence, float amplitude, int canaux)
+juce::AudioBuffer<float> notes(double echantillonnage, double secondes, double premiere, double periode,
+                               double duree, double tau, double frequence, float amplitude, int canaux)
 {
-    const int longueur = static_cast<int>(std::lround(secondes * fs));
+    const int longueur = static_cast<int>(std::lround(secondes * echantillonnage));
     juce::AudioBuffer<float> b(canaux, longueur);
     b.clear();
-    const int pas = static_cast<int>(std::lround(periode * fs));
-    const int tenue = static_cast<int>(std::lround(duree * fs));
-    for (int debut = static_cast<int>(std::lround(premiere * fs)); debut < longueur; debut += pas)
+    const int pas = static_cast<int>(std::lround(periode * echantillonnage));
+    const int tenue = static_cast<int>(std::lround(duree * echantillonnage));
+    for (int debut = static_cast<int>(std::lround(premiere * echantillonnage)); debut < longueur;
+         debut += pas)
         for (int i = 0; i < tenue && debut + i < longueur; ++i)
         {
-            const double t = i / fs;
+            const double t = i / echantillonnage;
             const auto v =
                 static_cast<float>(amplitude * std::exp(-t / tau) * std::sin(2.0 * pi * frequence * t));
             for (int c = 0; c < canaux; ++c) b.setSample(c, debut + i, v);

@@ -32,21 +32,21 @@ Resultat lancer(const juce::String& programme, const juce::StringArray& argument
     return r;
 }
 
-bool ecrireWav(const juce::File& f, const juce::AudioBuffer<float>& b, double frequence)
+bool ecrireWav(const juce::File& f, const juce::AudioBuffer<float>& b, double echantillonnage)
 {
     // An output stream appends to an existing file.
     f.deleteFile();
     auto flux = f.createOutputStream();
     if (flux == nullptr) return false;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> w(
-        wav.createWriterFor(flux.get(), frequence, static_cast<unsigned>(b.getNumChannels()), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> w(wav.createWriterFor(
+        flux.get(), echantillonnage, static_cast<unsigned>(b.getNumChannels()), 32, {}, 0));
     if (w == nullptr) return false;
     flux.release(); // the writer owns it now
     return w->writeFromAudioSampleBuffer(b, 0, b.getNumSamples());
 }
 
-juce::AudioBuffer<float> lireAudio(const juce::File& f, double* frequence)
+juce::AudioBuffer<float> lireAudio(const juce::File& f, double* echantillonnage)
 {
     juce::AudioFormatManager m;
     m.registerBasicFormats();
@@ -54,7 +54,7 @@ juce::AudioBuffer<float> lireAudio(const juce::File& f, double* frequence)
     if (r == nullptr) return {};
     juce::AudioBuffer<float> b(static_cast<int>(r->numChannels), static_cast<int>(r->lengthInSamples));
     r->read(&b, 0, b.getNumSamples(), 0, true, true);
-    if (frequence != nullptr) *frequence = r->sampleRate;
+    if (echantillonnage != nullptr) *echantillonnage = r->sampleRate;
     return b;
 }
 } // namespace essai

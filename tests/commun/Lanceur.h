@@ -45,7 +45,7 @@ protected:
 };
 
 // A 32-bit WAV file in place of whatever was there; false when it could not be written whole.
-bool ecrireWav(const juce::File& f, const juce::AudioBuffer<float>& b, double frequence);
-// The whole of an audio file, empty when unreadable; its sample rate goes to `frequence` if given.
-juce::AudioBuffer<float> lireAudio(const juce::File& f, double* frequence = nullptr);
+bool ecrireWav(const juce::File& f, const juce::AudioBuffer<float>& b, double echantillonnage);
+// The whole of an audio file, empty when unreadable; its sample rate goes to `echantillonnage` if given.
+juce::AudioBuffer<float> lireAudio(const juce::File& f, double* echantillonnage = nullptr);
 } // namespace essai

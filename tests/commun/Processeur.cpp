@@ -2,15 +2,15 @@
 
 namespace essai
 {
-bool preparer(juce::AudioProcessor& p, double fs, int canaux, int bloc)
+bool preparer(juce::AudioProcessor& p, double echantillonnage, int canaux, int bloc)
 {
     const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout disposition;
     disposition.inputBuses.add(ensemble);
     disposition.outputBuses.add(ensemble);
     if (!p.setBusesLayout(disposition)) return false;
-    p.setRateAndBufferSizeDetails(fs, bloc);
-    p.prepareToPlay(fs, bloc);
+    p.setRateAndBufferSizeDetails(echantillonnage, bloc);
+    p.prepareToPlay(echantillonnage, bloc);
     return true;
 }
 

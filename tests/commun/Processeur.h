@@ -7,7 +7,7 @@ namespace essai
 {
 // The same mono or stereo layout in and out, then the host's preparation at that rate and block
 // size; false, with nothing prepared, when the processor refuses the layout.
-bool preparer(juce::AudioProcessor& p, double fs, int canaux, int bloc);
+bool preparer(juce::AudioProcessor& p, double echantillonnage, int canaux, int bloc);
 
 // Sets a parameter from its plain value as a host does, so listeners and the host are told.
 void poser(juce::AudioProcessorValueTreeState& etat, const char* id, float plain);

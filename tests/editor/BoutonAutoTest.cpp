@@ -93,11 +93,11 @@ TEST_F(AutoBouton, LabelsAndProgressThroughAWholeRun)
     const auto avant = parametres();
     // The real computation, held until the test has seen its state.
     Liberation liberation;
-    a.fonctionCalcul = [calcul = a.fonctionCalcul,
-                        libre = liberation.evenement](const juce::AudioBuffer<float>& b, double fs)
+    a.fonctionCalcul = [calcul = a.fonctionCalcul, libre = liberation.evenement](
+                           const juce::AudioBuffer<float>& b, double echantillonnage)
     {
         libre->wait(DELAI_MS);
-        return calcul(b, fs);
+        return calcul(b, echantillonnage);
     };
 
     EXPECT_EQ(libelle(), AUTO);

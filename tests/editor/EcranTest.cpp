@@ -82,13 +82,13 @@ TEST(Ecran, CurvesAreWhereTheEngineIs)
         {"Flanger mono", 1, {{"mode", 1}}},
         {"Phaser", 2, {{"mode", 2}}},
     };
-    constexpr double fs = 48000.0, rate = 0.7;
+    constexpr double echantillonnage = 48000.0, vitesse = 0.7;
     constexpr int bloc = 509; // not a divisor of the 480-sample measurement period
     for (const auto& c : cas)
     {
         Fenetre f(c.canaux);
         // Steady from the first sample: set before anything is processed, nothing glides.
-        regler(f, {{"sync", 0}, {"rate", static_cast<float>(rate)}, {"depth", 60}});
+        regler(f, {{"sync", 0}, {"rate", static_cast<float>(vitesse)}, {"depth", 60}});
         regler(f, c.reglages);
         auto& ecran = ecranDe(f);
         const auto vue = ecran.mouvement();
@@ -101,7 +101,7 @@ TEST(Ecran, CurvesAreWhereTheEngineIs)
 
         // The engine publishes its LFO position after its last step and the values of the sample
         // before: they may differ by the curve's change over one sample.
-        const double pas = rate / fs;
+        const double pas = vitesse / echantillonnage;
         const auto& moteur = f.processeur.moteur();
         double pire = 0.0;
         juce::String ou;

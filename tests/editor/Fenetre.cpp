@@ -35,7 +35,7 @@ void Fenetre::laisserTourner()
 void Fenetre::jouer(int n, float amplitude, int bloc)
 {
     constexpr double pi = 3.141592653589793;
-    const double fs = processeur.getSampleRate();
+    const double echantillonnage = processeur.getSampleRate();
     const int canaux = processeur.getTotalNumInputChannels();
     juce::AudioBuffer<float> tampon(canaux, bloc);
     juce::MidiBuffer midi;
@@ -45,7 +45,7 @@ void Fenetre::jouer(int n, float amplitude, int bloc)
         tampon.setSize(canaux, k, false, false, true);
         for (int i = 0; i < k; ++i)
         {
-            const double t = static_cast<double>(joues + i) / fs;
+            const double t = static_cast<double>(joues + i) / echantillonnage;
             const double base = 0.6 * std::sin(2.0 * pi * 220.0 * t);
             tampon.setSample(0, i,
                              static_cast<float>(amplitude * (base + 0.4 * std::sin(2.0 * pi * 330.0 * t))));

@@ -41,17 +41,17 @@ struct Ajustement
     }
 };
 
-Mesure mesurer(double f, double fs)
+Mesure mesurer(double f, double echantillonnage)
 {
     Analytique filtre;
     // Long enough for the slowest section (pole near 0.9975 on z^-2) to settle at 20 Hz.
-    const int entree = static_cast<int>(fs * 1.5);
-    const int fenetre = static_cast<int>(fs * 0.5);
+    const int entree = static_cast<int>(echantillonnage * 1.5);
+    const int fenetre = static_cast<int>(echantillonnage * 0.5);
     Ajustement ajusteA, ajusteB;
     double mini = 1e9, maxi = 0, somme = 0;
     for (int n = 0; n < entree + fenetre; ++n)
     {
-        const double w = 2.0 * pi * f * n / fs;
+        const double w = 2.0 * pi * f * n / echantillonnage;
         const double x = std::sin(w);
         Paire a, b;
         filtre.pas(Paire{x, 0.5 * x}, a, b);

@@ -14,7 +14,7 @@ using modulation::Reglages;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int FLANGER = 1;
 constexpr int PHASER = 2;
 
@@ -48,10 +48,11 @@ double db(double v)
 }
 
 // Extremes of the published display value over one LFO cycle at 1 Hz.
-std::pair<double, double> balayage(double fs, int mode, std::size_t cote = 0)
+std::pair<double, double> balayage(double echantillonnage, int mode, std::size_t cote = 0)
 {
-    auto m = nouveau(fs);
-    const auto traces = tracerAffichage(*m, boucle(mode, 100.0f, 0.0f, 50.0f), static_cast<int>(fs));
+    auto m = nouveau(echantillonnage);
+    const auto traces =
+        tracerAffichage(*m, boucle(mode, 100.0f, 0.0f, 50.0f), static_cast<int>(echantillonnage));
     const auto [bas, haut] = std::minmax_element(traces[cote].begin(), traces[cote].end());
     return {*bas, *haut};
 }
@@ -71,11 +72,11 @@ TEST(Flanger, ZeroDepthIsAFixedComb)
          {Cas{0.5 / tau, -200.0}, Cas{1.5 / tau, -200.0}, Cas{1.0 / tau, 0.0}, Cas{2.0 / tau, 0.0}})
     {
         auto e = nouveau();
-        Stereo s = sinus(c.frequence, 0.5, 48000, FS, c.frequence);
+        Stereo s = sinus(c.frequence, 0.5, 48000, ECHANTILLONNAGE, c.frequence);
         passer(*e, s, boucle(FLANGER, 0.0f, 0.0f, 50.0f));
         for (const auto* cote : {&s.g, &s.d})
         {
-            const double niveau = db(amplitude(*cote, 24000, 48000, c.frequence, FS) / 0.5);
+            const double niveau = db(amplitude(*cote, 24000, 48000, c.frequence, ECHANTILLONNAGE) / 0.5);
             if (c.attenduDb < -100.0)
                 EXPECT_LT(niveau, -40.0) << c.frequence;
             else
@@ -90,18 +91,19 @@ TEST(Flanger, SweepAndFloor)
 {
     struct Cas
     {
-        double fs, minimumMs, maximumMs;
+        double echantillonnage, minimumMs, maximumMs;
     };
     // At 22.05 kHz 0.4 ms would be 8.8 samples: the 17-sample floor holds it at 0.771 ms.
     for (const Cas& c : {Cas{48000.0, 0.400, 9.050}, Cas{44100.0, 0.400, 9.050}, Cas{192000.0, 0.400, 9.050},
                          Cas{22050.0, 17000.0 / 22050.0, 9.050}})
     {
-        const auto [bas, haut] = balayage(c.fs, FLANGER);
-        EXPECT_NEAR(bas, c.minimumMs, 0.0005) << c.fs;
-        EXPECT_NEAR(haut, c.maximumMs, 0.001) << c.fs;
+        const auto [bas, haut] = balayage(c.echantillonnage, FLANGER);
+        EXPECT_NEAR(bas, c.minimumMs, 0.0005) << c.echantillonnage;
+        EXPECT_NEAR(haut, c.maximumMs, 0.001) << c.echantillonnage;
         // In samples: 0.4 ms where that is above the floor (17.64 samples at 44.1 kHz, just clear of
         // it), the floor itself only where 0.4 ms would fall below it.
-        EXPECT_NEAR(bas * c.fs / 1000.0, std::max(17.0, 0.4 * c.fs / 1000.0), 0.01) << c.fs;
+        EXPECT_NEAR(bas * c.echantillonnage / 1000.0, std::max(17.0, 0.4 * c.echantillonnage / 1000.0), 0.01)
+            << c.echantillonnage;
     }
     // At full width the right side sweeps in opposition.
     const auto [basD, hautD] = balayage(48000.0, FLANGER, 1);
@@ -111,11 +113,11 @@ TEST(Flanger, SweepAndFloor)
 
 TEST(Phaser, CentreSweep)
 {
-    for (double fs : {48000.0, 22050.0})
+    for (double echantillonnage : {48000.0, 22050.0})
     {
-        const auto [bas, haut] = balayage(fs, PHASER);
-        EXPECT_NEAR(bas, 87.5, 0.01) << fs;
-        EXPECT_NEAR(haut, 5600.0, 0.5) << fs;
+        const auto [bas, haut] = balayage(echantillonnage, PHASER);
+        EXPECT_NEAR(bas, 87.5, 0.01) << echantillonnage;
+        EXPECT_NEAR(haut, 5600.0, 0.5) << echantillonnage;
     }
 }
 
@@ -126,9 +128,9 @@ TEST(Phaser, NotchAtTheCentre)
     for (double f : {700.0, 400.0})
     {
         auto m = nouveau();
-        Stereo s = sinus(f, 0.5, 48000, FS);
+        Stereo s = sinus(f, 0.5, 48000, ECHANTILLONNAGE);
         passer(*m, s, boucle(PHASER, 0.0f, 0.0f, 50.0f));
-        const double niveau = db(amplitude(s.g, 24000, 48000, f, FS) / 0.5);
+        const double niveau = db(amplitude(s.g, 24000, 48000, f, ECHANTILLONNAGE) / 0.5);
         if (f == 700.0)
             EXPECT_LT(niveau, -40.0);
         else
@@ -151,9 +153,9 @@ TEST(Phaser, NotchFollowsTheSweep)
         auto m = nouveau();
         Reglages r = boucle(PHASER, c.depth, 0.0f, 50.0f);
         r.rate = 0.02f;
-        Stereo s = sinus(c.frequence, 0.5, 28800, FS);
+        Stereo s = sinus(c.frequence, 0.5, 28800, ECHANTILLONNAGE);
         passer(*m, s, r);
-        const double niveau = db(amplitude(s.g, 9600, 28800, c.frequence, FS) / 0.5);
+        const double niveau = db(amplitude(s.g, 9600, 28800, c.frequence, ECHANTILLONNAGE) / 0.5);
         if (c.encoche)
             EXPECT_LT(niveau, -25.0) << c.depth << " " << c.frequence;
         else
@@ -188,7 +190,7 @@ TEST(Boucles, ExtremeFeedbackHeldToOneDecibel)
         // A note that starts over 10 ms (raised cosine). The resonance builds up for tens of
         // milliseconds and the gain, coming down in 2 ms, trails it a little: at most 1.79 dB at
         // first, 1.16 dB from 50 ms, 1.08 dB from 80 ms, 1.00 dB from half a second.
-        Stereo note = sinus(c.frequence, niveau, n, FS);
+        Stereo note = sinus(c.frequence, niveau, n, ECHANTILLONNAGE);
         const int attaque = 10 * ms;
         for (int i = 0; i < attaque; ++i)
         {
@@ -207,16 +209,16 @@ TEST(Boucles, ExtremeFeedbackHeldToOneDecibel)
         // to 0.37 dB (at 187.6 Hz), and the input envelope's 400 ms release carries that for a while,
         // so the output takes longer to come down to 1 dB: at most 7.5 dB in the first milliseconds,
         // 1.46 dB from 50 ms, 1.09 dB from half a second, 1.01 dB from one second.
-        Stereo s = sinus(c.frequence, niveau, n, FS);
+        Stereo s = sinus(c.frequence, niveau, n, ECHANTILLONNAGE);
         passer(*nouveau(), s, r);
         EXPECT_LT(crete(s, 0), 8.0) << c.mode << " " << c.feedback << " " << c.frequence;
         EXPECT_LT(crete(s, 50 * ms), 1.5) << c.mode << " " << c.feedback << " " << c.frequence;
         EXPECT_LT(crete(s, 500 * ms), 1.1) << c.mode << " " << c.feedback << " " << c.frequence;
         EXPECT_LT(crete(s, 1000 * ms), 1.02) << c.mode << " " << c.feedback << " " << c.frequence;
         // The effect is still there, not muted.
-        EXPECT_GT(db(amplitude(s.g, 48000, 96000, c.frequence, FS) / niveau), -3.0)
+        EXPECT_GT(db(amplitude(s.g, 48000, 96000, c.frequence, ECHANTILLONNAGE) / niveau), -3.0)
             << c.mode << " " << c.frequence;
-        EXPECT_GT(db(amplitude(note.g, 48000, 96000, c.frequence, FS) / niveau), -3.0)
+        EXPECT_GT(db(amplitude(note.g, 48000, 96000, c.frequence, ECHANTILLONNAGE) / niveau), -3.0)
             << c.mode << " " << c.frequence;
     }
 }
@@ -226,13 +228,13 @@ TEST(Boucles, RunawayLoopStartsAgainFromSilence)
     for (int mode : {FLANGER, PHASER})
     {
         auto m = nouveau();
-        Stereo s = sinus(300.0, 0.3, 48000, FS);
+        Stereo s = sinus(300.0, 0.3, 48000, ECHANTILLONNAGE);
         for (int i = 12000; i < 12100; ++i)
             s.g[static_cast<std::size_t>(i)] = s.d[static_cast<std::size_t>(i)] = 3e7f;
         passer(*m, s, boucle(mode, 50.0f, 95.0f, 100.0f));
         for (float v : s.g) ASSERT_TRUE(std::isfinite(v));
         // A second later it plays the sine again, at its usual level.
-        EXPECT_GT(db(amplitude(s.g, 36000, 48000, 300.0, FS) / 0.3), -20.0) << mode;
+        EXPECT_GT(db(amplitude(s.g, 36000, 48000, 300.0, ECHANTILLONNAGE) / 0.3), -20.0) << mode;
     }
 }
 
@@ -253,7 +255,7 @@ TEST(Boucles, RunawayLoopReturnsToTheInputLevel)
         {
             const Reglages r = boucle(mode, 0.0f, 95.0f, 100.0f);
             const int debut = 24000, fin = debut + 100, n = 72000;
-            Stereo temoin = sinus(frequence, 0.3, n, FS);
+            Stereo temoin = sinus(frequence, 0.3, n, ECHANTILLONNAGE);
             Stereo s = temoin;
             for (int i = debut; i < fin; ++i)
                 s.g[static_cast<std::size_t>(i)] = s.d[static_cast<std::size_t>(i)] = salve;
@@ -285,7 +287,7 @@ TEST(Boucles, AnIncomingNaNLeavesTheLineIntact)
     // The NaN sample itself comes out (dry term); what the Flanger line receives for it is 0, so the
     // echoes 1.9 ms later and the feedback stay finite.
     auto m = nouveau();
-    Stereo s = sinus(300.0, 0.3, 9600, FS);
+    Stereo s = sinus(300.0, 0.3, 9600, ECHANTILLONNAGE);
     s.g[4000] = std::numeric_limits<float>::quiet_NaN();
     passer(*m, s, boucle(FLANGER, 0.0f, 90.0f, 50.0f));
     EXPECT_TRUE(std::isnan(s.g[4000]));
@@ -300,7 +302,7 @@ TEST(Boucles, ChorusToFlangerCrossfadeInFortyMs)
     const Reglages chorus = boucle(0, 50.0f, 0.0f, 100.0f);
     const Reglages flanger = boucle(FLANGER, 50.0f, 0.0f, 100.0f);
     const int n = 96000, bascule = 72000;
-    const Stereo entree = sinus(440.0, 0.3, n, FS, 550.0);
+    const Stereo entree = sinus(440.0, 0.3, n, ECHANTILLONNAGE, 550.0);
     auto mc = nouveau();
     auto mf = nouveau();
     auto ms = nouveau();
@@ -338,7 +340,7 @@ TEST(Boucles, ModesFollowOneAnotherWithoutGapOrJump)
     // that mode): no burst, no step, no gap.
     const int seconde = 48000;
     Reglages r = boucle(0, 60.0f, 70.0f, 60.0f);
-    const Stereo entree = sinus(330.0, 0.4, 4 * seconde, FS, 415.0);
+    const Stereo entree = sinus(330.0, 0.4, 4 * seconde, ECHANTILLONNAGE, 415.0);
     Stereo s = entree;
     auto m = nouveau();
     for (int debut = 0; debut < s.taille(); debut += 480)

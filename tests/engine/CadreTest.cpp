@@ -13,7 +13,7 @@ using modulation::Reglages;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 Reglages enMode(int mode, float mix = 50.0f)
 {
@@ -26,8 +26,8 @@ Reglages enMode(int mode, float mix = 50.0f)
 // A signal with content over the whole band, not a single tone.
 Stereo musique(int n)
 {
-    Stereo s = sinus(220.0, 0.3, n, FS, 330.0);
-    const Stereo b = sinus(1870.0, 0.1, n, FS, 2630.0);
+    Stereo s = sinus(220.0, 0.3, n, ECHANTILLONNAGE, 330.0);
+    const Stereo b = sinus(1870.0, 0.1, n, ECHANTILLONNAGE, 2630.0);
     for (int i = 0; i < n; ++i)
     {
         s.g[static_cast<std::size_t>(i)] += b.g[static_cast<std::size_t>(i)];
@@ -68,7 +68,7 @@ TEST_P(ParMode, ResetStartsAgainLikeNewWithoutAFade)
     passer(*a, bruit, avant);
     a->remettreAZero();
 
-    Stereo sa = sinus(1000.0, 0.5, 4800, FS);
+    Stereo sa = sinus(1000.0, 0.5, 4800, ECHANTILLONNAGE);
     Stereo sb = sa;
     passer(*a, sa, enMode(mode, 100.0f));
     passer(*b, sb, enMode(mode, 100.0f));
@@ -199,7 +199,7 @@ TEST(Cadre, NonFiniteSettingsTakeTheDefaults)
     fous.rate = nan;
     Stereo s = musique(480);
     passer(*a, s, fous);
-    EXPECT_EQ(a->frequencePubliee.load(), 0.8);
+    EXPECT_EQ(a->vitessePubliee.load(), 0.8);
 }
 
 TEST(Cadre, OutOfRangeSettingsAreClamped)
@@ -287,7 +287,7 @@ TEST(Cadre, SoftLimitOfTheWetSignal)
     for (int mode : {0, 1, 2, 3})
     {
         auto m = nouveau();
-        Stereo s = sinus(300.0, 4.0, 24000, FS, 450.0);
+        Stereo s = sinus(300.0, 4.0, 24000, ECHANTILLONNAGE, 450.0);
         passer(*m, s, enMode(mode, 100.0f));
         const double crete = std::max(creteAbs(s.g, 0, s.taille()), creteAbs(s.d, 0, s.taille()));
         EXPECT_LE(crete, 0.988553f) << "mode " << mode;
@@ -318,8 +318,8 @@ TEST(Cadre, PublishedValues)
     r.rate = 2.5f;
     Stereo s = musique(480);
     passer(*m, s, r);
-    EXPECT_DOUBLE_EQ(m->frequencePubliee.load(), 2.5);
-    EXPECT_NEAR(m->phaseDoublePubliee.load(), 480 * 2.5 / FS, 1e-12);
+    EXPECT_DOUBLE_EQ(m->vitessePubliee.load(), 2.5);
+    EXPECT_NEAR(m->phaseDoublePubliee.load(), 480 * 2.5 / ECHANTILLONNAGE, 1e-12);
     // Chorus voice 0 at depth 50 % swings around 10 ms.
     EXPECT_NEAR(m->affichage[0].load(), 10.0, 2.6);
 }

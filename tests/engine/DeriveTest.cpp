@@ -11,7 +11,7 @@ using modulation::Reglages;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 Reglages doubler(float detune, float delai = 22.0f)
 {
@@ -26,7 +26,7 @@ Reglages doubler(float detune, float delai = 22.0f)
 std::vector<double> enEchantillons(const std::vector<float>& ms)
 {
     std::vector<double> d;
-    for (float v : ms) d.push_back(double(v) * FS / 1000.0);
+    for (float v : ms) d.push_back(double(v) * ECHANTILLONNAGE / 1000.0);
     return d;
 }
 } // namespace
@@ -89,16 +89,17 @@ TEST(Derive, SegmentEndsAtLeastThreeTenthsApart)
     // drift scale (the take's amplitude), whichever direction it goes.
     auto m = nouveau();
     const auto traces = tracerAffichage(*m, doubler(50.0f, 40.0f), 480000);
-    const double amplitude = FS * (2.0 + 0.12 * 50.0) / 1000.0; // take 1: not limited by the delay
+    const double amplitude =
+        ECHANTILLONNAGE * (2.0 + 0.12 * 50.0) / 1000.0; // take 1: not limited by the delay
     const auto d = enEchantillons(traces[1]);
-    const double vitesse = 50.0 / 1731.234;
+    const double vitesseDerive = 50.0 / 1731.234;
     std::vector<double> fins;
     bool arret = false;
     double meilleur = 1e9, valeur = 0.0;
     for (std::size_t i = 16; i + 16 < d.size(); ++i)
     {
         const double pente = std::fabs(d[i + 16] - d[i - 16]) / 32.0;
-        if (pente < 0.02 * vitesse)
+        if (pente < 0.02 * vitesseDerive)
         {
             arret = true;
             if (pente < meilleur)

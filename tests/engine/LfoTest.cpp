@@ -14,7 +14,7 @@ using modulation::Transport;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 Reglages synchro(int note)
 {
@@ -69,13 +69,13 @@ TEST(Lfo, SyncedFrequencyInTheEngine)
     Transport t = enLecture(0.0, 3.0);
     t.enLecture = false;
     appeler(*m, synchro(8), &t, 64, g.data(), d.data());
-    EXPECT_NEAR(m->frequencePubliee.load(), 2.0 / 3.0, 1e-12);
+    EXPECT_NEAR(m->vitessePubliee.load(), 2.0 / 3.0, 1e-12);
 
     auto n = nouveau();
     Reglages r = synchro(0);
     r.tempo = 999.0;
     appeler(*n, r, nullptr, 64, g.data(), d.data());
-    EXPECT_DOUBLE_EQ(n->frequencePubliee.load(), 40.0);
+    EXPECT_DOUBLE_EQ(n->vitessePubliee.load(), 40.0);
 }
 
 TEST(Lfo, FirstCallJumpsToTheHostPhase)
@@ -92,8 +92,8 @@ TEST(Lfo, FirstCallJumpsToTheHostPhase)
         float g = 0, d = 0;
         const Transport t = enLecture(c.ppq);
         const double p = appeler(*m, synchro(c.note), &t, 1, &g, &d);
-        const double f = modulation::frequenceTempo(120.0, c.note, 4.0);
-        EXPECT_NEAR(p, c.phaseDouble + f / FS, 1e-12) << c.note << " @ " << c.ppq;
+        const double f = modulation::vitesseTempo(120.0, c.note, 4.0);
+        EXPECT_NEAR(p, c.phaseDouble + f / ECHANTILLONNAGE, 1e-12) << c.note << " @ " << c.ppq;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(Lfo, CyclesLockToTheBeatsDuringPlayback)
     {
         auto m = nouveau();
         std::vector<float> g(480), d(480);
-        const double noiresParEchantillon = 2.0 / FS;
+        const double noiresParEchantillon = 2.0 / ECHANTILLONNAGE;
         const double cycle = modulation::longueurCycle(note, 4.0);
         double ppq = 7.3;
         double pire = 0.0;
@@ -127,7 +127,7 @@ TEST(Lfo, LoopJumpCatchesUpIn150msWithoutAClick)
     r.mode = 0;
     r.depth = 100.0f;
     r.mix = 100.0f;
-    Stereo s = sinus(440.0, 0.5, 96000, FS);
+    Stereo s = sinus(440.0, 0.5, 96000, ECHANTILLONNAGE);
     double ppq = 0.0;
     double phaseApresSaut = 0.0, attenduApresSaut = 0.0;
     for (int debut = 0, k = 0; debut < s.taille(); debut += 480, ++k)
@@ -135,7 +135,7 @@ TEST(Lfo, LoopJumpCatchesUpIn150msWithoutAClick)
         if (k == 100) ppq -= 1.37; // the host loops back
         const Transport t = enLecture(ppq);
         const double p = appeler(*m, r, &t, 480, s.g.data() + debut, s.d.data() + debut);
-        ppq += 480 * 2.0 / FS;
+        ppq += 480 * 2.0 / ECHANTILLONNAGE;
         if (k == 100 + 7) // 80 ms into the ramp: on its way, not there yet
         {
             phaseApresSaut = p;
@@ -160,18 +160,18 @@ TEST(Lfo, StopThenPlay)
     t.enLecture = false;
     double p0 = appeler(*m, synchro(5), &t, 480, g.data(), d.data());
     const double p1 = appeler(*m, synchro(5), &t, 480, g.data(), d.data());
-    EXPECT_NEAR(p1 - p0, 480 * 2.0 / FS, 1e-12);
+    EXPECT_NEAR(p1 - p0, 480 * 2.0 / ECHANTILLONNAGE, 1e-12);
 
     t = enLecture(0.6);
     const double p2 = appeler(*m, synchro(5), &t, 480, g.data(), d.data());
     EXPECT_LT(ecartCycle(p2, p1), 0.03); // moving towards the host, not jumping
-    double ppq = 0.6 + 480 * 2.0 / FS;
+    double ppq = 0.6 + 480 * 2.0 / ECHANTILLONNAGE;
     double p = p2;
     for (int k = 0; k < 20; ++k)
     {
         t = enLecture(ppq);
         p = appeler(*m, synchro(5), &t, 480, g.data(), d.data());
-        ppq += 480 * 2.0 / FS;
+        ppq += 480 * 2.0 / ECHANTILLONNAGE;
     }
     EXPECT_LT(ecartPhase(p, ppq), 1e-6);
 }
@@ -198,6 +198,6 @@ TEST(Lfo, ChangingRateOrNoteDoesNotResetThePhase)
         precedent = p;
     }
     // Never more than one sample's advance at the fastest of these rates (8 Hz for 1/16 at 120).
-    EXPECT_LE(plusGrandPas, 10.0 / FS + 1e-12);
+    EXPECT_LE(plusGrandPas, 10.0 / ECHANTILLONNAGE + 1e-12);
     EXPECT_GT(plusGrandPas, 0.0);
 }

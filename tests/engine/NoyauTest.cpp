@@ -7,7 +7,7 @@
 #include <cstdint>
 
 using modulation::Noyau;
-using modulation::PRISES;
+using modulation::POINTS;
 using modulation::RANGEES;
 
 TEST(Noyau, OneTableServesEveryEngine)
@@ -29,14 +29,15 @@ TEST(Noyau, RowsHaveUnitGainAndEndsAreImpulses)
     for (int r = 0; r <= RANGEES; ++r)
     {
         double somme = 0.0;
-        for (int j = 0; j < PRISES; ++j) somme += n.valeurs[r * PRISES + j];
+        for (int j = 0; j < POINTS; ++j) somme += n.valeurs[r * POINTS + j];
         EXPECT_NEAR(somme, 1.0, 1e-14) << r;
     }
     // Fraction 0 is the sample itself at tap 16; fraction 1 the next one, at tap 15.
-    for (int j = 0; j < PRISES; ++j)
+    for (int j = 0; j < POINTS; ++j)
     {
         EXPECT_NEAR(n.valeurs[j], j == 16 ? 1.0 : 0.0, 1e-15) << j;
-        EXPECT_NEAR(n.valeurs[RANGEES * PRISES + j], j == 15 ? 1.0 : 0.0, 1e-15) << j;
+        EXPECT_NEAR(n.valeurs[RANGEES * POINTS + j], j == 15 ? 1.0 : 0.0, 1e-15) << j;
     }
-    for (int i = 0; i < RANGEES * PRISES; ++i) ASSERT_EQ(n.ecarts[i], n.valeurs[i + PRISES] - n.valeurs[i]) << i;
+    for (int i = 0; i < RANGEES * POINTS; ++i)
+        ASSERT_EQ(n.ecarts[i], n.valeurs[i + POINTS] - n.valeurs[i]) << i;
 }

@@ -6,14 +6,14 @@
 namespace essai
 {
 
-std::unique_ptr<modulation::Moteur> nouveau(double fs)
+std::unique_ptr<modulation::Moteur> nouveau(double echantillonnage)
 {
     auto m = std::make_unique<modulation::Moteur>();
-    m->preparer(fs, 512, 2);
+    m->preparer(echantillonnage, 512, 2);
     return m;
 }
 
-Stereo sinus(double frequence, double amplitude, int n, double fs, double frequenceDroite)
+Stereo sinus(double frequence, double amplitude, int n, double echantillonnage, double frequenceDroite)
 {
     const double fd = frequenceDroite > 0.0 ? frequenceDroite : frequence;
     Stereo s;
@@ -22,8 +22,9 @@ Stereo sinus(double frequence, double amplitude, int n, double fs, double freque
     for (int i = 0; i < n; ++i)
     {
         s.g[static_cast<std::size_t>(i)] =
-            static_cast<float>(amplitude * std::sin(2.0 * pi * frequence * i / fs));
-        s.d[static_cast<std::size_t>(i)] = static_cast<float>(amplitude * std::sin(2.0 * pi * fd * i / fs));
+            static_cast<float>(amplitude * std::sin(2.0 * pi * frequence * i / echantillonnage));
+        s.d[static_cast<std::size_t>(i)] =
+            static_cast<float>(amplitude * std::sin(2.0 * pi * fd * i / echantillonnage));
     }
     return s;
 }
@@ -69,13 +70,14 @@ void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& a
 
 namespace
 {
-void projeter(const std::vector<float>& x, int debut, int fin, double f, double fs, double& a, double& b)
+void projeter(const std::vector<float>& x, int debut, int fin, double f, double echantillonnage, double& a,
+              double& b)
 {
     // Least-squares fit of a cos + b sin (exact for any window length, unlike a plain DFT bin).
     double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0;
     for (int i = debut; i < fin; ++i)
     {
-        const double w = 2.0 * pi * f * i / fs;
+        const double w = 2.0 * pi * f * i / echantillonnage;
         const double c = std::cos(w), s = std::sin(w), v = x[static_cast<std::size_t>(i)];
         cc += c * c;
         ss += s * s;
@@ -89,17 +91,17 @@ void projeter(const std::vector<float>& x, int debut, int fin, double f, double 
 }
 } // namespace
 
-double amplitude(const std::vector<float>& x, int debut, int fin, double f, double fs)
+double amplitude(const std::vector<float>& x, int debut, int fin, double f, double echantillonnage)
 {
     double a, b;
-    projeter(x, debut, fin, f, fs, a, b);
+    projeter(x, debut, fin, f, echantillonnage, a, b);
     return std::hypot(a, b);
 }
 
-double phaseA(const std::vector<float>& x, int debut, int fin, double f, double fs)
+double phaseA(const std::vector<float>& x, int debut, int fin, double f, double echantillonnage)
 {
     double a, b;
-    projeter(x, debut, fin, f, fs, a, b);
+    projeter(x, debut, fin, f, echantillonnage, a, b);
     return std::atan2(a, b); // phase of a sine: a cos + b sin = A sin(w + phi)
 }
 

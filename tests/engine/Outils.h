@@ -12,8 +12,9 @@ namespace essai
 
 constexpr double pi = 3.141592653589793;
 
-// A stereo engine prepared at fs (the engine is large and holds atomics: it lives on the heap).
-std::unique_ptr<modulation::Moteur> nouveau(double fs = 48000.0);
+// A stereo engine prepared at `echantillonnage` (the engine is large and holds atomics: it lives on the
+// heap).
+std::unique_ptr<modulation::Moteur> nouveau(double echantillonnage = 48000.0);
 
 struct Stereo
 {
@@ -22,7 +23,7 @@ struct Stereo
     int taille() const { return static_cast<int>(g.size()); }
 };
 
-Stereo sinus(double frequence, double amplitude, int n, double fs, double frequenceDroite = 0.0);
+Stereo sinus(double frequence, double amplitude, int n, double echantillonnage, double frequenceDroite = 0.0);
 Stereo silence(int n);
 // Height 0.5, below the soft limit of the wet signal.
 Stereo impulsion(int n, int position = 0);
@@ -35,8 +36,8 @@ void passer(modulation::Moteur& moteur, Stereo& s, const modulation::Reglages& a
             const modulation::Reglages& apres, int changement, int bloc, bool stereo);
 
 // Amplitude and phase (radians) of the component at `frequence` over [debut, fin), by least squares.
-double amplitude(const std::vector<float>& x, int debut, int fin, double frequence, double fs);
-double phaseA(const std::vector<float>& x, int debut, int fin, double frequence, double fs);
+double amplitude(const std::vector<float>& x, int debut, int fin, double frequence, double echantillonnage);
+double phaseA(const std::vector<float>& x, int debut, int fin, double frequence, double echantillonnage);
 
 double pasMax(const std::vector<float>& x, int debut, int fin);
 double creteAbs(const std::vector<float>& x, int debut, int fin);

@@ -57,7 +57,8 @@ TEST(Prereglages, EveryModeHasSeveralAndNoTwoSoundAlike)
 {
     std::array<int, NOMBRE_MODES> parMode{};
     for (const auto& pr : PREREGLAGES) ++parMode[static_cast<std::size_t>(pr.valeurs[P::mode])];
-    for (int m = 0; m < NOMBRE_MODES; ++m) EXPECT_GE(parMode[static_cast<std::size_t>(m)], 2) << NOMS_MODES[static_cast<std::size_t>(m)];
+    for (int m = 0; m < NOMBRE_MODES; ++m)
+        EXPECT_GE(parMode[static_cast<std::size_t>(m)], 2) << NOMS_MODES[static_cast<std::size_t>(m)];
 
     // Each is found by its own values only, and none is the host's default program.
     for (std::size_t k = 0; k < PREREGLAGES.size(); ++k)
@@ -113,7 +114,7 @@ TEST(Prereglages, InstrumentStartingPointsAreAutosRows)
         EXPECT_EQ(v[P::coupeBas], a.coupeBas);
         EXPECT_EQ(v[P::sync], 0.0f);
         EXPECT_EQ(v[P::note], defaut(P::note));
-        EXPECT_EQ(v[P::rate], a.cadence > 0 ? static_cast<float>(a.cadence) : 0.8f);
+        EXPECT_EQ(v[P::rate], a.vitesse > 0 ? static_cast<float>(a.vitesse) : 0.8f);
         EXPECT_EQ(v[P::sortie], 0.0f);
         // Auto's fixed Mix where it has one, and never above what Auto allows.
         if (a.mixFixe > 0)

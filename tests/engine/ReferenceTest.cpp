@@ -1,7 +1,7 @@
 // The engine's output against short renders stored from an earlier build, with each instruction set
-// this processor has: faster code must compute the same thing. With ONDEVAL_ECRIRE_REFERENCES=1 in the environment the renders are written
-// instead (only ever from a build whose output is known good).
-#include "engine/Calcul.h"
+// this processor has: faster code must compute the same thing. With ONDEVAL_ECRIRE_REFERENCES=1 in the
+// environment the renders are written instead (only ever from a build whose output is known good).
+#include "engine/Noyaux.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +25,21 @@ constexpr int PAS_STOCKE = 3;    // every third sample is stored
 struct Cas
 {
     int mode;
-    double fs;
+    double echantillonnage;
     bool stereo;
 };
 
 std::string nom(const Cas& c)
 {
     return std::string(ONDEVAL_REFERENCES) + "/mode" + std::to_string(c.mode) + "-" +
-           std::to_string(static_cast<int>(c.fs)) + (c.stereo ? "-stereo" : "-mono") + ".f32";
+           std::to_string(static_cast<int>(c.echantillonnage)) + (c.stereo ? "-stereo" : "-mono") + ".f32";
 }
 
 // Tones and white noise (a fixed LCG) on both sides.
-Stereo source(double fs)
+Stereo source(double echantillonnage)
 {
-    Stereo s = sinus(220.0, 0.25, LONGUEUR, fs, 330.0);
-    const Stereo b = sinus(1870.0, 0.1, LONGUEUR, fs, 2630.0);
+    Stereo s = sinus(220.0, 0.25, LONGUEUR, echantillonnage, 330.0);
+    const Stereo b = sinus(1870.0, 0.1, LONGUEUR, echantillonnage, 2630.0);
     std::uint32_t x = 12345u;
     auto bruit = [&x]
     {
@@ -75,8 +75,8 @@ Stereo rendre(const Cas& c, int bloc)
     apres.delaiDoubler = 28.0f;
     apres.mix = 80.0f;
 
-    auto m = nouveau(c.fs);
-    Stereo s = source(c.fs);
+    auto m = nouveau(c.echantillonnage);
+    Stereo s = source(c.echantillonnage);
     passer(*m, s, avant, apres, CHANGEMENT, bloc, c.stereo);
     return s;
 }
@@ -105,7 +105,8 @@ TEST_P(Reference, EveryBlockSizeMatchesTheStoredRender)
     {
         const std::vector<float> v = stocke(rendre(c, 480), c.stereo);
         std::ofstream f(nom(c), std::ios::binary);
-        f.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(float)));
+        f.write(reinterpret_cast<const char*>(v.data()),
+                static_cast<std::streamsize>(v.size() * sizeof(float)));
         ASSERT_TRUE(f.good());
         return;
     }
@@ -128,21 +129,26 @@ TEST_P(Reference, EveryBlockSizeMatchesTheStoredRender)
             ASSERT_EQ(v.size(), n);
             double ecart = 0.0;
             for (std::size_t i = 0; i < n; ++i)
-                ecart = std::max(ecart, std::fabs(static_cast<double>(v[i]) - static_cast<double>(attendu[i])));
+                ecart =
+                    std::max(ecart, std::fabs(static_cast<double>(v[i]) - static_cast<double>(attendu[i])));
             EXPECT_LE(ecart, 1e-9) << "set " << static_cast<int>(jeu) << " bloc " << bloc;
         }
     }
     modulation::imposerJeu(modulation::jeuDisponible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Reference,
-    ::testing::Values(Cas{0, 44100.0, true}, Cas{0, 48000.0, true}, Cas{0, 96000.0, true}, Cas{0, 48000.0, false},
-                      Cas{1, 44100.0, true}, Cas{1, 48000.0, true}, Cas{1, 96000.0, true}, Cas{1, 48000.0, false},
-                      Cas{2, 44100.0, true}, Cas{2, 48000.0, true}, Cas{2, 96000.0, true}, Cas{2, 48000.0, false},
-                      Cas{3, 44100.0, true}, Cas{3, 48000.0, true}, Cas{3, 96000.0, true}, Cas{3, 48000.0, false}),
-    [](const ::testing::TestParamInfo<Cas>& i)
-    {
-        return "mode" + std::to_string(i.param.mode) + "_" + std::to_string(static_cast<int>(i.param.fs)) +
-               (i.param.stereo ? "_stereo" : "_mono");
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, Reference,
+                         ::testing::Values(Cas{0, 44100.0, true}, Cas{0, 48000.0, true},
+                                           Cas{0, 96000.0, true}, Cas{0, 48000.0, false},
+                                           Cas{1, 44100.0, true}, Cas{1, 48000.0, true},
+                                           Cas{1, 96000.0, true}, Cas{1, 48000.0, false},
+                                           Cas{2, 44100.0, true}, Cas{2, 48000.0, true},
+                                           Cas{2, 96000.0, true}, Cas{2, 48000.0, false},
+                                           Cas{3, 44100.0, true}, Cas{3, 48000.0, true},
+                                           Cas{3, 96000.0, true}, Cas{3, 48000.0, false}),
+                         [](const ::testing::TestParamInfo<Cas>& i)
+                         {
+                             return "mode" + std::to_string(i.param.mode) + "_" +
+                                    std::to_string(static_cast<int>(i.param.echantillonnage)) +
+                                    (i.param.stereo ? "_stereo" : "_mono");
+                         });

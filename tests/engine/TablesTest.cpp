@@ -38,7 +38,7 @@ const CasTempo CAS_TEMPO[] = {
 TEST(Tables, TempoFrequencyFollowsTheNoteAndItsBounds)
 {
     for (const auto& c : CAS_TEMPO)
-        EXPECT_NEAR(frequenceTempo(c.tempo, c.note, c.mesure), c.attendu, 1e-12 * c.attendu) << c.nom;
+        EXPECT_NEAR(vitesseTempo(c.tempo, c.note, c.mesure), c.attendu, 1e-12 * c.attendu) << c.nom;
 }
 
 TEST(Tables, NotesAndCyclesAgree)

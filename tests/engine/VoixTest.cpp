@@ -13,7 +13,7 @@ using modulation::Reglages;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 // Chorus voices frozen at their centre delays, fully wet, high cut off.
 Reglages figes(int voix, float delaiMs)
@@ -36,7 +36,7 @@ std::vector<std::complex<double>> spectre(const std::vector<float>& x, const std
     {
         std::complex<double> somme = 0.0;
         for (std::size_t n = 0; n < x.size(); ++n)
-            somme += double(x[n]) * std::polar(1.0, -2.0 * pi * f * double(n) / FS);
+            somme += double(x[n]) * std::polar(1.0, -2.0 * pi * f * double(n) / ECHANTILLONNAGE);
         h.push_back(somme);
     }
     return h;
@@ -80,14 +80,14 @@ TEST(Voix, InterpolatorIsFlatAndDelayIsExact)
         auto m = nouveau();
         Stereo s = impulsion(32768, 0);
         passer(*m, s, figes(1, ms));
-        const double fraction = double(ms) * FS / 1000.0 - 480.0;
+        const double fraction = double(ms) * ECHANTILLONNAGE / 1000.0 - 480.0;
         const auto h = spectre(s.g, frequences);
         for (std::size_t k = 0; k < frequences.size(); ++k)
         {
             const std::complex<double> rapport = h[k] / he[k];
             EXPECT_NEAR(db(std::abs(rapport)), 0.0, 0.1) << ms << " ms, " << frequences[k] << " Hz";
-            const double retard = -std::arg(rapport) / (2.0 * pi * frequences[k] / FS);
-            EXPECT_NEAR(retard, fraction, 0.01) << ms << " ms, " << frequences[k] << " Hz";
+            const double delai = -std::arg(rapport) / (2.0 * pi * frequences[k] / ECHANTILLONNAGE);
+            EXPECT_NEAR(delai, fraction, 0.01) << ms << " ms, " << frequences[k] << " Hz";
         }
     }
 }
@@ -95,12 +95,12 @@ TEST(Voix, InterpolatorIsFlatAndDelayIsExact)
 TEST(Voix, TwoVoicesAtFullWidthKeepTheirSides)
 {
     auto m = nouveau();
-    Stereo s = sinus(500.0, 0.5, 24000, FS, 1300.0);
+    Stereo s = sinus(500.0, 0.5, 24000, ECHANTILLONNAGE, 1300.0);
     passer(*m, s, figes(2, 10.0f));
-    EXPECT_NEAR(db(amplitude(s.g, 4800, 24000, 500.0, FS) / 0.5), 0.0, 0.05);
-    EXPECT_NEAR(db(amplitude(s.d, 4800, 24000, 1300.0, FS) / 0.5), 0.0, 0.05);
-    EXPECT_LT(amplitude(s.g, 4800, 24000, 1300.0, FS), 1e-6);
-    EXPECT_LT(amplitude(s.d, 4800, 24000, 500.0, FS), 1e-6);
+    EXPECT_NEAR(db(amplitude(s.g, 4800, 24000, 500.0, ECHANTILLONNAGE) / 0.5), 0.0, 0.05);
+    EXPECT_NEAR(db(amplitude(s.d, 4800, 24000, 1300.0, ECHANTILLONNAGE) / 0.5), 0.0, 0.05);
+    EXPECT_LT(amplitude(s.g, 4800, 24000, 1300.0, ECHANTILLONNAGE), 1e-6);
+    EXPECT_LT(amplitude(s.d, 4800, 24000, 500.0, ECHANTILLONNAGE), 1e-6);
     // Voice 1 sits 7 % later than voice 0.
     EXPECT_NEAR(m->affichage[0].load(), 10.0f, 1e-5);
     EXPECT_NEAR(m->affichage[1].load(), 10.7f, 1e-5);
@@ -109,9 +109,9 @@ TEST(Voix, TwoVoicesAtFullWidthKeepTheirSides)
 TEST(Voix, OneVoiceInTheCentreAtUnity)
 {
     auto m = nouveau();
-    Stereo s = sinus(800.0, 0.5, 24000, FS);
+    Stereo s = sinus(800.0, 0.5, 24000, ECHANTILLONNAGE);
     passer(*m, s, figes(1, 12.0f));
-    EXPECT_NEAR(db(amplitude(s.g, 4800, 24000, 800.0, FS) / 0.5), 0.0, 0.05);
+    EXPECT_NEAR(db(amplitude(s.g, 4800, 24000, 800.0, ECHANTILLONNAGE) / 0.5), 0.0, 0.05);
     for (int i = 0; i < s.taille(); ++i)
         ASSERT_NEAR(s.g[static_cast<std::size_t>(i)], s.d[static_cast<std::size_t>(i)], 1e-7) << i;
 }
@@ -126,7 +126,7 @@ TEST(Voix, AddingOrRemovingAVoiceFades)
             Reglages r = figes(de, 10.0f);
             r.depth = 40.0f;
             r.mix = 100.0f;
-            Stereo s = sinus(150.0, 0.5, 48000, FS, 190.0);
+            Stereo s = sinus(150.0, 0.5, 48000, ECHANTILLONNAGE, 190.0);
             for (int debut = 0; debut < s.taille(); debut += 480)
             {
                 if (debut == 24000) r.voix = vers;
@@ -147,7 +147,7 @@ TEST(Voix, NewVoiceArrivesOnTheRightEdge)
     // voice 0 goes to the left (full left input there) and voice 1, fading in at +1, reads the silent right.
     auto m = nouveau();
     Reglages r = figes(1, 10.0f);
-    Stereo s = sinus(500.0, 0.5, 48000, FS);
+    Stereo s = sinus(500.0, 0.5, 48000, ECHANTILLONNAGE);
     for (auto& v : s.d) v = 0.0f;
     for (int debut = 0; debut < s.taille(); debut += 480)
     {
@@ -155,10 +155,10 @@ TEST(Voix, NewVoiceArrivesOnTheRightEdge)
         float* canaux[2] = {s.g.data() + debut, s.d.data() + debut};
         m->traiter(canaux, 2, 480, r, nullptr);
     }
-    EXPECT_NEAR(amplitude(s.g, 4800, 24000, 500.0, FS), 0.25, 1e-3);
-    EXPECT_NEAR(amplitude(s.d, 4800, 24000, 500.0, FS), 0.25, 1e-3);
-    EXPECT_NEAR(amplitude(s.g, 38400, 48000, 500.0, FS), 0.5, 2e-3);
-    EXPECT_LT(amplitude(s.d, 38400, 48000, 500.0, FS), 2e-3);
+    EXPECT_NEAR(amplitude(s.g, 4800, 24000, 500.0, ECHANTILLONNAGE), 0.25, 1e-3);
+    EXPECT_NEAR(amplitude(s.d, 4800, 24000, 500.0, ECHANTILLONNAGE), 0.25, 1e-3);
+    EXPECT_NEAR(amplitude(s.g, 38400, 48000, 500.0, ECHANTILLONNAGE), 0.5, 2e-3);
+    EXPECT_LT(amplitude(s.d, 38400, 48000, 500.0, ECHANTILLONNAGE), 2e-3);
 }
 
 TEST(Voix, DelaysWithinBounds)
@@ -185,8 +185,8 @@ TEST(Voix, DelaysWithinBounds)
         for (const auto& t : traces)
             for (float v : t)
             {
-                mini = std::min(mini, double(v) * FS / 1000.0);
-                maxi = std::max(maxi, double(v) * FS / 1000.0);
+                mini = std::min(mini, double(v) * ECHANTILLONNAGE / 1000.0);
+                maxi = std::max(maxi, double(v) * ECHANTILLONNAGE / 1000.0);
             }
         EXPECT_GE(mini, c.minimum - 1e-3) << c.ms;
         EXPECT_LE(maxi, c.maximum + 1e-3) << c.ms;
@@ -200,7 +200,7 @@ TEST(Voix, DelaysWithinBounds)
     r.delaiChorus = 3.0f;
     const auto t = tracerAffichage(*m, r, 4800);
     const auto [bas, haut] = std::minmax_element(t[0].begin(), t[0].end());
-    EXPECT_NEAR((*haut - *bas) * FS / 1000.0 / 2.0, 0.85 * 127.0, 1.0);
+    EXPECT_NEAR((*haut - *bas) * ECHANTILLONNAGE / 1000.0 / 2.0, 0.85 * 127.0, 1.0);
 }
 
 TEST(Voix, SmoothMinimumAtShortDelay)
@@ -210,7 +210,7 @@ TEST(Voix, SmoothMinimumAtShortDelay)
     // a = e * h / (e^8 + h^8)^(1/8) with h = 0.85 * (c - 17). Each voice then swings between c - a
     // and c + a, well clear of the floor: the clamp at 17 samples never acts.
     const double ecarts[4] = {0.0, 0.07, -0.14, 0.19}; // each voice's centre offset
-    const double e = 5.0 * FS / 1000.0;
+    const double e = 5.0 * ECHANTILLONNAGE / 1000.0;
     auto m = nouveau();
     Reglages r;
     r.mode = 0;
@@ -221,11 +221,12 @@ TEST(Voix, SmoothMinimumAtShortDelay)
     const auto traces = tracerAffichage(*m, r, 4800); // ten LFO cycles
     for (std::size_t v = 0; v < 4; ++v)
     {
-        const double c = 3.0 * FS / 1000.0 * (1.0 + ecarts[v]);
+        const double c = 3.0 * ECHANTILLONNAGE / 1000.0 * (1.0 + ecarts[v]);
         const double h = 0.85 * (c - 17.0);
         const double a = e * h / std::pow(std::pow(e, 8.0) + std::pow(h, 8.0), 1.0 / 8.0);
         const auto [bas, haut] = std::minmax_element(traces[v].begin(), traces[v].end());
-        const double mini = double(*bas) * FS / 1000.0, maxi = double(*haut) * FS / 1000.0;
+        const double mini = double(*bas) * ECHANTILLONNAGE / 1000.0,
+                     maxi = double(*haut) * ECHANTILLONNAGE / 1000.0;
         EXPECT_NEAR(mini, c - a, 1e-3) << "voice " << v;
         EXPECT_NEAR(maxi, c + a, 1e-3) << "voice " << v;
         EXPECT_GT(mini, 30.0) << "voice " << v;
@@ -254,9 +255,9 @@ TEST(Voix, CutsAtMinusThreeDecibels)
         r.coupeBas = c.coupeBas;
         r.coupeHaut = c.coupeHaut;
         const int n = c.frequence < 50.0 ? 192000 : 48000;
-        Stereo s = sinus(c.frequence, 0.5, n, FS);
+        Stereo s = sinus(c.frequence, 0.5, n, ECHANTILLONNAGE);
         passer(*m, s, r);
-        const double mesure = db(amplitude(s.g, n / 2, n, c.frequence, FS) / 0.5);
+        const double mesure = db(amplitude(s.g, n / 2, n, c.frequence, ECHANTILLONNAGE) / 0.5);
         EXPECT_NEAR(mesure, c.attenduDb, 0.05) << c.coupeBas << "/" << c.coupeHaut << " at " << c.frequence;
     }
 }

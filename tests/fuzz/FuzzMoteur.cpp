@@ -68,9 +68,11 @@ float reglage(Octets& o, parametre::Indice i)
 
 double reelDouble(Octets& o)
 {
+    // clang-format off
     const double valeurs[] = {NAN_D, INF_D, -INF_D, std::numeric_limits<double>::max(),
                               std::numeric_limits<double>::lowest(), std::numeric_limits<double>::denorm_min(),
                               0.0, -0.0, 1.0, -1.0, 120.0, 999.0, 30.0, 1e-300, 1e300, 4.0, 0.5, 1e15, -1e15};
+    // clang-format on
     constexpr auto n = sizeof(valeurs) / sizeof(valeurs[0]);
     const auto choix = o.u8();
     return choix < 0xC0 ? valeurs[choix % n] : o.f64();
@@ -78,8 +80,10 @@ double reelDouble(Octets& o)
 
 int entier(Octets& o)
 {
+    // clang-format off
     const int valeurs[] = {0, 1, 2, 3, 4, -1, 5, 10, 11, std::numeric_limits<int>::min(),
                            std::numeric_limits<int>::max()};
+    // clang-format on
     constexpr auto n = sizeof(valeurs) / sizeof(valeurs[0]);
     const auto choix = o.u8();
     return choix < 0xC0 ? valeurs[choix % n] : o.i32();
@@ -122,6 +126,7 @@ bool remplir(Octets& o, std::vector<float>* canaux, int nCanaux, int n, std::uin
             float v = 0.0f;
             switch (sorte)
             {
+            // clang-format off
             case 0: v = static_cast<float>(static_cast<std::int16_t>(o.u16())) / 32768.0f; break;
             case 1: v = static_cast<float>(bruit); break;
             case 2: v = static_cast<float>(std::sin(0.05 * i + c)); break;
@@ -129,6 +134,7 @@ bool remplir(Octets& o, std::vector<float>* canaux, int nCanaux, int n, std::uin
             case 4: v = (i / 37) % 2 == 0 ? 1.0f : -1.0f; break;
             case 5: v = static_cast<float>(bruit * 1e-38); break; // denormal-sized
             case 6: v = static_cast<float>(bruit * chaud); break;
+            // clang-format on
             default:
             {
                 // Now and then a sample a host should never send.
@@ -151,13 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     static const bool detail = std::getenv("ONDEVAL_FUZZ_DETAIL") != nullptr;
     Octets o(donnees, taille);
     const auto entete = o.u8();
-    const double frequences[] = {44100.0, 48000.0, 96000.0, 22050.0, 8000.0, 192000.0, 384000.0, 768000.0,
-                                 11025.0, 1.0,     0.0,     -48000.0, NAN_D,  INF_D,    1000.0,   88200.0};
-    const double fs = frequences[entete & 15];
+    const double echantillonnages[] = {44100.0,  48000.0,  96000.0, 22050.0, 8000.0, 192000.0,
+                                       384000.0, 768000.0, 11025.0, 1.0,     0.0,    -48000.0,
+                                       NAN_D,    INF_D,    1000.0,  88200.0};
+    const double echantillonnage = echantillonnages[entete & 15];
     const int nCanaux = (entete & 16) != 0 ? 2 : 1;
 
     auto moteur = std::make_unique<Moteur>();
-    moteur->preparer(fs, BLOC_MAX, nCanaux);
+    moteur->preparer(echantillonnage, BLOC_MAX, nCanaux);
 
     std::vector<float> canaux[2] = {std::vector<float>(BLOC_MAX), std::vector<float>(BLOC_MAX)};
     std::uint32_t hasard = 0x12345678u;
@@ -175,16 +182,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
         if ((sorteTransport & 8) != 0) moteur->remettreAZero();
 
         if (detail)
-            std::fprintf(stderr,
-                         "record %d: n %d, mode %d, sync %d, rate %g, note %d, tempo %g, depth %g, feedback %g, "
-                         "voix %d, detune %g, delaiChorus %g, delaiDoubler %g, largeur %g, coupeHaut %g, "
-                         "coupeBas %g, mix %g, sortie %g; transport %d (ppq %g, temps %g)\n",
-                         record, n, reglages.mode, reglages.sync, static_cast<double>(reglages.rate), reglages.note,
-                         reglages.tempo, static_cast<double>(reglages.depth), static_cast<double>(reglages.feedback), reglages.voix,
-                         static_cast<double>(reglages.detune), static_cast<double>(reglages.delaiChorus), static_cast<double>(reglages.delaiDoubler),
-                         static_cast<double>(reglages.largeur), static_cast<double>(reglages.coupeHaut), static_cast<double>(reglages.coupeBas),
-                         static_cast<double>(reglages.mix), static_cast<double>(reglages.sortie), sorteTransport, transport.ppq,
-                         transport.tempsParMesure);
+            std::fprintf(
+                stderr,
+                "record %d: n %d, mode %d, sync %d, rate %g, note %d, tempo %g, depth %g, feedback %g, "
+                "voix %d, detune %g, delaiChorus %g, delaiDoubler %g, largeur %g, coupeHaut %g, "
+                "coupeBas %g, mix %g, sortie %g; transport %d (ppq %g, temps %g)\n",
+                record, n, reglages.mode, reglages.sync, static_cast<double>(reglages.rate), reglages.note,
+                reglages.tempo, static_cast<double>(reglages.depth), static_cast<double>(reglages.feedback),
+                reglages.voix, static_cast<double>(reglages.detune),
+                static_cast<double>(reglages.delaiChorus), static_cast<double>(reglages.delaiDoubler),
+                static_cast<double>(reglages.largeur), static_cast<double>(reglages.coupeHaut),
+                static_cast<double>(reglages.coupeBas), static_cast<double>(reglages.mix),
+                static_cast<double>(reglages.sortie), sorteTransport, transport.ppq,
+                transport.tempsParMesure);
         double crete = 0.0;
         const bool entreeFinie = remplir(o, canaux, nCanaux, n, hasard, crete);
         float* pointeurs[2] = {canaux[0].data(), nCanaux == 2 ? canaux[1].data() : nullptr};
@@ -199,12 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
                 const float v = canaux[c][static_cast<size_t>(i)];
                 if (!std::isfinite(v) || std::fabs(v) >= limite)
                     echec("record %d, channel %d, sample %d of %d: output %g for finite input (peak %g), "
-                          "mode %d, sync %d, rate %g, feedback %g, sortie %g, fs %g",
+                          "mode %d, sync %d, rate %g, feedback %g, sortie %g, echantillonnage %g",
                           record, c, i, n, static_cast<double>(v), crete, reglages.mode, reglages.sync,
                           static_cast<double>(reglages.rate), static_cast<double>(reglages.feedback),
-                          static_cast<double>(reglages.sortie), fs);
+                          static_cast<double>(reglages.sortie), echantillonnage);
             }
-        const double publiee = moteur->frequencePubliee.load();
+        const double publiee = moteur->vitessePubliee.load();
         if (!std::isfinite(publiee) || !std::isfinite(moteur->phaseDoublePubliee.load()))
             echec("record %d: published rate %g or phase not finite", record, publiee);
     }

@@ -75,7 +75,7 @@ Instance charger(Format format, juce::PluginDescription& description, juce::Stri
     return instance;
 }
 
-bool preparer(juce::AudioPluginInstance& p, double fs, int blocMax, int canaux)
+bool preparer(juce::AudioPluginInstance& p, double echantillonnage, int blocMax, int canaux)
 {
     const auto ensemble = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout disposition;
@@ -92,8 +92,8 @@ bool preparer(juce::AudioPluginInstance& p, double fs, int blocMax, int canaux)
                 if (!p.setBusesLayout(disposition)) return;
             }
             // After, not before: a format may skip a preparation whose rate and size it already has.
-            p.prepareToPlay(fs, blocMax);
-            p.setRateAndBufferSizeDetails(fs, blocMax);
+            p.prepareToPlay(echantillonnage, blocMax);
+            p.setRateAndBufferSizeDetails(echantillonnage, blocMax);
             accepte = true;
         });
     return accepte;
@@ -137,9 +137,9 @@ void restaurer(juce::AudioPluginInstance& p, const juce::MemoryBlock& etat)
     surFil([&] { p.setStateInformation(etat.getData(), static_cast<int>(etat.getSize())); });
 }
 
-Source::Source(Genre g, double fs, int graine)
-    : genre(g), pas1(2.0 * juce::MathConstants<double>::pi * 220.0 / fs),
-      pas2(2.0 * juce::MathConstants<double>::pi * 3150.0 / fs), aleatoire(graine)
+Source::Source(Genre g, double echantillonnage, int graine)
+    : genre(g), pas1(2.0 * juce::MathConstants<double>::pi * 220.0 / echantillonnage),
+      pas2(2.0 * juce::MathConstants<double>::pi * 3150.0 / echantillonnage), aleatoire(graine)
 {
 }
 

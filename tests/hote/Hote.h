@@ -31,7 +31,7 @@ Instance charger(Format format, juce::PluginDescription& description, juce::Stri
 
 // The same mono or stereo layout in and out (releasing first when it changes), then the host's
 // preparation; false when the layout is refused.
-bool preparer(juce::AudioPluginInstance& p, double fs, int blocMax, int canaux);
+bool preparer(juce::AudioPluginInstance& p, double echantillonnage, int blocMax, int canaux);
 void liberer(juce::AudioPluginInstance& p);
 
 // One block under the callback lock, as the framework's own player calls it.
@@ -52,7 +52,7 @@ public:
         bruit,
         sons
     };
-    Source(Genre genre, double fs, int graine);
+    Source(Genre genre, double echantillonnage, int graine);
     void remplir(juce::AudioBuffer<float>& tampon);
 
 private:

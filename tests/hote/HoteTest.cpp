@@ -361,19 +361,19 @@ TEST_P(HostedPlugin, AcceptsTheSameMonoOrStereoLayoutInAndOutOnly)
 TEST_P(HostedPlugin, ReportsNoLatency)
 {
     ASSERT_NE(instance, nullptr);
-    for (const double fs : {44100.0, 96000.0})
+    for (const double echantillonnage : {44100.0, 96000.0})
     {
-        ASSERT_TRUE(hote::preparer(*instance, fs, 512, 2));
-        EXPECT_EQ(instance->getLatencySamples(), 0) << fs;
+        ASSERT_TRUE(hote::preparer(*instance, echantillonnage, 512, 2));
+        EXPECT_EQ(instance->getLatencySamples(), 0) << echantillonnage;
         silence(*instance, 2);
-        EXPECT_EQ(instance->getLatencySamples(), 0) << fs;
+        EXPECT_EQ(instance->getLatencySamples(), 0) << echantillonnage;
     }
 }
 
 TEST_P(HostedPlugin, OutputStaysFiniteAndNormalAtEveryRateBlockSizeAndMode)
 {
     ASSERT_NE(instance, nullptr);
-    const std::array<double, 4> frequences{44100.0, 48000.0, 96000.0, 192000.0};
+    const std::array<double, 4> echantillonnages{44100.0, 48000.0, 96000.0, 192000.0};
     // Each pass meets every maximum once, the largest at the highest rate in one of them.
     const std::array<int, 4> maxima{4096, 1, 97, 512};
     const auto liste = parametres(*instance);
@@ -382,20 +382,20 @@ TEST_P(HostedPlugin, OutputStaysFiniteAndNormalAtEveryRateBlockSizeAndMode)
     int graine = 1;
     for (const int canaux : GetParam().canaux)
         for (const bool liberation : {true, false})
-            for (std::size_t r = 0; r < frequences.size(); ++r)
+            for (std::size_t r = 0; r < echantillonnages.size(); ++r)
             {
-                const double fs = frequences[r];
+                const double echantillonnage = echantillonnages[r];
                 const int blocMax = maxima[(r + (liberation ? 0 : 3)) % maxima.size()];
                 if (liberation) hote::liberer(*instance);
-                ASSERT_TRUE(hote::preparer(*instance, fs, blocMax, canaux));
+                ASSERT_TRUE(hote::preparer(*instance, echantillonnage, blocMax, canaux));
                 juce::AudioBuffer<float> tampon(canaux, blocMax);
                 // 100 ms of signal then 50 ms of silence for the tails; fewer with single samples.
-                const int signal = std::min(static_cast<int>(fs / 10), 2000 * blocMax);
+                const int signal = std::min(static_cast<int>(echantillonnage / 10), 2000 * blocMax);
                 const int queue = signal / 2;
                 for (int mode = 0; mode < modulation::NOMBRE_MODES; ++mode)
                     for (const auto genre : {hote::Source::bruit, hote::Source::sons})
                     {
-                        SCOPED_TRACE(juce::String(canaux) + " channel(s), " + juce::String(fs) +
+                        SCOPED_TRACE(juce::String(canaux) + " channel(s), " + juce::String(echantillonnage) +
                                      " Hz, blocks of 1 to " + juce::String(blocMax) +
                                      (liberation ? ", released before" : ", not released") + ", mode " +
                                      juce::String(mode) +
@@ -405,7 +405,7 @@ TEST_P(HostedPlugin, OutputStaysFiniteAndNormalAtEveryRateBlockSizeAndMode)
                         liste[modulation::parametre::depth]->setValue(1.0f);
                         liste[modulation::parametre::feedback]->setValue(genre == hote::Source::bruit ? 1.0f
                                                                                                       : 0.0f);
-                        hote::Source source(genre, fs, graine++);
+                        hote::Source source(genre, echantillonnage, graine++);
                         float crete = 0.0f;
                         auto defaut = jouer(*instance, tampon, &source, signal, blocMax, tailles, crete);
                         ASSERT_TRUE(defaut.isEmpty()) << defaut;

@@ -29,7 +29,7 @@ using essai::maintenant;
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int BLOC = 480;
 // A liveness bound, not a speed one: a destructor that hangs never returns.
 constexpr double FIN_MAX_MS = 10000.0;
@@ -312,7 +312,7 @@ public:
 private:
     void jouer()
     {
-        constexpr double pas = 2.0 * juce::MathConstants<double>::pi * 220.0 / FS;
+        constexpr double pas = 2.0 * juce::MathConstants<double>::pi * 220.0 / ECHANTILLONNAGE;
         juce::AudioBuffer<float> source(1, BLOC), tampon(2, BLOC);
         juce::MidiBuffer midi;
         long long echantillon = 0;
@@ -333,7 +333,7 @@ private:
             }
             // Behind, no catching up; and a pause in every round, as a device's callback leaves
             // between blocks, so that a slow machine still runs the other threads.
-            prochain = std::max(prochain + 1000.0 * BLOC / FS, maintenant() + 1.0);
+            prochain = std::max(prochain + 1000.0 * BLOC / ECHANTILLONNAGE, maintenant() + 1.0);
             std::this_thread::sleep_for(
                 std::chrono::microseconds(static_cast<long long>((prochain - maintenant()) * 1000.0)));
         }
@@ -382,7 +382,7 @@ protected:
         auto& nouveau = *p;
         instances.emplace(p->membre().identifiant.toStdString(), std::move(p));
         if (!jouer) return nouveau;
-        EXPECT_TRUE(essai::preparer(nouveau, FS, 2, BLOC));
+        EXPECT_TRUE(essai::preparer(nouveau, ECHANTILLONNAGE, 2, BLOC));
         lecture->ajouter(&nouveau);
         return nouveau;
     }
@@ -513,10 +513,11 @@ TEST_F(Charge, InstancesDestroyedWhileConnectingConnectedOrComputingAutoGoInTime
     auto commence = std::make_shared<std::atomic<bool>>(false);
     auto fini = std::make_shared<std::atomic<bool>>(false);
     auto& controleur = aAuto.autoReglage();
-    controleur.fonctionCalcul = [reel = controleur.fonctionCalcul, commence, fini](const auto& b, double fs)
+    controleur.fonctionCalcul =
+        [reel = controleur.fonctionCalcul, commence, fini](const auto& b, double echantillonnage)
     {
         *commence = true;
-        auto r = reel(b, fs);
+        auto r = reel(b, echantillonnage);
         *fini = true;
         return r;
     };

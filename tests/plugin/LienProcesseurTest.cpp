@@ -15,7 +15,7 @@ using essai::maintenant;
 namespace
 {
 constexpr int DELAI = 5000;
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int BLOC = 480;
 
 juce::AudioProcessor::TrackProperties piste(const juce::String& nom)
@@ -37,7 +37,7 @@ protected:
     void creer(int canaux = 2)
     {
         processeur = std::make_unique<ModulationProcessor>();
-        ASSERT_TRUE(essai::preparer(*processeur, FS, canaux, BLOC));
+        ASSERT_TRUE(essai::preparer(*processeur, ECHANTILLONNAGE, canaux, BLOC));
     }
 
     bool annonces(size_t n, int delai = DELAI)

@@ -19,9 +19,9 @@ struct Banc
     Mesures m;
     std::atomic<float> affichage[4]{};
 
-    explicit Banc(double fs = 48000.0)
+    explicit Banc(double echantillonnage = 48000.0)
     {
-        if (fs > 0.0) m.preparer(fs);
+        if (echantillonnage > 0.0) m.preparer(echantillonnage);
     }
 
     // An empty `droite` is a mono instance.
@@ -56,18 +56,19 @@ TEST(Mesures, ThePeriodIsTenMillisecondsRoundedTiesToEven)
 {
     const struct
     {
-        double fs;
+        double echantillonnage;
         int periode;
     } cas[] = {{48000.0, 480}, {44100.0, 441}, {96000.0, 960}, {22050.0, 220}, {50.0, 1}, {0.0, 480}};
     for (const auto& c : cas)
     {
-        Banc b(c.fs); // 0: never prepared
-        EXPECT_EQ(b.m.resteDansPeriode(), c.periode) << c.fs;
-        if (c.fs > 0.0 && c.periode > 1)
+        Banc b(c.echantillonnage); // 0: never prepared
+        EXPECT_EQ(b.m.resteDansPeriode(), c.periode) << c.echantillonnage;
+        if (c.echantillonnage > 0.0 && c.periode > 1)
         {
             b.bloc(std::vector<float>(static_cast<size_t>(c.periode / 2), 0.1f));
-            b.m.preparer(c.fs);
-            EXPECT_EQ(b.m.resteDansPeriode(), c.periode) << "preparing starts a new period at " << c.fs;
+            b.m.preparer(c.echantillonnage);
+            EXPECT_EQ(b.m.resteDansPeriode(), c.periode)
+                << "preparing starts a new period at " << c.echantillonnage;
             EXPECT_EQ(b.m.posHisto.load(), 0);
         }
     }
@@ -181,17 +182,18 @@ TEST(Mesures, TheSmoothingFollowsThePeriods)
 {
     const struct
     {
-        double fs; // 0: never prepared, smoothing 0.1
+        double echantillonnage; // 0: never prepared, smoothing 0.1
         int periodes;
         double alpha;
     } cas[] = {{48000.0, 1, ALPHA},   {48000.0, 2, ALPHA}, {48000.0, 30, ALPHA},
                {44100.0, 300, ALPHA}, {0.0, 1, 0.1},       {0.0, 10, 0.1}};
     for (const auto& c : cas)
     {
-        Banc b(c.fs);
+        Banc b(c.echantillonnage);
         b.periodes(c.periodes, 0.5f, 0.5f);
         const double puissance = 0.25 * (1.0 - std::pow(1.0 - c.alpha, c.periodes));
-        EXPECT_NEAR(b.m.niveauSortie.load(), decibels(puissance), 1e-4) << c.fs << " " << c.periodes;
+        EXPECT_NEAR(b.m.niveauSortie.load(), decibels(puissance), 1e-4)
+            << c.echantillonnage << " " << c.periodes;
     }
 
     // Preparing again starts the smoothing from silence.

@@ -15,11 +15,11 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 
 void preparer(ModulationProcessor& p, int canaux, int bloc = 512)
 {
-    ASSERT_TRUE(essai::preparer(p, FS, canaux, bloc));
+    ASSERT_TRUE(essai::preparer(p, ECHANTILLONNAGE, canaux, bloc));
 }
 
 // Deterministic stereo material with some width.
@@ -27,7 +27,7 @@ void remplir(juce::AudioBuffer<float>& b, juce::int64 debut)
 {
     for (int i = 0; i < b.getNumSamples(); ++i)
     {
-        const double t = static_cast<double>(debut + i) / FS;
+        const double t = static_cast<double>(debut + i) / ECHANTILLONNAGE;
         b.setSample(0, i, static_cast<float>(0.4 * std::sin(2 * M_PI * 220 * t)));
         if (b.getNumChannels() > 1) b.setSample(1, i, static_cast<float>(0.3 * std::sin(2 * M_PI * 331 * t)));
     }
@@ -155,9 +155,10 @@ TEST(Processeur, OutputIsTheEngineAloneFromTheFirstBlock)
             if (apres) regler();
 
             modulation::Moteur seul;
-            seul.preparer(FS, 480, 2);
+            seul.preparer(ECHANTILLONNAGE, 480, 2);
             std::array<float, NOMBRE_PARAMETRES> bruts{};
-            for (std::size_t i = 0; i < bruts.size(); ++i) bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
+            for (std::size_t i = 0; i < bruts.size(); ++i)
+                bruts[i] = essai::brut(p.arbre(), modulation::PARAMETRES[i].id);
             const auto reglages = reglagesDepuis(bruts, 120.0);
             modulation::Transport sansPosition;
 
@@ -330,7 +331,7 @@ TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
     traiter(p, b);
     // 8.05 / 0.25 = 32.2 cycles: phase 0.2 on an even cycle, then 960 samples at 8 Hz = 0.16 cycle.
     EXPECT_NEAR(p.moteur().phaseDoublePubliee.load(), 0.36, 1e-9);
-    EXPECT_NEAR(p.moteur().frequencePubliee.load(), 8.0, 1e-12);
+    EXPECT_NEAR(p.moteur().vitessePubliee.load(), 8.0, 1e-12);
     p.setPlayHead(nullptr);
 }
 
@@ -462,8 +463,10 @@ namespace
 {
 // A host position as some LV2 hosts give it: tempo, signature, bar, sample position and the
 // playing state, optionally a ppq.
-juce::AudioPlayHead::PositionInfo positionHote(std::optional<double> bpm, std::optional<juce::int64> echantillons,
-                                               std::optional<double> ppq, bool enLecture, bool enregistre = false)
+juce::AudioPlayHead::PositionInfo positionHote(std::optional<double> bpm,
+                                               std::optional<juce::int64> echantillons,
+                                               std::optional<double> ppq, bool enLecture,
+                                               bool enregistre = false)
 {
     juce::AudioPlayHead::PositionInfo info;
     if (bpm) info.setBpm(*bpm);
@@ -535,7 +538,8 @@ TEST(Processeur, SyncedLfoLocksToTheSamplePosition)
     for (int i = 0; i < 40; ++i)
     {
         const juce::int64 pos = debut + i * bloc;
-        teteAvec.position = TeteFactice::enLecture(bpm, static_cast<double>(pos) * bpm / 60.0 / FS, 6, 8);
+        teteAvec.position =
+            TeteFactice::enLecture(bpm, static_cast<double>(pos) * bpm / 60.0 / ECHANTILLONNAGE, 6, 8);
         auto sans = positionHote(bpm, pos, {}, true);
         sans.setTimeSignature(juce::AudioPlayHead::TimeSignature{6, 8});
         teteSans.position = sans;
@@ -544,10 +548,13 @@ TEST(Processeur, SyncedLfoLocksToTheSamplePosition)
             remplir(b, pos);
             traiter(*p, b);
         }
-        ASSERT_NEAR(sansPpq.moteur().phaseDoublePubliee.load(), avecPpq.moteur().phaseDoublePubliee.load(), 1e-9)
+        ASSERT_NEAR(sansPpq.moteur().phaseDoublePubliee.load(), avecPpq.moteur().phaseDoublePubliee.load(),
+                    1e-9)
             << "block " << i;
         // Locked, the LFO is far from where it would run free from phase 0.
-        ASSERT_GT(std::abs(sansPpq.moteur().phaseDoublePubliee.load() - libre.moteur().phaseDoublePubliee.load()), 0.5)
+        ASSERT_GT(
+            std::abs(sansPpq.moteur().phaseDoublePubliee.load() - libre.moteur().phaseDoublePubliee.load()),
+            0.5)
             << "block " << i;
     }
     avecPpq.setPlayHead(nullptr);

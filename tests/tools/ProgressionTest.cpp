@@ -8,7 +8,7 @@ TEST(ProgressionRendu, NothingDuringTheFirstSecondOrWithoutAnythingToMeasure)
     struct Cas
     {
         juce::int64 fait, total;
-        double frequence, secondes;
+        double echantillonnage, secondes;
     };
     const Cas cas[] = {
         {0, 48000, 48000.0, 0.0},
@@ -17,7 +17,7 @@ TEST(ProgressionRendu, NothingDuringTheFirstSecondOrWithoutAnythingToMeasure)
         {100, 200, 0.0, 5.0}, // no sample rate to measure the speed by
     };
     for (const auto& c : cas)
-        EXPECT_EQ(ligneProgression(c.fait, c.total, c.frequence, c.secondes), "")
+        EXPECT_EQ(ligneProgression(c.fait, c.total, c.echantillonnage, c.secondes), "")
             << c.fait << "/" << c.total << " after " << c.secondes << " s";
 }
 
@@ -26,7 +26,7 @@ TEST(ProgressionRendu, PercentageDoneAndSpeedAgainstRealTime)
     struct Cas
     {
         juce::int64 fait, total;
-        double frequence, secondes;
+        double echantillonnage, secondes;
         const char* attendu;
     };
     const Cas cas[] = {
@@ -42,6 +42,6 @@ TEST(ProgressionRendu, PercentageDoneAndSpeedAgainstRealTime)
         {123456789, 246913578, 96000.0, 1.25, "ondeval-render:  50%, 1028.8x real time"},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(ligneProgression(c.fait, c.total, c.frequence, c.secondes), c.attendu)
+        EXPECT_EQ(ligneProgression(c.fait, c.total, c.echantillonnage, c.secondes), c.attendu)
             << c.fait << "/" << c.total << " after " << c.secondes << " s";
 }

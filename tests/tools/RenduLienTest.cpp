@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr double FS = 48000.0;
+constexpr double ECHANTILLONNAGE = 48000.0;
 constexpr int DELAI = 10000;
 
 class RenduLien : public essai::DossierEssai
@@ -47,14 +47,14 @@ TEST_F(RenduLien, InRealTimeTheRendererAnnouncesItselfMeasuresAndObeysSetMessage
     faux.fermer();
 
     // 3.5 s of a 440 Hz tone with peaks of 0.5 (-6.02 dBFS).
-    juce::AudioBuffer<float> son(2, static_cast<int>(3.5 * FS));
+    juce::AudioBuffer<float> son(2, static_cast<int>(3.5 * ECHANTILLONNAGE));
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < son.getNumSamples(); ++i)
-            son.setSample(
-                c, i,
-                static_cast<float>(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / FS)));
+            son.setSample(c, i,
+                          static_cast<float>(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 *
+                                                            i / ECHANTILLONNAGE)));
     const auto entree = dossier.getChildFile("in.wav");
-    ASSERT_TRUE(essai::ecrireWav(entree, son, FS));
+    ASSERT_TRUE(essai::ecrireWav(entree, son, ECHANTILLONNAGE));
     const auto etat = dossier.getChildFile("etat.bin");
 
     essai::Resultat resultat;

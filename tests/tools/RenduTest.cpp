@@ -22,10 +22,10 @@ protected:
         return b;
     }
 
-    juce::File ecrireWav(const juce::String& nom, int canaux, int longueur, double frequence = 48000.0)
+    juce::File ecrireWav(const juce::String& nom, int canaux, int longueur, double echantillonnage = 48000.0)
     {
         const auto f = dossier.getChildFile(nom);
-        EXPECT_TRUE(essai::ecrireWav(f, signal(canaux, longueur), frequence));
+        EXPECT_TRUE(essai::ecrireWav(f, signal(canaux, longueur), echantillonnage));
         return f;
     }
 
@@ -111,9 +111,9 @@ TEST_F(Rendu, MixZeroRendersTheInputUnchanged)
             essai::lancerRendu({"--set", "mix=0", "--set", "mode=Flanger", "--block", "333", "--tail", "0.5",
                                 entree.getFullPathName(), sortie.getFullPathName()});
         ASSERT_EQ(r.statut, 0) << r.sortie;
-        double frequence = 0;
-        const auto a = essai::lireAudio(entree), b = essai::lireAudio(sortie, &frequence);
-        EXPECT_EQ(frequence, 44100.0);
+        double echantillonnage = 0;
+        const auto a = essai::lireAudio(entree), b = essai::lireAudio(sortie, &echantillonnage);
+        EXPECT_EQ(echantillonnage, 44100.0);
         ASSERT_EQ(b.getNumChannels(), canaux);
         ASSERT_EQ(b.getNumSamples(), 10000 + 22050);
         for (int c = 0; c < canaux; ++c)

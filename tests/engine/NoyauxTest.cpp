@@ -1,7 +1,7 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
 #include "engine/Analytique.h"
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using modulation::Calcul;
 using modulation::Jeu;
+using modulation::Noyaux;
 
 namespace
 {
@@ -34,7 +34,8 @@ std::string nom(Jeu j)
 
 // Largest |a - b| / |b| (0 = 0 counts as exact), in batches of 32 as the engine works ahead, plus one
 // at a time as it works while gliding; both must give the same values.
-double ecart(void (*f)(const double*, double*, int), double (*reference)(double), const std::vector<double>& x)
+double ecart(void (*f)(const double*, double*, int), double (*reference)(double),
+             const std::vector<double>& x)
 {
     std::vector<double> y(x.size()), un(x.size());
     for (std::size_t i = 0; i < x.size(); i += 32)
@@ -51,15 +52,15 @@ double ecart(void (*f)(const double*, double*, int), double (*reference)(double)
     return pire;
 }
 
-// Phases as the LFO steps them: p += f / fs, wrapped to [0, 1).
-std::vector<double> phases(double f, double fs, int n)
+// Phases as the LFO steps them: p += f / echantillonnage, wrapped to [0, 1).
+std::vector<double> phases(double f, double echantillonnage, int n)
 {
     std::vector<double> p(static_cast<std::size_t>(n));
     double phase = 0.0;
     for (auto& v : p)
     {
         v = phase;
-        const double q = phase + f / fs;
+        const double q = phase + f / echantillonnage;
         phase = q - std::floor(q);
     }
     return p;
@@ -67,11 +68,11 @@ std::vector<double> phases(double f, double fs, int n)
 
 struct Pas
 {
-    double f, fs;
+    double f, echantillonnage;
 };
 // From the slowest synced rate to the fastest, at the sample rates a host may run.
-const Pas PAS[] = {{0.001, 48000.0}, {0.02, 44100.0}, {0.8, 48000.0},   {1.7, 22050.0},
-                   {3.3, 96000.0},   {10.0, 44100.0}, {10.0, 192000.0}, {40.0, 48000.0},
+const Pas PAS[] = {{0.001, 48000.0},   {0.02, 44100.0},       {0.8, 48000.0},   {1.7, 22050.0},
+                   {3.3, 96000.0},     {10.0, 44100.0},       {10.0, 192000.0}, {40.0, 48000.0},
                    {27.1828, 88200.0}, {0.123456789, 32000.0}};
 constexpr int LONGUEUR = 100000;
 
@@ -97,13 +98,13 @@ double tanLibm(double x)
 }
 } // namespace
 
-TEST(Calcul, LfoSinesAndCosinesWithinBound)
+TEST(Noyaux, LfoSinesAndCosinesWithinBound)
 {
     for (Jeu j : jeux())
         for (const Pas& p : PAS)
         {
-            const Calcul& c = modulation::calculPour(j);
-            const std::vector<double> ph = phases(p.f, p.fs, LONGUEUR);
+            const Noyaux& c = modulation::noyauxPour(j);
+            const std::vector<double> ph = phases(p.f, p.echantillonnage, LONGUEUR);
             double pireSin = 0.0, pireCos = 0.0, pireAsin = 0.0;
             for (double decalage : {0.0, 0.25, 0.5, 0.75, 1.0, 1.5})
             {
@@ -115,53 +116,55 @@ TEST(Calcul, LfoSinesAndCosinesWithinBound)
                 for (auto& v : x) v = 0.97 * std::sin(v);
                 pireAsin = std::max(pireAsin, ecart(c.arcsinus, asinLibm, x));
             }
-            EXPECT_LE(pireSin, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
-            EXPECT_LE(pireCos, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
-            EXPECT_LE(pireAsin, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+            EXPECT_LE(pireSin, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
+            EXPECT_LE(pireCos, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
+            EXPECT_LE(pireAsin, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
         }
 }
 
-TEST(Calcul, SweepExponentialsAndTangentsWithinBound)
+TEST(Noyaux, SweepExponentialsAndTangentsWithinBound)
 {
     for (Jeu j : jeux())
         for (const Pas& p : PAS)
         {
-            const Calcul& c = modulation::calculPour(j);
-            const std::vector<double> ph = phases(p.f, p.fs, LONGUEUR);
+            const Noyaux& c = modulation::noyauxPour(j);
+            const std::vector<double> ph = phases(p.f, p.echantillonnage, LONGUEUR);
             // The Flanger's (4.5 octaves) and the Phaser's (6 octaves) exponents at full depth, and
-            // the Phaser's all-pass angle from 10 Hz to 0.45 fs.
+            // the Phaser's all-pass angle from 10 Hz to 0.45 × echantillonnage.
             std::vector<double> z(ph.size()), angle(ph.size());
             for (std::size_t i = 0; i < ph.size(); ++i)
             {
                 const double r = 0.5 - 0.5 * std::cos(2.0 * pi * ph[i]);
                 z[i] = (r - 0.5) * (i % 2 ? 6.0 : 4.5);
-                const double f = std::max(std::min(700.0 * std::exp2((r - 0.5) * 6.0), 0.45 * p.fs), 10.0);
-                angle[i] = pi * (i % 3 ? f : 10.0 + r * (0.45 * p.fs - 10.0)) / p.fs;
+                const double f =
+                    std::max(std::min(700.0 * std::exp2((r - 0.5) * 6.0), 0.45 * p.echantillonnage), 10.0);
+                angle[i] =
+                    pi * (i % 3 ? f : 10.0 + r * (0.45 * p.echantillonnage - 10.0)) / p.echantillonnage;
             }
             const double pireExp = ecart(c.exp2, exp2Libm, z);
             const double pireTan = ecart(c.tangente, tanLibm, angle);
-            EXPECT_LE(pireExp, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
-            EXPECT_LE(pireTan, BORNE) << nom(j) << " f " << p.f << " fs " << p.fs;
+            EXPECT_LE(pireExp, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
+            EXPECT_LE(pireTan, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
         }
 }
 
 // The baseline and the widest instruction set render every mode alike, sample by sample, steady and
 // gliding, mono and stereo, at every block size and sample rate.
-TEST(Calcul, InstructionSetsRenderAlike)
+TEST(Noyaux, InstructionSetsRenderAlike)
 {
     if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
-    ASSERT_NE(&modulation::calculPour(Jeu::base), &modulation::calculPour(Jeu::avx2fma));
+    ASSERT_NE(&modulation::noyauxPour(Jeu::base), &modulation::noyauxPour(Jeu::avx2fma));
     struct Cas
     {
         int mode;
-        double fs;
+        double echantillonnage;
         int bloc;
         bool stereo;
     };
-    const Cas cas[] = {{0, 48000.0, 480, true},  {0, 44100.0, 1, true},   {0, 96000.0, 333, false},
-                       {1, 48000.0, 480, true},  {1, 192000.0, 64, true}, {1, 22050.0, 7, false},
-                       {2, 48000.0, 480, true},  {2, 22050.0, 1000, true}, {2, 88200.0, 37, false},
-                       {3, 48000.0, 480, true},  {3, 44100.0, 4096, true}, {3, 96000.0, 1, false}};
+    const Cas cas[] = {{0, 48000.0, 480, true}, {0, 44100.0, 1, true},    {0, 96000.0, 333, false},
+                       {1, 48000.0, 480, true}, {1, 192000.0, 64, true},  {1, 22050.0, 7, false},
+                       {2, 48000.0, 480, true}, {2, 22050.0, 1000, true}, {2, 88200.0, 37, false},
+                       {3, 48000.0, 480, true}, {3, 44100.0, 4096, true}, {3, 96000.0, 1, false}};
     for (const Cas& c : cas)
     {
         modulation::Reglages r;
@@ -178,13 +181,13 @@ TEST(Calcul, InstructionSetsRenderAlike)
         glisse.delaiChorus = 25.0f;
         glisse.delaiDoubler = 12.0f;
         glisse.detune = 50.0f;
-        const int n = static_cast<int>(c.fs); // one second: half steady, half gliding
+        const int n = static_cast<int>(c.echantillonnage); // one second: half steady, half gliding
         essai::Stereo sorties[2];
         for (int k = 0; k < 2; ++k)
         {
             modulation::imposerJeu(k == 0 ? Jeu::base : Jeu::avx2fma);
-            auto m = essai::nouveau(c.fs);
-            sorties[k] = essai::sinus(220.0, 0.4, n, c.fs, 2630.0);
+            auto m = essai::nouveau(c.echantillonnage);
+            sorties[k] = essai::sinus(220.0, 0.4, n, c.echantillonnage, 2630.0);
             essai::passer(*m, sorties[k], r, glisse, n / 2, c.bloc, c.stereo);
         }
         modulation::imposerJeu(modulation::jeuDisponible());
@@ -195,13 +198,14 @@ TEST(Calcul, InstructionSetsRenderAlike)
             ecart = std::max({ecart, std::fabs(static_cast<double>(sorties[0].g[u]) - sorties[1].g[u]),
                               std::fabs(static_cast<double>(sorties[0].d[u]) - sorties[1].d[u])});
         }
-        EXPECT_LE(ecart, 1e-9) << "mode " << c.mode << " fs " << c.fs << " bloc " << c.bloc;
+        EXPECT_LE(ecart, 1e-9) << "mode " << c.mode << " echantillonnage " << c.echantillonnage << " bloc "
+                               << c.bloc;
     }
 }
 
 // The analytic-signal filter rounds every operation as written in every set: each output, both
 // chains and both sides, is the same double, on noise, a loud burst and a tail into silence.
-TEST(Calcul, AnalyticFilterIsExactInEverySet)
+TEST(Noyaux, AnalyticFilterIsExactInEverySet)
 {
     if (modulation::jeuDisponible() == Jeu::base) GTEST_SKIP() << "only the baseline set on this processor";
     modulation::Analytique filtres[2];
@@ -214,26 +218,26 @@ TEST(Calcul, AnalyticFilterIsExactInEverySet)
         const modulation::Paire x = {niveau * bruit, -0.3 * niveau * bruit};
         modulation::Paire a[2], b[2];
         for (int k = 0; k < 2; ++k)
-            filtres[k].pas(modulation::calculPour(k == 0 ? Jeu::base : Jeu::avx2fma), x, a[k], b[k]);
+            filtres[k].pas(modulation::noyauxPour(k == 0 ? Jeu::base : Jeu::avx2fma), x, a[k], b[k]);
         for (int c = 0; c < 2; ++c)
         {
             ASSERT_EQ(a[0][c], a[1][c]) << "sample " << i << " side " << c;
             ASSERT_EQ(b[0][c], b[1][c]) << "sample " << i << " side " << c;
         }
     }
-    EXPECT_EQ(filtres[0].retardB[0], 0.0) << "the tail ends in exact zeros";
+    EXPECT_EQ(filtres[0].memoireB[0], 0.0) << "the tail ends in exact zeros";
 }
 
 // One smoothing step in every set is the scalar two-stage rule, value for value: far from the
 // target, within the 1e-7 snap of the first stage, and with the first stage already there.
-TEST(Calcul, SmoothingStepIsTheScalarRuleInEverySet)
+TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
 {
     const double c = 0.0013, d = 0.0004;
     // target, first stage, current
-    const double cas[][3] = {{1.0, 0.0, 0.0},        {1.0, 1.0 - 5e-8, 0.5},   {1.0, 1.0, 1.0 - 5e-8},
-                             {1.0, 1.0, 1.0 - 2e-7}, {-3.0, 2.0, 7.0},         {0.0, 1e-9, -1e-9},
-                             {14.2, 14.2, 14.2},     {0.5, 0.5 + 1e-7, 0.4},  {-1.0, -1.0 + 2e-7, -1.0},
-                             {440.0, 200.0, 100.0},  {0.0, -1e-300, 1e-300},  {2.0, 2.0 - 1e-12, 2.0 + 1e-12}};
+    const double cas[][3] = {{1.0, 0.0, 0.0},        {1.0, 1.0 - 5e-8, 0.5}, {1.0, 1.0, 1.0 - 5e-8},
+                             {1.0, 1.0, 1.0 - 2e-7}, {-3.0, 2.0, 7.0},       {0.0, 1e-9, -1e-9},
+                             {14.2, 14.2, 14.2},     {0.5, 0.5 + 1e-7, 0.4}, {-1.0, -1.0 + 2e-7, -1.0},
+                             {440.0, 200.0, 100.0},  {0.0, -1e-300, 1e-300}, {2.0, 2.0 - 1e-12, 2.0 + 1e-12}};
     constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
     static_assert(N % 4 == 0, "whole vectors");
     double cible[N], coefs[N], etageAttendu[N], actuelAttendu[N];
@@ -257,7 +261,7 @@ TEST(Calcul, SmoothingStepIsTheScalarRuleInEverySet)
             etage[i] = cas[i][1];
             actuel[i] = cas[i][2];
         }
-        modulation::calculPour(j).lisser(cible, etage, actuel, coefs, N);
+        modulation::noyauxPour(j).lisser(cible, etage, actuel, coefs, N);
         for (int i = 0; i < N; ++i)
         {
             EXPECT_EQ(etage[i], etageAttendu[i]) << nom(j) << " case " << i;

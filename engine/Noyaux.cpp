@@ -1,4 +1,4 @@
-#include "engine/Calcul.h"
+#include "engine/Noyaux.h"
 
 #include "engine/Analytique.h"
 
@@ -8,9 +8,9 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
-#define CALCUL_AVX2 1
+#define NOYAUX_AVX2 1
 #else
-#define CALCUL_AVX2 0
+#define NOYAUX_AVX2 0
 #endif
 
 // The same kernels twice: the build's baseline, and (x86-64 with GCC) AVX2 with FMA through a target
@@ -20,19 +20,19 @@ namespace modulation
 {
 namespace base
 {
-#define CALCUL_FMA 0
-#include "engine/CalculCorps.inc"
-#undef CALCUL_FMA
+#define NOYAUX_FMA 0
+#include "engine/NoyauxCorps.inc"
+#undef NOYAUX_FMA
 } // namespace base
 
-#if CALCUL_AVX2
+#if NOYAUX_AVX2
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 namespace avx2
 {
-#define CALCUL_FMA 1
-#include "engine/CalculCorps.inc"
-#undef CALCUL_FMA
+#define NOYAUX_FMA 1
+#include "engine/NoyauxCorps.inc"
+#undef NOYAUX_FMA
 } // namespace avx2
 #pragma GCC pop_options
 #endif
@@ -44,7 +44,7 @@ std::atomic<int> impose{-1};
 
 Jeu jeuDisponible()
 {
-#if CALCUL_AVX2
+#if NOYAUX_AVX2
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return avx2 ? Jeu::avx2fma : Jeu::base;
 #else
@@ -64,9 +64,9 @@ Jeu jeuImpose()
     return jeuDisponible();
 }
 
-const Calcul& calculPour(Jeu jeu)
+const Noyaux& noyauxPour(Jeu jeu)
 {
-#if CALCUL_AVX2
+#if NOYAUX_AVX2
     if (jeu == Jeu::avx2fma && jeuDisponible() == Jeu::avx2fma) return avx2::table;
 #endif
     (void)jeu;
@@ -74,4 +74,3 @@ const Calcul& calculPour(Jeu jeu)
 }
 
 } // namespace modulation
-

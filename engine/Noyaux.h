@@ -10,7 +10,7 @@ class Analytique;
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
 // and keeps it. Each kernel gives every element the same value whatever n and its position, so a
 // stretch worked out ahead and the same samples worked out one by one agree exactly.
-struct Calcul
+struct Noyaux
 {
     // y[i] = sin(x[i]) or cos(x[i]) for 0 <= x < 16 (the LFO's angles), within a few ulp of libm.
     void (*sinus)(const double* x, double* y, int n);
@@ -22,8 +22,8 @@ struct Calcul
 
     // 32 taps at rows n0 (+ t times the row slopes e) over the samples from p (and q) on: the
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
-    double (*tapsUn)(const double* p, const double* n0, const double* e, double t);
-    Paire (*tapsDeux)(const double* p, const double* q, const double* n0, const double* e, double t);
+    double (*pointsUnCanal)(const double* p, const double* n0, const double* e, double t);
+    Paire (*pointsDeuxCanaux)(const double* p, const double* q, const double* n0, const double* e, double t);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.
@@ -49,6 +49,6 @@ Jeu jeuDisponible();
 void imposerJeu(Jeu jeu);
 Jeu jeuImpose();
 
-const Calcul& calculPour(Jeu jeu);
+const Noyaux& noyauxPour(Jeu jeu);
 
 } // namespace modulation
