@@ -24,7 +24,7 @@ void ModulationEditor::Ecran::resized()
 
 modulation::Reglages ModulationEditor::Ecran::reglagesActuels() const
 {
-    return reglagesDepuis(bruts, processeur.mesures().tempoHote.load());
+    return reglagesDepuis(bruts, processeur.releves().tempoHote.load());
 }
 
 bool ModulationEditor::Ecran::majCache(const modulation::Reglages& r, int posHisto, int posStereo,
@@ -54,7 +54,7 @@ ModulationEditor::Ecran::mouvement(const modulation::Reglages& r) const
 {
     if (juce::jlimit(0, 3, r.mode) >= modulation::doubler) return std::nullopt;
     return VueMouvement::calculer(r, sortieStereo(), processeur.getSampleRate(),
-                                  processeur.mesures().tempsParMesure.load(),
+                                  processeur.releves().tempsParMesure.load(),
                                   processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed));
 }
 
@@ -62,12 +62,12 @@ std::optional<ModulationEditor::VuePrises::Modele>
 ModulationEditor::Ecran::prises(const modulation::Reglages& r) const
 {
     if (juce::jlimit(0, 3, r.mode) < modulation::doubler) return std::nullopt;
-    return VuePrises::calculer(r, sortieStereo(), processeur.mesures());
+    return VuePrises::calculer(r, sortieStereo(), processeur.releves());
 }
 
 ModulationEditor::VueStereo::Modele ModulationEditor::Ecran::stereo() const
 {
-    return VueStereo::calculer(processeur.mesures(), sortieStereo(), echelle);
+    return VueStereo::calculer(processeur.releves(), sortieStereo(), echelle);
 }
 
 void ModulationEditor::Ecran::paint(juce::Graphics& g)

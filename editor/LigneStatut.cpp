@@ -16,7 +16,7 @@ juce::String utf8(const char* texte)
 
 ModulationEditor::Statut ModulationEditor::statut() const
 {
-    const auto& m = processeur.mesures();
+    const auto& m = processeur.releves();
     Statut s;
     s.message = messageAuto;
     s.tempo = m.tempoRecu.load() ? "tempo " + juce::String(juce::roundToInt(m.tempoHote.load())) + " BPM"

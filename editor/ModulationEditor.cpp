@@ -114,7 +114,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     rate->texteRemplacement = [this]
     {
         if (!synchro->actif) return juce::String();
-        const auto& m = processeur.mesures();
+        const auto& m = processeur.releves();
         return hertz(modulation::vitesseTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
     };
 
@@ -354,9 +354,9 @@ void ModulationEditor::rafraichir()
     }
 
     // Whether a tempo was received counts too: a host at exactly the assumed 120 BPM changes only that.
-    const auto& mesures = processeur.mesures();
-    const double tempo = mesures.tempoHote.load();
-    const bool recu = mesures.tempoRecu.load();
+    const auto& releves = processeur.releves();
+    const double tempo = releves.tempoHote.load();
+    const bool recu = releves.tempoRecu.load();
     if (std::abs(tempo - tempoAffiche) > 0.01 || recu != tempoRecuAffiche)
     {
         tempoAffiche = tempo;
@@ -367,14 +367,14 @@ void ModulationEditor::rafraichir()
 
     // The Rate knob's synced text and inactive look follow Sync, the note and the bar, whichever
     // moved them: the menu, automation or a restored state.
-    if (const auto vitesse = std::make_tuple(synchro->actif, synchro->note, mesures.tempsParMesure.load());
+    if (const auto vitesse = std::make_tuple(synchro->actif, synchro->note, releves.tempsParMesure.load());
         vitesse != vitesseAffichee)
     {
         vitesseAffichee = vitesse;
         rate->repaint();
     }
 
-    if (ecran->majCache(ecran->reglagesActuels(), mesures.posHisto.load(), mesures.posStereo.load(),
+    if (ecran->majCache(ecran->reglagesActuels(), releves.posHisto.load(), releves.posStereo.load(),
                         processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed)))
         ecran->repaint();
 

@@ -5,7 +5,7 @@
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
 #include "engine/Tables.h"
-#include "plugin/Mesures.h"
+#include "plugin/Releves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ namespace
 using VuePrises = ModulationEditor::VuePrises;
 
 // The history of take `k` over the last COLONNES entries: only what was recorded in Doubler.
-std::vector<std::vector<juce::Point<float>>> traces(const Mesures& m, int k)
+std::vector<std::vector<juce::Point<float>>> traces(const Releves& m, int k)
 {
     std::vector<std::vector<juce::Point<float>>> liste;
     const int pos = m.posHisto.load(std::memory_order_relaxed);
@@ -28,7 +28,7 @@ std::vector<std::vector<juce::Point<float>>> traces(const Mesures& m, int k)
         bool valide = false;
         if (entree >= 0)
         {
-            const auto i = static_cast<size_t>(entree & (Mesures::TAILLE_HISTO - 1));
+            const auto i = static_cast<size_t>(entree & (Releves::TAILLE_HISTO - 1));
             const float v = m.histoVoix[static_cast<size_t>(k)][i].load(std::memory_order_relaxed);
             if (m.histoMode[i].load(std::memory_order_relaxed) == modulation::doubler && v > 0.0f)
             {
@@ -49,7 +49,7 @@ double ModulationEditor::VuePrises::Modele::niveau(double v) const
 }
 
 ModulationEditor::VuePrises::Modele ModulationEditor::VuePrises::calculer(const modulation::Reglages& r,
-                                                                          bool stereo, const Mesures& mesures)
+                                                                          bool stereo, const Releves& releves)
 {
     const Palette& p = *paletteActuelle;
     const int n = juce::jlimit(1, 4, r.voix);
@@ -73,7 +73,7 @@ ModulationEditor::VuePrises::Modele ModulationEditor::VuePrises::calculer(const 
         deriveMax = std::max(deriveMax, derive);
         const juce::Colour couleur =
             stereo && n >= 2 ? couleurPosition(p, modulation::positionVoix(n, k) * w) : p.texteFort;
-        m.prises.push_back({centre, couleur, traces(mesures, k)});
+        m.prises.push_back({centre, couleur, traces(releves, k)});
     }
     m.entete = utf8("± ") + decimal(deriveMax, 1) + utf8(" ms et ± ") +
                decimal(r.detune, r.detune < 10 ? 1 : 0) + " cents, au hasard";

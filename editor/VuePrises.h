@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class Mesures;
+class Releves;
 
 // The display's takes view for the Doubler: the last six seconds of each take's delay as it drifts
 // at random, 100 pixel columns a second with the present at the right edge.
@@ -40,7 +40,7 @@ public:
     };
 
     // From the settings and the history rings the processor publishes.
-    static Modele calculer(const modulation::Reglages& r, bool stereo, const Mesures& mesures);
+    static Modele calculer(const modulation::Reglages& r, bool stereo, const Releves& releves);
 
     static void peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> zone);
 };

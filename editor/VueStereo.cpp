@@ -5,7 +5,7 @@
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "editor/TextesValeurs.h"
-#include "plugin/Mesures.h"
+#include "plugin/Releves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ constexpr float R2 = 0.70710677f;
 constexpr float SILENCE_DB = -90.0f;
 
 // The latest pairs from the output rings, newest first.
-std::vector<juce::Point<float>> points(const Mesures& m)
+std::vector<juce::Point<float>> points(const Releves& m)
 {
     const int pos = m.posStereo.load(std::memory_order_relaxed);
     const int nombre = std::min(pos, ModulationEditor::VueStereo::POINTS);
@@ -26,7 +26,7 @@ std::vector<juce::Point<float>> points(const Mesures& m)
     liste.reserve(static_cast<size_t>(std::max(nombre, 0)));
     for (int i = 0; i < nombre; ++i)
     {
-        const auto k = static_cast<size_t>((pos - 1 - i) & (Mesures::TAILLE_STEREO - 1));
+        const auto k = static_cast<size_t>((pos - 1 - i) & (Releves::TAILLE_STEREO - 1));
         const float l = m.stereoGauche[k].load(std::memory_order_relaxed);
         const float r = m.stereoDroite[k].load(std::memory_order_relaxed);
         liste.push_back({R2 * (r - l), R2 * (l + r)});
@@ -42,7 +42,7 @@ float echelle(const std::vector<juce::Point<float>>& points, float precedente)
     return b > precedente ? b : precedente + 0.08f * (b - precedente);
 }
 
-void lectures(ModulationEditor::VueStereo::Modele& s, const Mesures& m)
+void lectures(ModulationEditor::VueStereo::Modele& s, const Releves& m)
 {
     const Palette& p = *paletteActuelle;
     const bool silence = m.niveauSortie.load() < SILENCE_DB;
@@ -67,12 +67,12 @@ void lectures(ModulationEditor::VueStereo::Modele& s, const Mesures& m)
 }
 } // namespace
 
-ModulationEditor::VueStereo::Modele ModulationEditor::VueStereo::calculer(const Mesures& mesures, bool stereo,
+ModulationEditor::VueStereo::Modele ModulationEditor::VueStereo::calculer(const Releves& releves, bool stereo,
                                                                           float echellePrecedente)
 {
     Modele s;
     s.titre = utf8("STÉRÉO");
-    s.points = points(mesures);
+    s.points = points(releves);
     s.echelle = echelle(s.points, echellePrecedente);
     s.mono = !stereo;
     if (s.mono)
@@ -81,7 +81,7 @@ ModulationEditor::VueStereo::Modele ModulationEditor::VueStereo::calculer(const 
         s.note = "une seule sortie : tout reste au centre";
     }
     else
-        lectures(s, mesures);
+        lectures(s, releves);
     return s;
 }
 

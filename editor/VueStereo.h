@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class Mesures;
+class Releves;
 
 // The display's stereo view: a goniometer of the last output samples and the processor's
 // correlation, mono-sum loss and width readouts.
@@ -37,7 +37,7 @@ public:
     };
 
     // From the output rings and measurements the processor publishes, and the scale of the last paint.
-    static Modele calculer(const Mesures& mesures, bool stereo, float echellePrecedente);
+    static Modele calculer(const Releves& releves, bool stereo, float echellePrecedente);
 
     static void peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> zone);
 };

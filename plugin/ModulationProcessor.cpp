@@ -2,7 +2,7 @@
 
 #include "auto/Calcul.h"
 #include "plugin/EtatSauve.h"
-#include "plugin/FilMesures.h"
+#include "plugin/FilReleves.h"
 #include "plugin/Programmes.h"
 #include "services/Brancher.h"
 #include "services/Protocole.h"
@@ -22,8 +22,8 @@ ModulationProcessor::ModulationProcessor()
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         valeursBrutes[i] = parametres.getRawParameterValue(IDS_PARAMETRES[i]);
 
-    filMesures = std::make_unique<FilMesures>(*this);
-    filMesures->startThread(juce::Thread::Priority::low);
+    filReleves = std::make_unique<FilReleves>(*this);
+    filReleves->startThread(juce::Thread::Priority::low);
     membreLien.logiciel = juce::PluginHostType().getHostDescription();
     kerbane::reseau::brancher(membreLien, parametres);
     membreLien.startThread(juce::Thread::Priority::low);
@@ -38,9 +38,9 @@ ModulationProcessor::ModulationProcessor()
             const std::lock_guard<std::mutex> verrou(membreLien.verrou);
             piste = membreLien.piste;
         }
-        const double tempo = lesMesures.tempoRecu ? lesMesures.tempoHote.load() : 0.0;
+        const double tempo = lesReleves.tempoRecu ? lesReleves.tempoHote.load() : 0.0;
         return modulation::automod::calculer(enregistrement, echantillonnage, piste, tempo,
-                                             lesMesures.tempsParMesure.load());
+                                             lesReleves.tempsParMesure.load());
     };
 }
 
@@ -51,7 +51,7 @@ ModulationProcessor::~ModulationProcessor()
         garde->processeur = nullptr;
     }
     // First, so that no message is sent while the members it reads go away.
-    filMesures->stopThread(2000);
+    filReleves->stopThread(2000);
 }
 
 int ModulationProcessor::canauxTraites() const
@@ -63,7 +63,7 @@ void ModulationProcessor::prepareToPlay(double echantillonnage, int maximumExpec
 {
     // The capture first: clearing its megabytes would push the engine's memory out of the caches.
     controleurAuto.preparerCapture(echantillonnage, canauxTraites());
-    lesMesures.preparer(echantillonnage);
+    lesReleves.preparer(echantillonnage);
     leMoteur.preparer(echantillonnage, maximumExpectedSamplesPerBlock, canauxTraites());
     setLatencySamples(0);
     prechauffer();
@@ -77,7 +77,7 @@ void ModulationProcessor::prechauffer()
     constexpr int TAILLE = 64;
     float silence[2][TAILLE] = {};
     float* const canaux[2] = {silence[0], silence[1]};
-    auto reglages = reglagesDepuis(valeursBrutes, lesMesures.tempoHote.load());
+    auto reglages = reglagesDepuis(valeursBrutes, lesReleves.tempoHote.load());
     for (int mode = 0; mode < modulation::NOMBRE_MODES; ++mode)
     {
         reglages.mode = mode;
@@ -114,8 +114,8 @@ modulation::Transport ModulationProcessor::lireTransport()
             const bool tempoValide = bpm && std::isfinite(*bpm) && *bpm > 1.0;
             if (tempoValide)
             {
-                lesMesures.tempoHote = *bpm;
-                lesMesures.tempoRecu = true;
+                lesReleves.tempoHote = *bpm;
+                lesReleves.tempoRecu = true;
             }
             const auto echantillons = position->getTimeInSamples();
             if (const auto ppq = position->getPpqPosition())
@@ -129,11 +129,11 @@ modulation::Transport ModulationProcessor::lireTransport()
                 transport.positionValide = false;
             if (const auto signature = position->getTimeSignature();
                 signature && signature->numerator > 0 && signature->denominator > 0)
-                lesMesures.tempsParMesure =
+                lesReleves.tempsParMesure =
                     std::clamp(signature->numerator * 4.0 / signature->denominator, 0.5, 32.0);
         }
     }
-    transport.tempsParMesure = lesMesures.tempsParMesure.load();
+    transport.tempsParMesure = lesReleves.tempsParMesure.load();
     return transport;
 }
 
@@ -152,9 +152,9 @@ void ModulationProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     const int canaux = canauxTraites();
     if (!recevoirBloc(buffer, canaux)) return;
 
-    lesMesures.mesurerEntree(buffer, canaux);
+    lesReleves.mesurerEntree(buffer, canaux);
     const auto transport = lireTransport();
-    traiterMoteur(buffer, canaux, reglagesDepuis(valeursBrutes, lesMesures.tempoHote.load()), transport);
+    traiterMoteur(buffer, canaux, reglagesDepuis(valeursBrutes, lesReleves.tempoHote.load()), transport);
 }
 
 void ModulationProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -163,7 +163,7 @@ void ModulationProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
     const int canaux = canauxTraites();
     if (!recevoirBloc(buffer, canaux)) return;
 
-    auto reglagesSec = reglagesDepuis(valeursBrutes, lesMesures.tempoHote.load());
+    auto reglagesSec = reglagesDepuis(valeursBrutes, lesReleves.tempoHote.load());
     reglagesSec.mix = 0.0f;
     reglagesSec.sortie = 0.0f;
     traiterMoteur(buffer, canaux, reglagesSec, modulation::Transport{});
@@ -179,16 +179,16 @@ void ModulationProcessor::traiterMoteur(juce::AudioBuffer<float>& buffer, int ca
     const double noiresParEchantillon = reglages.tempo / 60.0 / std::max(1.0, getSampleRate());
     for (int debut = 0; debut < n;)
     {
-        const int longueur = std::min(lesMesures.resteDansPeriode(), n - debut);
+        const int longueur = std::min(lesReleves.resteDansPeriode(), n - debut);
         auto morceau = transport;
         morceau.ppq = transport.ppq + debut * noiresParEchantillon;
         float* const canauxMorceau[2] = {gauche + debut, droite != nullptr ? droite + debut : nullptr};
         leMoteur.traiter(canauxMorceau, canaux, longueur, reglages, &morceau);
-        lesMesures.mesurerMorceau(canauxMorceau[0], canauxMorceau[1], longueur, leMoteur.affichage,
+        lesReleves.mesurerMorceau(canauxMorceau[0], canauxMorceau[1], longueur, leMoteur.affichage,
                                   reglages.mode);
         debut += longueur;
     }
-    lesMesures.finirBloc();
+    lesReleves.finirBloc();
 }
 
 int ModulationProcessor::getNumPrograms()

@@ -3,7 +3,7 @@
 #include "auto/Auto.h"
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
-#include "plugin/Mesures.h"
+#include "plugin/Releves.h"
 #include "plugin/ReglagesHote.h"
 #include "services/Membre.h"
 
@@ -53,13 +53,13 @@ public:
 
     // What the editor, the measurement thread, the renderer and the tests reach.
     juce::AudioProcessorValueTreeState& arbre() noexcept { return parametres; }
-    const Mesures& mesures() const noexcept { return lesMesures; }
+    const Releves& releves() const noexcept { return lesReleves; }
     const modulation::Moteur& moteur() const noexcept { return leMoteur; }
     kerbane::autoreglage::Auto& autoReglage() noexcept { return controleurAuto; }
     kerbane::reseau::Membre& membre() noexcept { return membreLien; }
 
 private:
-    class FilMesures;
+    class FilReleves;
 
     // Clears the channels beyond the processed ones and hands the input to Auto; false when the
     // block has nothing to process.
@@ -74,9 +74,9 @@ private:
     juce::AudioProcessorValueTreeState parametres;
     modulation::Moteur leMoteur;
     kerbane::reseau::Membre membreLien;
-    Mesures lesMesures;
+    Releves lesReleves;
     ValeursBrutes valeursBrutes{};
-    std::unique_ptr<FilMesures> filMesures;
+    std::unique_ptr<FilReleves> filReleves;
     // Declared after everything its computation reads, so that its destructor, which joins a
     // computation in progress, runs before theirs.
     kerbane::autoreglage::Auto controleurAuto;

@@ -3,7 +3,7 @@
 // repaints it.
 #include "editor/Ecran.h"
 #include "editor/Palette.h"
-#include "plugin/Mesures.h"
+#include "plugin/Releves.h"
 #include "tests/editor/Fenetre.h"
 
 #include <gtest/gtest.h>
@@ -247,7 +247,7 @@ TEST(Ecran, TakesViewDrawsOnlyWhatWasRecordedInDoubler)
     // Six seconds of history fill up with Chorus entries: none of them is a take.
     f.poser("mode", 0);
     f.jouer(48000);
-    ASSERT_GT(f.processeur.mesures().posHisto.load(), 90);
+    ASSERT_GT(f.processeur.releves().posHisto.load(), 90);
     f.poser("mode", 3);
     EXPECT_TRUE(message()) << "history recorded in Chorus drawn as takes";
 
@@ -260,7 +260,7 @@ TEST(Ecran, ReadoutsAndMarkerOnlyWhileTheOutputSounds)
     const auto tirets = std::vector<juce::String>(3, utf8("—"));
     Fenetre f;
     auto& ecran = ecranDe(f);
-    const auto& m = f.processeur.mesures();
+    const auto& m = f.processeur.releves();
 
     // The readout column of the 1048 × 230 display: its stereo zone starts at x = 694 with a
     // 178-pixel goniometer, so the column starts at 886 and is 146 wide; the correlation track
@@ -406,7 +406,7 @@ TEST(Ecran, GoniometerScaleFollowsALouderPeakAtOnceAndAQuieterOneByEightPercentA
 {
     Fenetre f;
     auto& ecran = ecranDe(f);
-    const auto& m = f.processeur.mesures();
+    const auto& m = f.processeur.releves();
     // The goniometer's peak over the latest 1400 output pairs, read from the processor's rings.
     const auto crete = [&]
     {
@@ -414,7 +414,7 @@ TEST(Ecran, GoniometerScaleFollowsALouderPeakAtOnceAndAQuieterOneByEightPercentA
         float c = 0.0f;
         for (int i = 0; i < std::min(pos, 1400); ++i)
         {
-            const auto k = static_cast<size_t>((pos - 1 - i) & (Mesures::TAILLE_STEREO - 1));
+            const auto k = static_cast<size_t>((pos - 1 - i) & (Releves::TAILLE_STEREO - 1));
             const float l = m.stereoGauche[k].load(), r = m.stereoDroite[k].load();
             c = std::max({c, 0.70710677f * std::abs(r - l), 0.70710677f * std::abs(l + r)});
         }

@@ -101,14 +101,14 @@ TEST(Processeur, MeasurementPeriodsCarryAcrossBlocks)
     juce::AudioBuffer<float> b(2, 1000);
     remplir(b, 0);
     traiter(p, b);
-    EXPECT_EQ(p.mesures().posHisto.load(), 2);
+    EXPECT_EQ(p.releves().posHisto.load(), 2);
     b.setSize(2, 439);
     remplir(b, 1000);
     traiter(p, b);
-    EXPECT_EQ(p.mesures().posHisto.load(), 2);
+    EXPECT_EQ(p.releves().posHisto.load(), 2);
     b.setSize(2, 1);
     traiter(p, b);
-    EXPECT_EQ(p.mesures().posHisto.load(), 3);
+    EXPECT_EQ(p.releves().posHisto.load(), 3);
 }
 
 TEST(Processeur, MixZeroIsBitExactAtAnyBlockSize)
@@ -301,15 +301,15 @@ TEST(Processeur, HostTempoAndBarLength)
     TeteFactice tete;
     p.setPlayHead(&tete);
     preparer(p, 2, 128);
-    EXPECT_FALSE(p.mesures().tempoRecu.load());
+    EXPECT_FALSE(p.releves().tempoRecu.load());
     juce::AudioBuffer<float> b(2, 128);
     for (const auto& c : cas)
     {
         tete.position = TeteFactice::enLecture(c.bpm, 0.0, c.num, c.den);
         traiter(p, b);
-        EXPECT_EQ(p.mesures().tempoHote.load(), c.tempoAttendu) << c.bpm;
-        EXPECT_EQ(p.mesures().tempsParMesure.load(), c.mesureAttendue) << c.num << "/" << c.den;
-        EXPECT_TRUE(p.mesures().tempoRecu.load());
+        EXPECT_EQ(p.releves().tempoHote.load(), c.tempoAttendu) << c.bpm;
+        EXPECT_EQ(p.releves().tempsParMesure.load(), c.mesureAttendue) << c.num << "/" << c.den;
+        EXPECT_TRUE(p.releves().tempoRecu.load());
     }
     p.setPlayHead(nullptr);
 }
@@ -357,13 +357,13 @@ TEST(Processeur, NaNInputStaysOutOfEngineAndMeasurements)
                 ASSERT_TRUE(std::isfinite(b.getSample(c, i))) << bloc << " " << i;
             }
     }
-    EXPECT_TRUE(std::isfinite(p.mesures().creteSortie.load()));
-    EXPECT_TRUE(std::isfinite(p.mesures().correlation.load()));
-    EXPECT_TRUE(std::isfinite(p.mesures().niveauSortie.load()));
-    EXPECT_TRUE(std::isfinite(p.mesures().perteMono.load()));
-    for (int i = 0; i < Mesures::TAILLE_STEREO; ++i)
-        ASSERT_TRUE(std::isfinite(p.mesures().stereoGauche[static_cast<size_t>(i)].load()) &&
-                    std::isfinite(p.mesures().stereoDroite[static_cast<size_t>(i)].load()));
+    EXPECT_TRUE(std::isfinite(p.releves().creteSortie.load()));
+    EXPECT_TRUE(std::isfinite(p.releves().correlation.load()));
+    EXPECT_TRUE(std::isfinite(p.releves().niveauSortie.load()));
+    EXPECT_TRUE(std::isfinite(p.releves().perteMono.load()));
+    for (int i = 0; i < Releves::TAILLE_STEREO; ++i)
+        ASSERT_TRUE(std::isfinite(p.releves().stereoGauche[static_cast<size_t>(i)].load()) &&
+                    std::isfinite(p.releves().stereoDroite[static_cast<size_t>(i)].load()));
 }
 
 // A NaN the dry path passes to the output is not measured.
@@ -377,11 +377,11 @@ TEST(Processeur, NaNOutputIsNotMeasured)
     for (int i = 0; i < 480; ++i) b.setSample(0, i, std::numeric_limits<float>::quiet_NaN());
     for (int i = 0; i < 480; ++i) b.setSample(1, i, 0.25f);
     traiter(p, b);
-    EXPECT_EQ(p.mesures().creteSortie.load(), 0.0f);
-    EXPECT_EQ(p.mesures().posStereo.load(), 0);
-    EXPECT_EQ(p.mesures().correlation.load(), 1.0f);
-    EXPECT_EQ(p.mesures().niveauSortie.load(), -150.0f);
-    EXPECT_EQ(p.mesures().posHisto.load(), 1);
+    EXPECT_EQ(p.releves().creteSortie.load(), 0.0f);
+    EXPECT_EQ(p.releves().posStereo.load(), 0);
+    EXPECT_EQ(p.releves().correlation.load(), 1.0f);
+    EXPECT_EQ(p.releves().niveauSortie.load(), -150.0f);
+    EXPECT_EQ(p.releves().posHisto.load(), 1);
 }
 
 TEST(Processeur, StereoRingsAndMonoInstance)
@@ -395,15 +395,15 @@ TEST(Processeur, StereoRingsAndMonoInstance)
         for (int i = 0; i < 512; ++i) b.setSample(0, i, static_cast<float>(bloc * 512 + i) / 8192.0f);
         traiter(p, b);
     }
-    EXPECT_EQ(p.mesures().posStereo.load(), 2048);
+    EXPECT_EQ(p.releves().posStereo.load(), 2048);
     // The newest pair is the last odd sample, 4095, and the oldest kept is sample 1.
-    EXPECT_EQ(p.mesures().stereoGauche[2047].load(), 4095.0f / 8192.0f);
-    EXPECT_EQ(p.mesures().stereoDroite[2047].load(), 4095.0f / 8192.0f);
-    EXPECT_EQ(p.mesures().stereoGauche[0].load(), 1.0f / 8192.0f);
-    EXPECT_EQ(p.mesures().correlation.load(), 1.0f);
-    EXPECT_EQ(p.mesures().perteMono.load(), 0.0f);
-    EXPECT_EQ(p.mesures().largeurMesuree.load(), 0.0f);
-    EXPECT_GT(p.mesures().niveauSortie.load(), -20.0f);
+    EXPECT_EQ(p.releves().stereoGauche[2047].load(), 4095.0f / 8192.0f);
+    EXPECT_EQ(p.releves().stereoDroite[2047].load(), 4095.0f / 8192.0f);
+    EXPECT_EQ(p.releves().stereoGauche[0].load(), 1.0f / 8192.0f);
+    EXPECT_EQ(p.releves().correlation.load(), 1.0f);
+    EXPECT_EQ(p.releves().perteMono.load(), 0.0f);
+    EXPECT_EQ(p.releves().largeurMesuree.load(), 0.0f);
+    EXPECT_GT(p.releves().niveauSortie.load(), -20.0f);
 }
 
 TEST(StatistiquesStereo, KnownSignals)
@@ -454,8 +454,8 @@ TEST(Processeur, StereoStatisticsThroughTheCallback)
             for (int i = 0; i < 480; ++i) b.setSample(1, i, c.droiteParGauche * b.getSample(0, i));
             traiter(p, b);
         }
-        EXPECT_NEAR(p.mesures().correlation.load(), c.correlation, 1e-3) << c.droiteParGauche;
-        EXPECT_NEAR(p.mesures().perteMono.load(), c.perteMono, 1e-2) << c.droiteParGauche;
+        EXPECT_NEAR(p.releves().correlation.load(), c.correlation, 1e-3) << c.droiteParGauche;
+        EXPECT_NEAR(p.releves().perteMono.load(), c.perteMono, 1e-2) << c.droiteParGauche;
     }
 }
 

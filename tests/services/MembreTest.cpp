@@ -504,7 +504,7 @@ TEST_F(Lien, AnAnalyserThatStopsReadingBlocksNeitherTheSendsNorTheTrackName)
     std::atomic<double> envoiLePlusLong{0.0};
     std::atomic<int> envois{0};
     std::atomic<bool> perteVue{false};
-    std::thread mesures(
+    std::thread releves(
         [&]
         {
             // Like the measurement thread: sends until the connection gives up.
@@ -532,7 +532,7 @@ TEST_F(Lien, AnAnalyserThatStopsReadingBlocksNeitherTheSendsNorTheTrackName)
         lectureLaPlusLongue = std::max(lectureLaPlusLongue, maintenant() - t);
         essai::pomper(5);
     }
-    mesures.join();
+    releves.join();
     EXPECT_TRUE(perteVue) << "a send that times out ends the connection (" << envois.load() << " sends)";
     EXPECT_LT(envoiLePlusLong.load(), ENVOI_LARGE);
     EXPECT_LT(lectureLaPlusLongue, ENVOI_LARGE);

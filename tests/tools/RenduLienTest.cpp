@@ -98,9 +98,9 @@ TEST_F(RenduLien, InRealTimeTheRendererAnnouncesItselfMeasuresAndObeysSetMessage
 
     // Every 300 ms while the input sounds. A round that comes after its end, before the renderer has
     // quit, rightly reports silence; none comes before the sound's last.
-    const auto mesures = faux.recus("mesures");
+    const auto releves = faux.recus("mesures");
     size_t sonores = 0, silencieuses = 0;
-    for (const auto& m : mesures)
+    for (const auto& m : releves)
     {
         EXPECT_EQ(FauxAnalyseur::cles(m.message),
                   (std::vector<std::string>{"type", "entree", "sortie", "mode", "correlation", "mono", "rate",

@@ -8,7 +8,7 @@
 // The live values the audio thread publishes for the editor, Auto and the measurement thread: host
 // tempo, peaks, the stereo statistics of the output once per 10 ms period, and the display rings.
 // The audio thread is the only writer, except for the measurement thread taking the peaks.
-class Mesures
+class Releves
 {
 public:
     static constexpr int TAILLE_HISTO = 1024;

@@ -1,4 +1,4 @@
-#include "plugin/Mesures.h"
+#include "plugin/Releves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ constexpr float INF_F = std::numeric_limits<float>::infinity();
 // periods end, with the engine's display values standing in `affichage`.
 struct Banc
 {
-    Mesures m;
+    Releves m;
     std::atomic<float> affichage[4]{};
 
     explicit Banc(double echantillonnage = 48000.0)
@@ -52,7 +52,7 @@ double decibels(double puissance)
 }
 } // namespace
 
-TEST(Mesures, ThePeriodIsTenMillisecondsRoundedTiesToEven)
+TEST(Releves, ThePeriodIsTenMillisecondsRoundedTiesToEven)
 {
     const struct
     {
@@ -76,7 +76,7 @@ TEST(Mesures, ThePeriodIsTenMillisecondsRoundedTiesToEven)
 
 // A 1000-sample block ends periods at 480 and 960; the next ends 440 samples later. Each period's
 // end records the engine's display values and the mode of that moment.
-TEST(Mesures, PeriodsCarryAcrossBlocksAndRecordTheHistory)
+TEST(Releves, PeriodsCarryAcrossBlocksAndRecordTheHistory)
 {
     Banc b;
     const struct
@@ -109,7 +109,7 @@ TEST(Mesures, PeriodsCarryAcrossBlocksAndRecordTheHistory)
 
 // Pairs are counted over pieces and blocks of any length; a pair with a non-finite sample is not
 // counted. The second, fourth... finite pairs go to the rings, the newest at (count - 1) & 2047.
-TEST(Mesures, EverySecondFinitePairGoesToTheRings)
+TEST(Releves, EverySecondFinitePairGoesToTheRings)
 {
     Banc b;
     std::vector<std::pair<float, float>> finies;
@@ -130,12 +130,12 @@ TEST(Mesures, EverySecondFinitePairGoesToTheRings)
         b.bloc(g, d);
     }
     const int paires = static_cast<int>(finies.size()) / 2;
-    ASSERT_GT(paires, Mesures::TAILLE_STEREO);
+    ASSERT_GT(paires, Releves::TAILLE_STEREO);
     EXPECT_EQ(b.m.posStereo.load(), paires);
-    for (int k = paires - Mesures::TAILLE_STEREO; k < paires; ++k)
+    for (int k = paires - Releves::TAILLE_STEREO; k < paires; ++k)
     {
         const auto& attendue = finies[static_cast<size_t>(2 * k + 1)];
-        const auto index = static_cast<size_t>(k & (Mesures::TAILLE_STEREO - 1));
+        const auto index = static_cast<size_t>(k & (Releves::TAILLE_STEREO - 1));
         ASSERT_EQ(b.m.stereoGauche[index].load(), attendue.first) << k;
         ASSERT_EQ(b.m.stereoDroite[index].load(), attendue.second) << k;
     }
@@ -150,7 +150,7 @@ TEST(Mesures, EverySecondFinitePairGoesToTheRings)
 
 // After one period from silence each smoothed power is ALPHA times the period's mean; the ratios
 // behind the statistics do not depend on it.
-TEST(Mesures, StatisticsOfKnownPictures)
+TEST(Releves, StatisticsOfKnownPictures)
 {
     const struct
     {
@@ -178,7 +178,7 @@ TEST(Mesures, StatisticsOfKnownPictures)
     }
 }
 
-TEST(Mesures, TheSmoothingFollowsThePeriods)
+TEST(Releves, TheSmoothingFollowsThePeriods)
 {
     const struct
     {
@@ -205,7 +205,7 @@ TEST(Mesures, TheSmoothingFollowsThePeriods)
 }
 
 // A period that spans two host blocks is measured on the samples of the block that ends it.
-TEST(Mesures, APeriodIsMeasuredOnTheBlockThatEndsIt)
+TEST(Releves, APeriodIsMeasuredOnTheBlockThatEndsIt)
 {
     Banc b;
     b.bloc(std::vector<float>(240, 1.0f), std::vector<float>(240, 1.0f));
@@ -214,7 +214,7 @@ TEST(Mesures, APeriodIsMeasuredOnTheBlockThatEndsIt)
     EXPECT_NEAR(b.m.niveauSortie.load(), decibels(ALPHA * 0.25), 1e-4);
 }
 
-TEST(Mesures, NonFiniteSamplesStayOutOfEveryMeasurement)
+TEST(Releves, NonFiniteSamplesStayOutOfEveryMeasurement)
 {
     Banc b;
     std::vector<float> g(480, 0.5f), d(480, 0.25f);
@@ -243,9 +243,9 @@ TEST(Mesures, NonFiniteSamplesStayOutOfEveryMeasurement)
 
 // The input peak is over the processed channels only and signal means above 0.001; both peaks
 // only ever rise until the measurement thread takes them.
-TEST(Mesures, PeaksRiseAndTheInputMarksTheSignal)
+TEST(Releves, PeaksRiseAndTheInputMarksTheSignal)
 {
-    Mesures m;
+    Releves m;
     juce::AudioBuffer<float> entree(2, 64);
     const struct
     {

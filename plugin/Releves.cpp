@@ -1,4 +1,4 @@
-#include "plugin/Mesures.h"
+#include "plugin/Releves.h"
 
 #include "plugin/StatistiquesStereo.h"
 
@@ -23,7 +23,7 @@ void elever(std::atomic<float>& crete, float valeur)
 }
 } // namespace
 
-void Mesures::preparer(double echantillonnage)
+void Releves::preparer(double echantillonnage)
 {
     tailleBloc = std::max(1, juce::roundToInt(0.01 * echantillonnage));
     posBloc = 0;
@@ -31,7 +31,7 @@ void Mesures::preparer(double echantillonnage)
     lissage = 0.0327838995179941; // 1 - e^(-1/30)
 }
 
-void Mesures::mesurerEntree(const juce::AudioBuffer<float>& buffer, int canaux) noexcept
+void Releves::mesurerEntree(const juce::AudioBuffer<float>& buffer, int canaux) noexcept
 {
     const int n = buffer.getNumSamples();
     float crete = 0.0f;
@@ -41,7 +41,7 @@ void Mesures::mesurerEntree(const juce::AudioBuffer<float>& buffer, int canaux) 
     elever(creteEntree, crete);
 }
 
-void Mesures::mesurerMorceau(const float* gauche, const float* droite, int longueur,
+void Releves::mesurerMorceau(const float* gauche, const float* droite, int longueur,
                              const std::atomic<float> (&affichage)[4], int mode) noexcept
 {
     jassert(longueur <= resteDansPeriode());
@@ -79,7 +79,7 @@ void Mesures::mesurerMorceau(const float* gauche, const float* droite, int longu
     if (posBloc >= tailleBloc) finirPeriode(affichage, mode, droite != nullptr);
 }
 
-void Mesures::finirPeriode(const std::atomic<float> (&affichage)[4], int mode, bool stereo) noexcept
+void Releves::finirPeriode(const std::atomic<float> (&affichage)[4], int mode, bool stereo) noexcept
 {
     const int pos = posHisto.load(std::memory_order_relaxed);
     const auto index = static_cast<size_t>(pos & (TAILLE_HISTO - 1));
@@ -105,7 +105,7 @@ void Mesures::finirPeriode(const std::atomic<float> (&affichage)[4], int mode, b
     sommeLL = sommeLR = sommeRR = 0.0;
 }
 
-void Mesures::finirBloc() noexcept
+void Releves::finirBloc() noexcept
 {
     elever(creteSortie, creteBloc);
     creteBloc = 0.0f;

@@ -4,19 +4,19 @@
 
 // Every 300 ms takes the peaks and, while the link is up and the input has sounded within the
 // last second, sends them with the stereo statistics, the mode, the LFO rate and the tempo.
-class ModulationProcessor::FilMesures : public juce::Thread
+class ModulationProcessor::FilReleves : public juce::Thread
 {
 public:
-    explicit FilMesures(ModulationProcessor& processeur);
-    ~FilMesures() override;
+    explicit FilReleves(ModulationProcessor& processeur);
+    ~FilReleves() override;
 
     // The "mesures" message for the peaks just taken.
-    juce::var mesures(float creteEntree, float creteSortie) const;
+    juce::var releves(float creteEntree, float creteSortie) const;
 
 private:
     void run() override;
 
     ModulationProcessor& processeur;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilMesures)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilReleves)
 };

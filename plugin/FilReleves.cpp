@@ -1,4 +1,4 @@
-#include "plugin/FilMesures.h"
+#include "plugin/FilReleves.h"
 
 #include "engine/Parametre.h"
 #include "services/Protocole.h"
@@ -14,17 +14,17 @@ float enDecibels(float crete)
 }
 } // namespace
 
-ModulationProcessor::FilMesures::FilMesures(ModulationProcessor& p)
+ModulationProcessor::FilReleves::FilReleves(ModulationProcessor& p)
     : juce::Thread("Ondeval mesures"), processeur(p)
 {
 }
 
-ModulationProcessor::FilMesures::~FilMesures()
+ModulationProcessor::FilReleves::~FilReleves()
 {
     stopThread(2000);
 }
 
-juce::var ModulationProcessor::FilMesures::mesures(float creteEntree, float creteSortie) const
+juce::var ModulationProcessor::FilReleves::releves(float creteEntree, float creteSortie) const
 {
     namespace P = modulation::parametre;
     const auto mode = modulation::arrondir(P::mode, processeur.valeursBrutes[P::mode]->load());
@@ -33,13 +33,13 @@ juce::var ModulationProcessor::FilMesures::mesures(float creteEntree, float cret
          {"entree", enDecibels(creteEntree)},
          {"sortie", enDecibels(creteSortie)},
          {"mode", modulation::NOMS_MODES[static_cast<size_t>(mode)]},
-         {"correlation", processeur.lesMesures.correlation.load()},
-         {"mono", processeur.lesMesures.perteMono.load()},
+         {"correlation", processeur.lesReleves.correlation.load()},
+         {"mono", processeur.lesReleves.perteMono.load()},
          {"rate", processeur.leMoteur.vitessePubliee.load(std::memory_order_relaxed)},
-         {"tempo", processeur.lesMesures.tempoHote.load()}});
+         {"tempo", processeur.lesReleves.tempoHote.load()}});
 }
 
-void ModulationProcessor::FilMesures::run()
+void ModulationProcessor::FilReleves::run()
 {
     while (!threadShouldExit())
     {
@@ -47,10 +47,10 @@ void ModulationProcessor::FilMesures::run()
         if (threadShouldExit()) break;
         const double maintenant = juce::Time::getMillisecondCounterHiRes();
         // Taken on every round, so that peaks of a silent or unheard stretch are dropped.
-        const float entree = processeur.lesMesures.creteEntree.exchange(0.0f);
-        const float sortie = processeur.lesMesures.creteSortie.exchange(0.0f);
+        const float entree = processeur.lesReleves.creteEntree.exchange(0.0f);
+        const float sortie = processeur.lesReleves.creteSortie.exchange(0.0f);
         if (!processeur.membreLien.connecte) continue;
-        if (maintenant - processeur.lesMesures.dernierSignal.load() >= 1000.0) continue;
-        processeur.membreLien.envoyer(mesures(entree, sortie));
+        if (maintenant - processeur.lesReleves.dernierSignal.load() >= 1000.0) continue;
+        processeur.membreLien.envoyer(releves(entree, sortie));
     }
 }
