@@ -43,6 +43,7 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
+// One smoothing step of every value; true once all of them are at their targets.
 bool Moteur::avancer()
 {
     // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
@@ -82,13 +83,53 @@ bool Moteur::avancer()
         if (cible <= 0.0 && p <= 0.0) modeActif[k] = false;
     }
 
-    majDerives();
     return memes(actuels, cibles) && memes(etages, cibles);
 }
 
-// The transcendental functions of whatever moved go through the instruction set's kernels, a few
-// values per call: while everything glides this runs every sample. Each step works out its own
-// quantities again only when what they depend on moved since `derivesDe`.
+// One smoothing step per sample for as long as something moves in this stretch, each sample's values
+// kept; then what the kernels derive from them, all those samples in one call per kernel. Returns
+// how many samples moved.
+int Moteur::glisser(int taille)
+{
+    Glissement& g = glissement;
+    int m = 0;
+    while (m < taille && enMouvement)
+    {
+        enMouvement = !avancer();
+        g.lisses[m] = actuels;
+        std::copy(std::begin(modeActif), std::end(modeActif), g.actifs[m]);
+        ++m;
+    }
+    coupesGlissement(m);
+    placesGlissement(m);
+    return m;
+}
+
+// Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it, and the
+// families without a kernel, in the order majDerives runs them (the drift's steps follow the takes
+// sample by sample).
+void Moteur::reprendre(int r)
+{
+    const Glissement& g = glissement;
+    actuels = g.lisses[r];
+    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
+    filtreHaut = g.haut[r];
+    filtreBas = g.bas[r];
+    std::copy(std::begin(g.lectureGauche[r]), std::end(g.lectureGauche[r]), lectureGauche);
+    std::copy(std::begin(g.lectureDroite[r]), std::end(g.lectureDroite[r]), lectureDroite);
+    std::copy(std::begin(g.panGauche[r]), std::end(g.panGauche[r]), panGauche);
+    std::copy(std::begin(g.panDroite[r]), std::end(g.panDroite[r]), panDroite);
+    std::copy(std::begin(g.sec[r]), std::end(g.sec[r]), sec);
+    std::copy(std::begin(g.effet[r]), std::end(g.effet[r]), effet);
+    majNormeVoix();
+    majPoidsModes();
+    majDeriveDoubler();
+    majVoixChorus();
+}
+
+// Every derived quantity from `actuels`, for the first call; while values glide, glisser and
+// reprendre run the same steps over a stretch. Each step works out its own quantities again only
+// when what they depend on moved since `derivesDe`.
 void Moteur::majDerives()
 {
     majCoupes();
@@ -98,6 +139,41 @@ void Moteur::majDerives()
     majDeriveDoubler();
     majVoixChorus();
 }
+
+// The tangent's angle of the high cut at frequency f, and what divides its g (0 for the off position).
+void Moteur::angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const
+{
+    const double lim = std::min(0.45 * echantillonnage, 16000.0);
+    diviseur = 1.0;
+    if (f <= lim)
+        angle = pi * std::max(f, 1.0) / echantillonnage;
+    else
+    {
+        angle = pi * lim / echantillonnage;
+        if (f >= 20000.0 || log2Coupe >= LOG2_MAX)
+            diviseur = 0.0;
+        else
+        {
+            // Between the last real cut and the off position the cut glides to infinity.
+            const double log2Lim = std::log2(lim);
+            const double u = std::clamp((log2Coupe - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
+            diviseur = (1.0 - u) * (1.0 - u);
+        }
+    }
+}
+
+double Moteur::angleBas(double f) const
+{
+    return pi * std::min(std::max(f, 1.0), 0.45 * echantillonnage) / echantillonnage;
+}
+
+namespace
+{
+Svf svfHaut(double g, double diviseur)
+{
+    return coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g / diviseur);
+}
+} // namespace
 
 // The low and high cut filters of the voices' wet signal.
 void Moteur::majCoupes()
@@ -111,37 +187,79 @@ void Moteur::majCoupes()
     const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
     double f[2];
     noyaux->exp2(exposants, f, 2);
-    // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
-    const double lim = std::min(0.45 * echantillonnage, 16000.0);
     double angles[2];
-    double diviseur = 1.0;
-    if (f[0] <= lim)
-        angles[0] = pi * std::max(f[0], 1.0) / echantillonnage;
-    else
-    {
-        angles[0] = pi * lim / echantillonnage;
-        if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
-            diviseur = 0.0;
-        else
-        {
-            // Between the last real cut and the off position the cut glides to infinity.
-            const double log2Lim = std::log2(lim);
-            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
-            diviseur = (1.0 - u) * (1.0 - u);
-        }
-    }
-    angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
+    double diviseur;
+    angleHaut(a.log2CoupeHaut, f[0], angles[0], diviseur);
+    angles[1] = angleBas(f[1]);
     double g[2];
     noyaux->tangente(angles, g, 2);
     if (haut)
     {
-        filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
+        filtreHaut = svfHaut(g[0], diviseur);
         de.log2CoupeHaut = a.log2CoupeHaut;
     }
     if (bas)
     {
         filtreBas = coefsSvf(g[1]);
         de.log2CoupeBas = a.log2CoupeBas;
+    }
+}
+
+// majCoupes over the m samples of a gliding stretch: the samples where a cut moved, the high cuts'
+// then the low cuts' exponents side by side in one exp2 call, their angles in one tangent call.
+void Moteur::coupesGlissement(int m)
+{
+    Glissement& gl = glissement;
+    Lisses& de = derivesDe;
+    int hauts[TRONCON];
+    int bas[TRONCON];
+    int nh = 0;
+    int nb = 0;
+    double exposants[2 * TRONCON];
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        if (a.log2CoupeHaut != de.log2CoupeHaut)
+        {
+            hauts[nh] = r;
+            exposants[nh++] = a.log2CoupeHaut;
+            de.log2CoupeHaut = a.log2CoupeHaut;
+        }
+    }
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        if (a.log2CoupeBas != de.log2CoupeBas)
+        {
+            bas[nb] = r;
+            exposants[nh + nb++] = a.log2CoupeBas;
+            de.log2CoupeBas = a.log2CoupeBas;
+        }
+    }
+    const int n = nh + nb;
+    double f[2 * TRONCON];
+    double angles[2 * TRONCON];
+    double diviseurs[TRONCON];
+    double g[2 * TRONCON];
+    if (n > 0)
+    {
+        noyaux->exp2(exposants, f, n);
+        for (int j = 0; j < nh; ++j) angleHaut(exposants[j], f[j], angles[j], diviseurs[j]);
+        for (int j = nh; j < n; ++j) angles[j] = angleBas(f[j]);
+        noyaux->tangente(angles, g, n);
+    }
+    int jh = 0;
+    int jb = 0;
+    for (int r = 0; r < m; ++r)
+    {
+        if (jh < nh && hauts[jh] == r)
+        {
+            filtreHaut = svfHaut(g[jh], diviseurs[jh]);
+            ++jh;
+        }
+        if (jb < nb && bas[jb] == r) filtreBas = coefsSvf(g[nh + jb++]);
+        gl.haut[r] = filtreHaut;
+        gl.bas[r] = filtreBas;
     }
 }
 
@@ -181,27 +299,95 @@ void Moteur::majPlacesEtMelange()
         for (int j = 0; j < n; ++j)
         {
             const int i = places[j];
-            lectureGauche[i] = (1.0 - u[j]) / 2.0;
-            lectureDroite[i] = (1.0 + u[j]) / 2.0;
-            panGauche[i] = cosinus[j];
-            panDroite[i] = sinus[j];
+            placer(i, u[j], cosinus[j], sinus[j]);
             de.posVoix[i] = a.posVoix[i];
         }
         if (melangeBouge)
         {
-            // Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest
-            // notches.
-            const double x = a.melange;
-            const double secVoix = x >= 1.0 ? 0.0 : cosinus[n];
-            const double effetVoix = x <= 0.0 ? 0.0 : sinus[n];
-            sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
-            effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
-            sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
-            effet[Mode::flanger] = effet[Mode::phaser] = x;
-            de.melange = x;
+            melanger(a.melange, cosinus[n], sinus[n]);
+            de.melange = a.melange;
         }
     }
     de.largeur = a.largeur;
+}
+
+void Moteur::placer(int i, double u, double cosinus, double sinus)
+{
+    lectureGauche[i] = (1.0 - u) / 2.0;
+    lectureDroite[i] = (1.0 + u) / 2.0;
+    panGauche[i] = cosinus;
+    panDroite[i] = sinus;
+}
+
+// Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest notches.
+void Moteur::melanger(double x, double cosinus, double sinus)
+{
+    const double secVoix = x >= 1.0 ? 0.0 : cosinus;
+    const double effetVoix = x <= 0.0 ? 0.0 : sinus;
+    sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
+    effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
+    sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
+    effet[Mode::flanger] = effet[Mode::phaser] = x;
+}
+
+// majPlacesEtMelange over the m samples of a gliding stretch: the angles of every sample side by side
+// in one cosine and one sine call.
+void Moteur::placesGlissement(int m)
+{
+    Glissement& gl = glissement;
+    Lisses& de = derivesDe;
+    double angles[5 * TRONCON];
+    double u[5 * TRONCON];
+    int places[5 * TRONCON];
+    int debuts[TRONCON + 1];
+    bool melanges[TRONCON];
+    int n = 0;
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        const bool largeurBouge = a.largeur != de.largeur;
+        debuts[r] = n;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!(a.gainVoix[i] > 0.0))
+            {
+                de.posVoix[i] = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
+            if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
+            u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
+            angles[n] = pi / 4.0 * (1.0 + u[n]);
+            places[n++] = i;
+            de.posVoix[i] = a.posVoix[i];
+        }
+        melanges[r] = a.melange != de.melange;
+        if (melanges[r])
+        {
+            angles[n++] = pi / 2.0 * a.melange;
+            de.melange = a.melange;
+        }
+        de.largeur = a.largeur;
+    }
+    debuts[m] = n;
+    double cosinus[5 * TRONCON];
+    double sinus[5 * TRONCON];
+    if (n > 0)
+    {
+        noyaux->cosinus(angles, cosinus, n);
+        noyaux->sinus(angles, sinus, n);
+    }
+    for (int r = 0; r < m; ++r)
+    {
+        const int fin = debuts[r + 1] - (melanges[r] ? 1 : 0);
+        for (int j = debuts[r]; j < fin; ++j) placer(places[j], u[j], cosinus[j], sinus[j]);
+        if (melanges[r]) melanger(gl.lisses[r].melange, cosinus[fin], sinus[fin]);
+        std::copy(std::begin(lectureGauche), std::end(lectureGauche), gl.lectureGauche[r]);
+        std::copy(std::begin(lectureDroite), std::end(lectureDroite), gl.lectureDroite[r]);
+        std::copy(std::begin(panGauche), std::end(panGauche), gl.panGauche[r]);
+        std::copy(std::begin(panDroite), std::end(panDroite), gl.panDroite[r]);
+        std::copy(std::begin(sec), std::end(sec), gl.sec[r]);
+        std::copy(std::begin(effet), std::end(effet), gl.effet[r]);
+    }
 }
 
 // The gain that normalises the sum of the sounding voices by their total power.

@@ -227,9 +227,10 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         if (modeActif[Mode::phaser]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
     }
 
+    const int glissants = enMouvement ? glisser(taille) : 0;
     for (int r = 0; r < taille; ++r)
     {
-        if (enMouvement) enMouvement = !avancer();
+        if (r < glissants) reprendre(r);
         if (!enAvance)
         {
             if (modeActif[Mode::doubler]) delaisDoubler(1, t.modulations.doubler + r);

@@ -76,6 +76,27 @@ private:
     static bool memes(const Lisses& a, const Lisses& b);
     bool avancer();
 
+    // While something glides, a stretch is first smoothed for every sample that moves; the
+    // quantities derived through the kernels are then worked out for all those samples at once, and
+    // the per-sample pass takes each sample's values from here (Lissage.cpp).
+    struct Glissement
+    {
+        Lisses lisses[TRONCON];
+        bool actifs[TRONCON][4];
+        Svf haut[TRONCON];
+        Svf bas[TRONCON];
+        double lectureGauche[TRONCON][4];
+        double lectureDroite[TRONCON][4];
+        double panGauche[TRONCON][4];
+        double panDroite[TRONCON][4];
+        double sec[TRONCON][4];
+        double effet[TRONCON][4];
+    };
+    int glisser(int taille);
+    void coupesGlissement(int m);
+    void placesGlissement(int m);
+    void reprendre(int r);
+
     // Derived quantities (Lissage.cpp): majDerives runs one step per family. The steps are inline,
     // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
     void majDerives();
@@ -85,6 +106,10 @@ private:
     inline void majPoidsModes();
     inline void majDeriveDoubler();
     inline void majVoixChorus();
+    inline void angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const;
+    inline double angleBas(double f) const;
+    inline void placer(int i, double u, double cosinus, double sinus);
+    inline void melanger(double x, double cosinus, double sinus);
 
     // Frame (Moteur.cpp).
     template <bool rechauffe>
@@ -205,6 +230,7 @@ private:
 
     // Work space of one stretch of samples, kept here rather than on the audio thread's stack.
     Troncon troncon{};
+    Glissement glissement{};
 };
 
 } // namespace modulation
