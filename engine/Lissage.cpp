@@ -26,6 +26,25 @@ inline void deuxEtages(double cible, double& etage, double& actuel, double c)
     if (etage == cible && std::fabs(cible - actuel) < 1e-7) actuel = cible;
 }
 
+void placer(Places& p, int i, double u, double cosinus, double sinus)
+{
+    p.lectureGauche[i] = (1.0 - u) / 2.0;
+    p.lectureDroite[i] = (1.0 + u) / 2.0;
+    p.panGauche[i] = cosinus;
+    p.panDroite[i] = sinus;
+}
+
+// Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest notches.
+void melanger(Places& p, double x, double cosinus, double sinus)
+{
+    const double secVoix = x >= 1.0 ? 0.0 : cosinus;
+    const double effetVoix = x <= 0.0 ? 0.0 : sinus;
+    p.sec[Mode::chorus] = p.sec[Mode::doubler] = secVoix;
+    p.effet[Mode::chorus] = p.effet[Mode::doubler] = effetVoix;
+    p.sec[Mode::flanger] = p.sec[Mode::phaser] = 1.0 - x;
+    p.effet[Mode::flanger] = p.effet[Mode::phaser] = x;
+}
+
 bool egaux(const double* a, const double* b, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -102,12 +121,13 @@ int Moteur::glisser(int taille)
     }
     coupesGlissement(m);
     placesGlissement(m);
+    voixChorusGlissement(m, taille);
     return m;
 }
 
-// Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it, and the
-// families without a kernel, in the order majDerives runs them (the drift's steps follow the takes
-// sample by sample).
+// Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it; the
+// families glisser leaves out run here in the order majDerives runs them (the drift's steps follow
+// the takes sample by sample).
 void Moteur::reprendre(int r)
 {
     const Glissement& g = glissement;
@@ -115,16 +135,12 @@ void Moteur::reprendre(int r)
     std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
     filtreHaut = g.haut[r];
     filtreBas = g.bas[r];
-    std::copy(std::begin(g.lectureGauche[r]), std::end(g.lectureGauche[r]), lectureGauche);
-    std::copy(std::begin(g.lectureDroite[r]), std::end(g.lectureDroite[r]), lectureDroite);
-    std::copy(std::begin(g.panGauche[r]), std::end(g.panGauche[r]), panGauche);
-    std::copy(std::begin(g.panDroite[r]), std::end(g.panDroite[r]), panDroite);
-    std::copy(std::begin(g.sec[r]), std::end(g.sec[r]), sec);
-    std::copy(std::begin(g.effet[r]), std::end(g.effet[r]), effet);
+    places = g.places[r];
     majNormeVoix();
     majPoidsModes();
     majDeriveDoubler();
-    majVoixChorus();
+    std::copy(std::begin(g.centresChorus[r]), std::end(g.centresChorus[r]), centreChorus);
+    std::copy(std::begin(g.amplitudesChorus[r]), std::end(g.amplitudesChorus[r]), amplitudeChorus);
 }
 
 // Every derived quantity from `actuels`, for the first call; while values glide, glisser and
@@ -274,7 +290,7 @@ void Moteur::majPlacesEtMelange()
     const bool melangeBouge = a.melange != de.melange;
     double angles[5];
     double u[4];
-    int places[4];
+    int voix[4];
     int n = 0;
     for (int i = 0; i < 4; ++i)
     {
@@ -286,7 +302,7 @@ void Moteur::majPlacesEtMelange()
         if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
         u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
         angles[n] = pi / 4.0 * (1.0 + u[n]);
-        places[n++] = i;
+        voix[n++] = i;
     }
     const int nAngles = n + (melangeBouge ? 1 : 0);
     if (melangeBouge) angles[n] = pi / 2.0 * a.melange;
@@ -298,36 +314,17 @@ void Moteur::majPlacesEtMelange()
         noyaux->sinus(angles, sinus, nAngles);
         for (int j = 0; j < n; ++j)
         {
-            const int i = places[j];
-            placer(i, u[j], cosinus[j], sinus[j]);
+            const int i = voix[j];
+            placer(places, i, u[j], cosinus[j], sinus[j]);
             de.posVoix[i] = a.posVoix[i];
         }
         if (melangeBouge)
         {
-            melanger(a.melange, cosinus[n], sinus[n]);
+            melanger(places, a.melange, cosinus[n], sinus[n]);
             de.melange = a.melange;
         }
     }
     de.largeur = a.largeur;
-}
-
-void Moteur::placer(int i, double u, double cosinus, double sinus)
-{
-    lectureGauche[i] = (1.0 - u) / 2.0;
-    lectureDroite[i] = (1.0 + u) / 2.0;
-    panGauche[i] = cosinus;
-    panDroite[i] = sinus;
-}
-
-// Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest notches.
-void Moteur::melanger(double x, double cosinus, double sinus)
-{
-    const double secVoix = x >= 1.0 ? 0.0 : cosinus;
-    const double effetVoix = x <= 0.0 ? 0.0 : sinus;
-    sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
-    effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
-    sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
-    effet[Mode::flanger] = effet[Mode::phaser] = x;
 }
 
 // majPlacesEtMelange over the m samples of a gliding stretch: the angles of every sample side by side
@@ -338,7 +335,7 @@ void Moteur::placesGlissement(int m)
     Lisses& de = derivesDe;
     double angles[5 * TRONCON];
     double u[5 * TRONCON];
-    int places[5 * TRONCON];
+    int voix[5 * TRONCON];
     int debuts[TRONCON + 1];
     bool melanges[TRONCON];
     int n = 0;
@@ -357,7 +354,7 @@ void Moteur::placesGlissement(int m)
             if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
             u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
             angles[n] = pi / 4.0 * (1.0 + u[n]);
-            places[n++] = i;
+            voix[n++] = i;
             de.posVoix[i] = a.posVoix[i];
         }
         melanges[r] = a.melange != de.melange;
@@ -376,18 +373,16 @@ void Moteur::placesGlissement(int m)
         noyaux->cosinus(angles, cosinus, n);
         noyaux->sinus(angles, sinus, n);
     }
+    // Each sample's row starts from the one before: what did not move keeps its value.
     for (int r = 0; r < m; ++r)
     {
+        Places& p = gl.places[r];
+        p = r == 0 ? places : gl.places[r - 1];
         const int fin = debuts[r + 1] - (melanges[r] ? 1 : 0);
-        for (int j = debuts[r]; j < fin; ++j) placer(places[j], u[j], cosinus[j], sinus[j]);
-        if (melanges[r]) melanger(gl.lisses[r].melange, cosinus[fin], sinus[fin]);
-        std::copy(std::begin(lectureGauche), std::end(lectureGauche), gl.lectureGauche[r]);
-        std::copy(std::begin(lectureDroite), std::end(lectureDroite), gl.lectureDroite[r]);
-        std::copy(std::begin(panGauche), std::end(panGauche), gl.panGauche[r]);
-        std::copy(std::begin(panDroite), std::end(panDroite), gl.panDroite[r]);
-        std::copy(std::begin(sec), std::end(sec), gl.sec[r]);
-        std::copy(std::begin(effet), std::end(effet), gl.effet[r]);
+        for (int j = debuts[r]; j < fin; ++j) placer(p, voix[j], u[j], cosinus[j], sinus[j]);
+        if (melanges[r]) melanger(p, gl.lisses[r].melange, cosinus[fin], sinus[fin]);
     }
+    if (m > 0) places = gl.places[m - 1];
 }
 
 // The gain that normalises the sum of the sounding voices by their total power.
@@ -444,6 +439,13 @@ void Moteur::majVoixChorus()
     const Lisses& a = actuels;
     Lisses& de = derivesDe;
     if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
+    voixChorus(a, centreChorus, amplitudeChorus);
+    de.delaiChorus = a.delaiChorus;
+    de.profondeur = a.profondeur;
+}
+
+void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const
+{
     // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
     // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
     const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
@@ -453,11 +455,49 @@ void Moteur::majVoixChorus()
         const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
         const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
         const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-        centreChorus[i] = c;
-        amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
+        centres[i] = c;
+        amplitudes[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
     }
-    de.delaiChorus = a.delaiChorus;
-    de.profondeur = a.profondeur;
+}
+
+// majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so
+// that the voices' delays can be worked out for all of them ahead.
+void Moteur::voixChorusGlissement(int m, int taille)
+{
+    Glissement& gl = glissement;
+    Lisses& de = derivesDe;
+    // Each sample's row starts from the one before: what did not move keeps its value.
+    for (int r = 0; r < taille; ++r)
+    {
+        double(&centres)[4] = gl.centresChorus[r];
+        double(&amplitudes)[4] = gl.amplitudesChorus[r];
+        const Lisses& a = r < m ? gl.lisses[r] : actuels;
+        if (a.delaiChorus != de.delaiChorus || a.profondeur != de.profondeur)
+        {
+            voixChorus(a, centres, amplitudes);
+            de.delaiChorus = a.delaiChorus;
+            de.profondeur = a.profondeur;
+        }
+        else
+        {
+            const double(&c)[4] = r == 0 ? centreChorus : gl.centresChorus[r - 1];
+            const double(&h)[4] = r == 0 ? amplitudeChorus : gl.amplitudesChorus[r - 1];
+            std::copy(std::begin(c), std::end(c), centres);
+            std::copy(std::begin(h), std::end(h), amplitudes);
+        }
+    }
+    std::copy(std::begin(gl.centresChorus[taille - 1]), std::end(gl.centresChorus[taille - 1]), centreChorus);
+    std::copy(std::begin(gl.amplitudesChorus[taille - 1]), std::end(gl.amplitudesChorus[taille - 1]),
+              amplitudeChorus);
+}
+
+// Whether the same voices sound in each of the m moving samples as after them.
+bool Moteur::memesVoixSonnent(int m) const
+{
+    for (int r = 0; r < m; ++r)
+        for (int i = 0; i < 4; ++i)
+            if ((glissement.lisses[r].gainVoix[i] > 0.0) != (actuels.gainVoix[i] > 0.0)) return false;
+    return true;
 }
 
 } // namespace modulation
