@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace modulation
 {
@@ -43,6 +48,16 @@ void melanger(Places& p, double x, double cosinus, double sinus)
     p.effet[Mode::chorus] = p.effet[Mode::doubler] = effetVoix;
     p.sec[Mode::flanger] = p.sec[Mode::phaser] = 1.0 - x;
     p.effet[Mode::flanger] = p.effet[Mode::phaser] = x;
+}
+
+// Both square roots, correctly rounded as std::sqrt rounds each.
+inline Paire racine(Paire x)
+{
+#if defined(__SSE2__)
+    return reinterpret_cast<Paire>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+#else
+    return Paire{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
 }
 
 bool egaux(const double* a, const double* b, int n)
@@ -461,30 +476,67 @@ void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitud
 }
 
 // majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so
-// that the voices' delays can be worked out for all of them ahead.
+// that the voices' delays can be worked out for all of them ahead. The samples where the delay or the
+// depth moved are worked out together, two voices at a time, each as majVoixChorus rounds it.
 void Moteur::voixChorusGlissement(int m, int taille)
 {
     Glissement& gl = glissement;
     Lisses& de = derivesDe;
-    // Each sample's row starts from the one before: what did not move keeps its value.
+    int bouge[TRONCON];
+    int n = 0;
+    double profondeurs[4 * TRONCON];
+    double delais[4 * TRONCON];
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) continue;
+        for (int i = 0; i < 4; ++i)
+        {
+            profondeurs[4 * n + i] = a.profondeur;
+            delais[4 * n + i] = a.delaiChorus;
+        }
+        bouge[n++] = r;
+        de.delaiChorus = a.delaiChorus;
+        de.profondeur = a.profondeur;
+    }
+
+    double centres[4 * TRONCON];
+    double amplitudes[4 * TRONCON];
+    const Paire zero = {0.0, 0.0};
+    const Paire facteurs[2] = {{1.0 + ECARTS_CHORUS[0], 1.0 + ECARTS_CHORUS[1]},
+                               {1.0 + ECARTS_CHORUS[2], 1.0 + ECARTS_CHORUS[3]}};
+    for (int j = 0; j < 4 * n; j += 2)
+    {
+        Paire p;
+        Paire d;
+        std::memcpy(&p, profondeurs + j, sizeof p);
+        std::memcpy(&d, delais + j, sizeof d);
+        const Paire e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
+        const Paire e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
+        const Paire c = d * facteurs[(j / 2) % 2];
+        const Paire ecart = c - DELAI_MIN;
+        const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
+                                                               ~static_cast<MasquePaire>(ecart < zero));
+        const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+        const Paire balance = e * h / racine(racine(racine(e8 + h8)));
+        const MasquePaire vit = (e > zero) & (h > zero);
+        const Paire amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
+        std::memcpy(centres + j, &c, sizeof c);
+        std::memcpy(amplitudes + j, &amplitude, sizeof amplitude);
+    }
+
+    // Each sample's row is the one before unless it moved.
+    int j = 0;
     for (int r = 0; r < taille; ++r)
     {
-        double(&centres)[4] = gl.centresChorus[r];
-        double(&amplitudes)[4] = gl.amplitudesChorus[r];
-        const Lisses& a = r < m ? gl.lisses[r] : actuels;
-        if (a.delaiChorus != de.delaiChorus || a.profondeur != de.profondeur)
-        {
-            voixChorus(a, centres, amplitudes);
-            de.delaiChorus = a.delaiChorus;
-            de.profondeur = a.profondeur;
-        }
-        else
-        {
-            const double(&c)[4] = r == 0 ? centreChorus : gl.centresChorus[r - 1];
-            const double(&h)[4] = r == 0 ? amplitudeChorus : gl.amplitudesChorus[r - 1];
-            std::copy(std::begin(c), std::end(c), centres);
-            std::copy(std::begin(h), std::end(h), amplitudes);
-        }
+        const bool nouveau = j < n && bouge[j] == r;
+        const double* c = nouveau ? centres + 4 * j : r == 0 ? centreChorus : gl.centresChorus[r - 1];
+        const double* h = nouveau  ? amplitudes + 4 * j
+                          : r == 0 ? amplitudeChorus
+                                   : gl.amplitudesChorus[r - 1];
+        std::copy(c, c + 4, gl.centresChorus[r]);
+        std::copy(h, h + 4, gl.amplitudesChorus[r]);
+        if (nouveau) ++j;
     }
     std::copy(std::begin(gl.centresChorus[taille - 1]), std::end(gl.centresChorus[taille - 1]), centreChorus);
     std::copy(std::begin(gl.amplitudesChorus[taille - 1]), std::end(gl.amplitudesChorus[taille - 1]),
