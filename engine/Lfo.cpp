@@ -54,9 +54,9 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
     }
 }
 
-void Moteur::avancerLfo()
+void Moteur::avancerLfo(double vitesse)
 {
-    double v = actuels.vitesse / echantillonnage + correctionPhase;
+    double v = vitesse / echantillonnage + correctionPhase;
     if (recalage)
     {
         compteurRecalage += 1;

@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace modulation
 {
@@ -24,6 +29,35 @@ inline void deuxEtages(double cible, double& etage, double& actuel, double c)
     if (std::fabs(cible - etage) < 1e-7) etage = cible;
     actuel += (etage - actuel) * c;
     if (etage == cible && std::fabs(cible - actuel) < 1e-7) actuel = cible;
+}
+
+void placer(Places& p, int i, double u, double cosinus, double sinus)
+{
+    p.lectureGauche[i] = (1.0 - u) / 2.0;
+    p.lectureDroite[i] = (1.0 + u) / 2.0;
+    p.panGauche[i] = cosinus;
+    p.panDroite[i] = sinus;
+}
+
+// Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest notches.
+void melanger(Places& p, double x, double cosinus, double sinus)
+{
+    const double secVoix = x >= 1.0 ? 0.0 : cosinus;
+    const double effetVoix = x <= 0.0 ? 0.0 : sinus;
+    p.sec[Mode::chorus] = p.sec[Mode::doubler] = secVoix;
+    p.effet[Mode::chorus] = p.effet[Mode::doubler] = effetVoix;
+    p.sec[Mode::flanger] = p.sec[Mode::phaser] = 1.0 - x;
+    p.effet[Mode::flanger] = p.effet[Mode::phaser] = x;
+}
+
+// Both square roots, correctly rounded as std::sqrt rounds each.
+inline Paire racine(Paire x)
+{
+#if defined(__SSE2__)
+    return reinterpret_cast<Paire>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+#else
+    return Paire{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
 }
 
 bool egaux(const double* a, const double* b, int n)
@@ -43,6 +77,7 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
+// One smoothing step of every value; true once all of them are at their targets.
 bool Moteur::avancer()
 {
     // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
@@ -82,13 +117,50 @@ bool Moteur::avancer()
         if (cible <= 0.0 && p <= 0.0) modeActif[k] = false;
     }
 
-    majDerives();
     return memes(actuels, cibles) && memes(etages, cibles);
 }
 
-// The transcendental functions of whatever moved go through the instruction set's kernels, a few
-// values per call: while everything glides this runs every sample. Each step works out its own
-// quantities again only when what they depend on moved since `derivesDe`.
+// One smoothing step per sample for as long as something moves in this stretch, each sample's values
+// kept; then what the kernels derive from them, all those samples in one call per kernel. Returns
+// how many samples moved.
+int Moteur::glisser(int taille)
+{
+    Glissement& g = glissement;
+    int m = 0;
+    while (m < taille && enMouvement)
+    {
+        enMouvement = !avancer();
+        g.lisses[m] = actuels;
+        std::copy(std::begin(modeActif), std::end(modeActif), g.actifs[m]);
+        ++m;
+    }
+    coupesGlissement(m);
+    placesGlissement(m);
+    voixChorusGlissement(m, taille);
+    return m;
+}
+
+// Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it; the
+// families glisser leaves out run here in the order majDerives runs them (the drift's steps follow
+// the takes sample by sample).
+void Moteur::reprendre(int r)
+{
+    const Glissement& g = glissement;
+    actuels = g.lisses[r];
+    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
+    filtreHaut = g.haut[r];
+    filtreBas = g.bas[r];
+    places = g.places[r];
+    majNormeVoix();
+    majPoidsModes();
+    majDeriveDoubler();
+    std::copy(std::begin(g.centresChorus[r]), std::end(g.centresChorus[r]), centreChorus);
+    std::copy(std::begin(g.amplitudesChorus[r]), std::end(g.amplitudesChorus[r]), amplitudeChorus);
+}
+
+// Every derived quantity from `actuels`, for the first call; while values glide, glisser and
+// reprendre run the same steps over a stretch. Each step works out its own quantities again only
+// when what they depend on moved since `derivesDe`.
 void Moteur::majDerives()
 {
     majCoupes();
@@ -98,6 +170,41 @@ void Moteur::majDerives()
     majDeriveDoubler();
     majVoixChorus();
 }
+
+// The tangent's angle of the high cut at frequency f, and what divides its g (0 for the off position).
+void Moteur::angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const
+{
+    const double lim = std::min(0.45 * echantillonnage, 16000.0);
+    diviseur = 1.0;
+    if (f <= lim)
+        angle = pi * std::max(f, 1.0) / echantillonnage;
+    else
+    {
+        angle = pi * lim / echantillonnage;
+        if (f >= 20000.0 || log2Coupe >= LOG2_MAX)
+            diviseur = 0.0;
+        else
+        {
+            // Between the last real cut and the off position the cut glides to infinity.
+            const double log2Lim = std::log2(lim);
+            const double u = std::clamp((log2Coupe - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
+            diviseur = (1.0 - u) * (1.0 - u);
+        }
+    }
+}
+
+double Moteur::angleBas(double f) const
+{
+    return pi * std::min(std::max(f, 1.0), 0.45 * echantillonnage) / echantillonnage;
+}
+
+namespace
+{
+Svf svfHaut(double g, double diviseur)
+{
+    return coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g / diviseur);
+}
+} // namespace
 
 // The low and high cut filters of the voices' wet signal.
 void Moteur::majCoupes()
@@ -111,37 +218,79 @@ void Moteur::majCoupes()
     const double exposants[2] = {a.log2CoupeHaut, a.log2CoupeBas};
     double f[2];
     noyaux->exp2(exposants, f, 2);
-    // The tangent's angle per cut, and what divides the high cut's g (0 for the off position).
-    const double lim = std::min(0.45 * echantillonnage, 16000.0);
     double angles[2];
-    double diviseur = 1.0;
-    if (f[0] <= lim)
-        angles[0] = pi * std::max(f[0], 1.0) / echantillonnage;
-    else
-    {
-        angles[0] = pi * lim / echantillonnage;
-        if (f[0] >= 20000.0 || a.log2CoupeHaut >= LOG2_MAX)
-            diviseur = 0.0;
-        else
-        {
-            // Between the last real cut and the off position the cut glides to infinity.
-            const double log2Lim = std::log2(lim);
-            const double u = std::clamp((a.log2CoupeHaut - log2Lim) / (LOG2_MAX - log2Lim), 0.0, 1.0);
-            diviseur = (1.0 - u) * (1.0 - u);
-        }
-    }
-    angles[1] = pi * std::min(std::max(f[1], 1.0), 0.45 * echantillonnage) / echantillonnage;
+    double diviseur;
+    angleHaut(a.log2CoupeHaut, f[0], angles[0], diviseur);
+    angles[1] = angleBas(f[1]);
     double g[2];
     noyaux->tangente(angles, g, 2);
     if (haut)
     {
-        filtreHaut = coefsSvf(diviseur == 0.0 ? std::numeric_limits<double>::infinity() : g[0] / diviseur);
+        filtreHaut = svfHaut(g[0], diviseur);
         de.log2CoupeHaut = a.log2CoupeHaut;
     }
     if (bas)
     {
         filtreBas = coefsSvf(g[1]);
         de.log2CoupeBas = a.log2CoupeBas;
+    }
+}
+
+// majCoupes over the m samples of a gliding stretch: the samples where a cut moved, the high cuts'
+// then the low cuts' exponents side by side in one exp2 call, their angles in one tangent call.
+void Moteur::coupesGlissement(int m)
+{
+    Glissement& gl = glissement;
+    Lisses& de = derivesDe;
+    int hauts[TRONCON];
+    int bas[TRONCON];
+    int nh = 0;
+    int nb = 0;
+    double exposants[2 * TRONCON];
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        if (a.log2CoupeHaut != de.log2CoupeHaut)
+        {
+            hauts[nh] = r;
+            exposants[nh++] = a.log2CoupeHaut;
+            de.log2CoupeHaut = a.log2CoupeHaut;
+        }
+    }
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        if (a.log2CoupeBas != de.log2CoupeBas)
+        {
+            bas[nb] = r;
+            exposants[nh + nb++] = a.log2CoupeBas;
+            de.log2CoupeBas = a.log2CoupeBas;
+        }
+    }
+    const int n = nh + nb;
+    double f[2 * TRONCON];
+    double angles[2 * TRONCON];
+    double diviseurs[TRONCON];
+    double g[2 * TRONCON];
+    if (n > 0)
+    {
+        noyaux->exp2(exposants, f, n);
+        for (int j = 0; j < nh; ++j) angleHaut(exposants[j], f[j], angles[j], diviseurs[j]);
+        for (int j = nh; j < n; ++j) angles[j] = angleBas(f[j]);
+        noyaux->tangente(angles, g, n);
+    }
+    int jh = 0;
+    int jb = 0;
+    for (int r = 0; r < m; ++r)
+    {
+        if (jh < nh && hauts[jh] == r)
+        {
+            filtreHaut = svfHaut(g[jh], diviseurs[jh]);
+            ++jh;
+        }
+        if (jb < nb && bas[jb] == r) filtreBas = coefsSvf(g[nh + jb++]);
+        gl.haut[r] = filtreHaut;
+        gl.bas[r] = filtreBas;
     }
 }
 
@@ -156,7 +305,7 @@ void Moteur::majPlacesEtMelange()
     const bool melangeBouge = a.melange != de.melange;
     double angles[5];
     double u[4];
-    int places[4];
+    int voix[4];
     int n = 0;
     for (int i = 0; i < 4; ++i)
     {
@@ -168,7 +317,7 @@ void Moteur::majPlacesEtMelange()
         if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
         u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
         angles[n] = pi / 4.0 * (1.0 + u[n]);
-        places[n++] = i;
+        voix[n++] = i;
     }
     const int nAngles = n + (melangeBouge ? 1 : 0);
     if (melangeBouge) angles[n] = pi / 2.0 * a.melange;
@@ -180,28 +329,75 @@ void Moteur::majPlacesEtMelange()
         noyaux->sinus(angles, sinus, nAngles);
         for (int j = 0; j < n; ++j)
         {
-            const int i = places[j];
-            lectureGauche[i] = (1.0 - u[j]) / 2.0;
-            lectureDroite[i] = (1.0 + u[j]) / 2.0;
-            panGauche[i] = cosinus[j];
-            panDroite[i] = sinus[j];
+            const int i = voix[j];
+            placer(places, i, u[j], cosinus[j], sinus[j]);
             de.posVoix[i] = a.posVoix[i];
         }
         if (melangeBouge)
         {
-            // Chorus and Doubler: constant power. Flanger and Phaser: linear, 50 % gives the deepest
-            // notches.
-            const double x = a.melange;
-            const double secVoix = x >= 1.0 ? 0.0 : cosinus[n];
-            const double effetVoix = x <= 0.0 ? 0.0 : sinus[n];
-            sec[Mode::chorus] = sec[Mode::doubler] = secVoix;
-            effet[Mode::chorus] = effet[Mode::doubler] = effetVoix;
-            sec[Mode::flanger] = sec[Mode::phaser] = 1.0 - x;
-            effet[Mode::flanger] = effet[Mode::phaser] = x;
-            de.melange = x;
+            melanger(places, a.melange, cosinus[n], sinus[n]);
+            de.melange = a.melange;
         }
     }
     de.largeur = a.largeur;
+}
+
+// majPlacesEtMelange over the m samples of a gliding stretch: the angles of every sample side by side
+// in one cosine and one sine call.
+void Moteur::placesGlissement(int m)
+{
+    Glissement& gl = glissement;
+    Lisses& de = derivesDe;
+    double angles[5 * TRONCON];
+    double u[5 * TRONCON];
+    int voix[5 * TRONCON];
+    int debuts[TRONCON + 1];
+    bool melanges[TRONCON];
+    int n = 0;
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        const bool largeurBouge = a.largeur != de.largeur;
+        debuts[r] = n;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!(a.gainVoix[i] > 0.0))
+            {
+                de.posVoix[i] = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
+            if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
+            u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
+            angles[n] = pi / 4.0 * (1.0 + u[n]);
+            voix[n++] = i;
+            de.posVoix[i] = a.posVoix[i];
+        }
+        melanges[r] = a.melange != de.melange;
+        if (melanges[r])
+        {
+            angles[n++] = pi / 2.0 * a.melange;
+            de.melange = a.melange;
+        }
+        de.largeur = a.largeur;
+    }
+    debuts[m] = n;
+    double cosinus[5 * TRONCON];
+    double sinus[5 * TRONCON];
+    if (n > 0)
+    {
+        noyaux->cosinus(angles, cosinus, n);
+        noyaux->sinus(angles, sinus, n);
+    }
+    // Each sample's row starts from the one before: what did not move keeps its value.
+    for (int r = 0; r < m; ++r)
+    {
+        Places& p = gl.places[r];
+        p = r == 0 ? places : gl.places[r - 1];
+        const int fin = debuts[r + 1] - (melanges[r] ? 1 : 0);
+        for (int j = debuts[r]; j < fin; ++j) placer(p, voix[j], u[j], cosinus[j], sinus[j]);
+        if (melanges[r]) melanger(p, gl.lisses[r].melange, cosinus[fin], sinus[fin]);
+    }
+    if (m > 0) places = gl.places[m - 1];
 }
 
 // The gain that normalises the sum of the sounding voices by their total power.
@@ -258,6 +454,13 @@ void Moteur::majVoixChorus()
     const Lisses& a = actuels;
     Lisses& de = derivesDe;
     if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
+    voixChorus(a, centreChorus, amplitudeChorus);
+    de.delaiChorus = a.delaiChorus;
+    de.profondeur = a.profondeur;
+}
+
+void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const
+{
     // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
     // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
     const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
@@ -267,11 +470,86 @@ void Moteur::majVoixChorus()
         const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
         const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
         const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-        centreChorus[i] = c;
-        amplitudeChorus[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
+        centres[i] = c;
+        amplitudes[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
     }
-    de.delaiChorus = a.delaiChorus;
-    de.profondeur = a.profondeur;
+}
+
+// majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so
+// that the voices' delays can be worked out for all of them ahead. The samples where the delay or the
+// depth moved are worked out together, two voices at a time, each as majVoixChorus rounds it.
+void Moteur::voixChorusGlissement(int m, int taille)
+{
+    Glissement& gl = glissement;
+    Lisses& de = derivesDe;
+    int bouge[TRONCON];
+    int n = 0;
+    double profondeurs[4 * TRONCON];
+    double delais[4 * TRONCON];
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) continue;
+        for (int i = 0; i < 4; ++i)
+        {
+            profondeurs[4 * n + i] = a.profondeur;
+            delais[4 * n + i] = a.delaiChorus;
+        }
+        bouge[n++] = r;
+        de.delaiChorus = a.delaiChorus;
+        de.profondeur = a.profondeur;
+    }
+
+    double centres[4 * TRONCON];
+    double amplitudes[4 * TRONCON];
+    const Paire zero = {0.0, 0.0};
+    const Paire facteurs[2] = {{1.0 + ECARTS_CHORUS[0], 1.0 + ECARTS_CHORUS[1]},
+                               {1.0 + ECARTS_CHORUS[2], 1.0 + ECARTS_CHORUS[3]}};
+    for (int j = 0; j < 4 * n; j += 2)
+    {
+        Paire p;
+        Paire d;
+        std::memcpy(&p, profondeurs + j, sizeof p);
+        std::memcpy(&d, delais + j, sizeof d);
+        const Paire e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
+        const Paire e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
+        const Paire c = d * facteurs[(j / 2) % 2];
+        const Paire ecart = c - DELAI_MIN;
+        const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
+                                                               ~static_cast<MasquePaire>(ecart < zero));
+        const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+        const Paire balance = e * h / racine(racine(racine(e8 + h8)));
+        const MasquePaire vit = (e > zero) & (h > zero);
+        const Paire amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
+        std::memcpy(centres + j, &c, sizeof c);
+        std::memcpy(amplitudes + j, &amplitude, sizeof amplitude);
+    }
+
+    // Each sample's row is the one before unless it moved.
+    int j = 0;
+    for (int r = 0; r < taille; ++r)
+    {
+        const bool nouveau = j < n && bouge[j] == r;
+        const double* c = nouveau ? centres + 4 * j : r == 0 ? centreChorus : gl.centresChorus[r - 1];
+        const double* h = nouveau  ? amplitudes + 4 * j
+                          : r == 0 ? amplitudeChorus
+                                   : gl.amplitudesChorus[r - 1];
+        std::copy(c, c + 4, gl.centresChorus[r]);
+        std::copy(h, h + 4, gl.amplitudesChorus[r]);
+        if (nouveau) ++j;
+    }
+    std::copy(std::begin(gl.centresChorus[taille - 1]), std::end(gl.centresChorus[taille - 1]), centreChorus);
+    std::copy(std::begin(gl.amplitudesChorus[taille - 1]), std::end(gl.amplitudesChorus[taille - 1]),
+              amplitudeChorus);
+}
+
+// Whether the same voices sound in each of the m moving samples as after them.
+bool Moteur::memesVoixSonnent(int m) const
+{
+    for (int r = 0; r < m; ++r)
+        for (int i = 0; i < 4; ++i)
+            if ((glissement.lisses[r].gainVoix[i] > 0.0) != (actuels.gainVoix[i] > 0.0)) return false;
+    return true;
 }
 
 } // namespace modulation

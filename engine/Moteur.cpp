@@ -212,30 +212,44 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     }
 
     const int cotes = stereo ? 2 : 1;
-    const bool enAvance = !enMouvement;
+    const bool seulChorus = modeActif[Mode::chorus] && !modeActif[Mode::flanger] &&
+                            !modeActif[Mode::phaser] && !modeActif[Mode::doubler];
+    const int glissants = enMouvement ? glisser(taille) : 0;
+    // The LFO runs ahead over the whole stretch; while values glide, each sample at its own speed.
+    double phases[TRONCON];
+    for (int i = 0; i < taille; ++i)
+    {
+        phases[i] = phase;
+        avancerLfo(i < glissants ? glissement.lisses[i].vitesse : actuels.vitesse);
+    }
+    const bool enAvance = glissants == 0;
     if (enAvance)
     {
-        double phases[TRONCON];
-        for (int i = 0; i < taille; ++i)
-        {
-            phases[i] = phase;
-            avancerLfo();
-        }
         if (modeActif[Mode::doubler]) delaisDoubler(taille, t.modulations.doubler);
-        if (modeActif[Mode::chorus]) delaisChorus(phases, taille, t.modulations.chorus);
+        if (modeActif[Mode::chorus])
+            delaisChorus(phases, taille, t.modulations.chorus, &centreChorus, &amplitudeChorus, 0);
         if (modeActif[Mode::flanger]) balayageFlanger(phases, taille, cotes, t.modulations.flanger);
         if (modeActif[Mode::phaser]) balayagePhaser(phases, taille, cotes, t.modulations.phaser);
     }
+    // A gliding Chorus alone, with the same voices throughout, also runs ahead, from each sample's
+    // centres and amplitudes; otherwise the modes follow the glide sample by sample, and the last
+    // delays shown are written in the same order as ever.
+    const bool chorusEnAvance =
+        !enAvance && seulChorus && modeActif[Mode::chorus] && memesVoixSonnent(glissants);
+    if (chorusEnAvance)
+        delaisChorus(phases, taille, t.modulations.chorus, glissement.centresChorus,
+                     glissement.amplitudesChorus, 1);
 
     for (int r = 0; r < taille; ++r)
     {
-        if (enMouvement) enMouvement = !avancer();
+        if (r < glissants) reprendre(r);
         if (!enAvance)
         {
             if (modeActif[Mode::doubler]) delaisDoubler(1, t.modulations.doubler + r);
-            if (modeActif[Mode::chorus]) delaisChorus(&phase, 1, t.modulations.chorus + r);
-            if (modeActif[Mode::flanger]) balayageFlanger(&phase, 1, cotes, t.modulations.flanger + r);
-            if (modeActif[Mode::phaser]) balayagePhaser(&phase, 1, cotes, t.modulations.phaser + r);
+            if (modeActif[Mode::chorus] && !chorusEnAvance)
+                delaisChorus(phases + r, 1, t.modulations.chorus + r, &centreChorus, &amplitudeChorus, 0);
+            if (modeActif[Mode::flanger]) balayageFlanger(phases + r, 1, cotes, t.modulations.flanger + r);
+            if (modeActif[Mode::phaser]) balayagePhaser(phases + r, 1, cotes, t.modulations.phaser + r);
         }
 
         Echantillon& e = t.echantillons[r];
@@ -280,15 +294,14 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 e.boucle[k][0] = entreeBoucle[0];
                 e.boucle[k][1] = entreeBoucle[1];
             }
-            e.sec[k] = sec[k];
-            e.effet[k] = effet[k];
+            e.sec[k] = places.sec[k];
+            e.effet[k] = places.effet[k];
             e.poids[k] = poids[k];
         }
         e.gainSortie = actuels.gainSortie;
 
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
-        if (!enAvance) avancerLfo();
     }
 
     for (int k = Mode::flanger; k <= Mode::phaser; ++k)

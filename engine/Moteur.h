@@ -17,6 +17,17 @@
 namespace modulation
 {
 
+// Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.
+struct Places
+{
+    double lectureGauche[4] = {};
+    double lectureDroite[4] = {};
+    double panGauche[4] = {};
+    double panDroite[4] = {};
+    double sec[4] = {};
+    double effet[4] = {};
+};
+
 // The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
 // locks or waits; everything it needs is sized by `preparer`.
 class Moteur
@@ -76,6 +87,27 @@ private:
     static bool memes(const Lisses& a, const Lisses& b);
     bool avancer();
 
+    // While something glides, a stretch is first smoothed for every sample that moves; the
+    // quantities derived through the kernels are then worked out for all those samples at once, and
+    // the per-sample pass takes each sample's values from here (Lissage.cpp).
+    struct Glissement
+    {
+        Lisses lisses[TRONCON];
+        bool actifs[TRONCON][4];
+        Svf haut[TRONCON];
+        Svf bas[TRONCON];
+        Places places[TRONCON];
+        // Every sample of the stretch, the last moving sample's values after it.
+        double centresChorus[TRONCON][4];
+        double amplitudesChorus[TRONCON][4];
+    };
+    int glisser(int taille);
+    void coupesGlissement(int m);
+    void placesGlissement(int m);
+    void voixChorusGlissement(int m, int taille);
+    bool memesVoixSonnent(int m) const;
+    void reprendre(int r);
+
     // Derived quantities (Lissage.cpp): majDerives runs one step per family. The steps are inline,
     // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
     void majDerives();
@@ -85,6 +117,9 @@ private:
     inline void majPoidsModes();
     inline void majDeriveDoubler();
     inline void majVoixChorus();
+    inline void voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const;
+    inline void angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const;
+    inline double angleBas(double f) const;
 
     // Frame (Moteur.cpp).
     template <bool rechauffe>
@@ -97,7 +132,7 @@ private:
 
     // LFO (Lfo.cpp).
     void verrouiller(const Reglages& reglages, const Transport* transport, int n);
-    void avancerLfo();
+    void avancerLfo(double vitesse);
 
     // Random drift (Derive.cpp).
     void semerDerives();
@@ -106,7 +141,9 @@ private:
 
     // Chorus and Doubler (Voix.cpp): delays in samples from the LFO or the drift, then the signal; C
     // is the channel count.
-    void delaisChorus(const double* phases, int taille, double (*delais)[4]);
+    // Sample k's centres and amplitudes are centres[k * pas] and amplitudes[k * pas].
+    void delaisChorus(const double* phases, int taille, double (*delais)[4], const double (*centres)[4],
+                      const double (*amplitudes)[4], int pas);
     void delaisDoubler(int taille, double (*delais)[4]);
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
@@ -158,13 +195,8 @@ private:
     // Derived quantities, recomputed from `actuels` only while something moves.
     Svf filtreHaut;
     Svf filtreBas;
-    double lectureGauche[4] = {};
-    double lectureDroite[4] = {};
-    double panGauche[4] = {};
-    double panDroite[4] = {};
+    Places places{};
     double normeVoix = 0.0;
-    double sec[4] = {};
-    double effet[4] = {};
     double poids[4] = {1.0, 0.0, 0.0, 0.0};
     double amplitudeDerive[4] = {};
     double vitesseDerive = 0.0;
@@ -205,6 +237,7 @@ private:
 
     // Work space of one stretch of samples, kept here rather than on the audio thread's stack.
     Troncon troncon{};
+    Glissement glissement{};
 };
 
 } // namespace modulation

@@ -16,7 +16,8 @@ constexpr double pi = 3.141592653589793;
 
 // Delays of each sounding Chorus voice around its centre for `taille` LFO phases; silent voices keep
 // their last delay.
-void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
+void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4], const double (*centres)[4],
+                          const double (*amplitudes)[4], int pas)
 {
     const double plafond = static_cast<double>(masque - 64);
     // All sounding voices in one call of the kernel: one sample while gliding is one group of four.
@@ -42,7 +43,7 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4])
         double d = 0.0;
         for (int k = 0; k < taille; ++k)
         {
-            d = centreChorus[i] + amplitudeChorus[i] * sinus[k * 4 + v];
+            d = centres[k * pas][i] + amplitudes[k * pas][i] * sinus[k * 4 + v];
             d = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
             delais[k][i] = d;
         }
@@ -104,13 +105,13 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         if constexpr (C == 2)
         {
             const Paire p = lireDeuxCanaux(*noyaux, gauches, droites, masque, ecriture, *noyau, delais[i]);
-            const double s = lectureGauche[i] * p[0] + lectureDroite[i] * p[1];
-            somme += s * Paire{panGauche[i], panDroite[i]} * gain;
+            const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
+            somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
         }
         else
         {
             const double s = lireUnCanal(*noyaux, gauches, masque, ecriture, *noyau, delais[i]);
-            somme[0] += s * panGauche[i] * gain;
+            somme[0] += s * places.panGauche[i] * gain;
         }
     }
 
