@@ -132,7 +132,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
     for (int c = 0; c < cotes; ++c)
     {
         const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(*noyaux, ligne.donnees(), masque, ecriture, *noyau, delais[c]);
+        y[c] = lireUnCanal(*noyaux, ligne.donnees(), masque, ecriture, *interpolation, delais[c]);
     }
     for (int c = 0; c < cotes; ++c)
     {

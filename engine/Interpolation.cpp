@@ -40,14 +40,14 @@ double kaiser(double t)
 }
 
 // Where the kernel starts for fraction f, and the position t between that row and the next.
-inline void rangee(const double* noyau, const double* ecarts, double f, const double*& n0, const double*& e,
+inline void rangee(const double* valeurs, const double* ecarts, double f, const double*& n0, const double*& e,
                    double& t)
 {
     const double position = RANGEES * f;
     const int r = std::min(static_cast<int>(position), RANGEES - 1);
     t = position - r;
     // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
-    n0 = static_cast<const double*>(__builtin_assume_aligned(noyau + r * POINTS, 16));
+    n0 = static_cast<const double*>(__builtin_assume_aligned(valeurs + r * POINTS, 16));
     e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * POINTS, 16));
 }
 
@@ -55,7 +55,7 @@ inline void rangee(const double* noyau, const double* ecarts, double f, const do
 
 namespace
 {
-void construire(Noyau& n)
+void construire(TableInterpolation& n)
 {
     for (int r = 0; r <= RANGEES; ++r)
     {
@@ -74,19 +74,19 @@ void construire(Noyau& n)
 }
 } // namespace
 
-const Noyau& noyauPartage()
+const TableInterpolation& tablePartagee()
 {
-    static const std::unique_ptr<Noyau> noyau = []
+    static const std::unique_ptr<TableInterpolation> table = []
     {
-        auto n = std::make_unique<Noyau>();
+        auto n = std::make_unique<TableInterpolation>();
         construire(*n);
         return n;
     }();
-    return *noyau;
+    return *table;
 }
 
 Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
-                     int ecriture, const Noyau& noyau, double d)
+                     int ecriture, const TableInterpolation& table, double d)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
@@ -98,13 +98,13 @@ Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* d
     const double* n0;
     const double* e;
     double t;
-    rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
+    rangee(table.valeurs, table.ecarts, f, n0, e, t);
     const int debut = (ecriture - m - 16) & masque;
     return noyaux.pointsDeuxCanaux(gauche + debut, droite + debut, n0, e, t);
 }
 
-double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture, const Noyau& noyau,
-                   double d)
+double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture,
+                   const TableInterpolation& table, double d)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
@@ -112,7 +112,7 @@ double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ec
     const double* n0;
     const double* e;
     double t;
-    rangee(noyau.valeurs, noyau.ecarts, f, n0, e, t);
+    rangee(table.valeurs, table.ecarts, f, n0, e, t);
     return noyaux.pointsUnCanal(ligne + ((ecriture - m - 16) & masque), n0, e, t);
 }
 

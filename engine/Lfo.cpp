@@ -22,7 +22,7 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
         return;
 
     // A finite position may still overflow once counted in cycles of a short note.
-    const double cycles = transport->ppq / longueurCycle(reglages.note, longueurMesure);
+    const double cycles = transport->ppq / longueurCycle(reglages.note, tempsParMesure);
     if (!std::isfinite(cycles)) return;
     const double entiers = std::floor(cycles);
     const double p = cycles - entiers;

@@ -141,7 +141,7 @@ int Moteur::glisser(int taille)
 }
 
 // Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it; the
-// families glisser leaves out run here in the order majDerives runs them (the drift's steps follow
+// families glisser leaves out run here in the order majCoefficients runs them (the drift's steps follow
 // the takes sample by sample).
 void Moteur::reprendre(int r)
 {
@@ -160,8 +160,8 @@ void Moteur::reprendre(int r)
 
 // Every derived quantity from `actuels`, for the first call; while values glide, glisser and
 // reprendre run the same steps over a stretch. Each step works out its own quantities again only
-// when what they depend on moved since `derivesDe`.
-void Moteur::majDerives()
+// when what they depend on moved since `coefficientsDe`.
+void Moteur::majCoefficients()
 {
     majCoupes();
     majPlacesEtMelange();
@@ -210,7 +210,7 @@ Svf svfHaut(double g, double diviseur)
 void Moteur::majCoupes()
 {
     const Lisses& a = actuels;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     const bool haut = a.log2CoupeHaut != de.log2CoupeHaut;
     const bool bas = a.log2CoupeBas != de.log2CoupeBas;
     if (!haut && !bas) return;
@@ -241,7 +241,7 @@ void Moteur::majCoupes()
 void Moteur::coupesGlissement(int m)
 {
     Glissement& gl = glissement;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     int hauts[TRONCON];
     int bas[TRONCON];
     int nh = 0;
@@ -300,7 +300,7 @@ void Moteur::coupesGlissement(int m)
 void Moteur::majPlacesEtMelange()
 {
     const Lisses& a = actuels;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     const bool largeurBouge = a.largeur != de.largeur;
     const bool melangeBouge = a.melange != de.melange;
     double angles[5];
@@ -347,7 +347,7 @@ void Moteur::majPlacesEtMelange()
 void Moteur::placesGlissement(int m)
 {
     Glissement& gl = glissement;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     double angles[5 * TRONCON];
     double u[5 * TRONCON];
     int voix[5 * TRONCON];
@@ -404,7 +404,7 @@ void Moteur::placesGlissement(int m)
 void Moteur::majNormeVoix()
 {
     const Lisses& a = actuels;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     if (egaux(a.gainVoix, de.gainVoix, 4)) return;
     double somme = 0.0;
     for (int i = 0; i < 4; ++i) somme += a.gainVoix[i] * a.gainVoix[i];
@@ -416,7 +416,7 @@ void Moteur::majNormeVoix()
 void Moteur::majPoidsModes()
 {
     const Lisses& a = actuels;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     if (egaux(a.poidsMode, de.poidsMode, 4)) return;
     double s[4];
     double somme = 0.0;
@@ -434,7 +434,7 @@ void Moteur::majPoidsModes()
 void Moteur::majDeriveDoubler()
 {
     const Lisses& a = actuels;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     if (a.desaccord == de.desaccord && a.delaiDoubler == de.delaiDoubler) return;
     vitesseDerive = a.desaccord / 1731.234;
     const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
@@ -452,7 +452,7 @@ void Moteur::majDeriveDoubler()
 void Moteur::majVoixChorus()
 {
     const Lisses& a = actuels;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
     voixChorus(a, centreChorus, amplitudeChorus);
     de.delaiChorus = a.delaiChorus;
@@ -481,7 +481,7 @@ void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitud
 void Moteur::voixChorusGlissement(int m, int taille)
 {
     Glissement& gl = glissement;
-    Lisses& de = derivesDe;
+    Lisses& de = coefficientsDe;
     int bouge[TRONCON];
     int n = 0;
     double profondeurs[4 * TRONCON];

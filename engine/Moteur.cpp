@@ -60,7 +60,7 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     ligneGauche.preparer(tailleLigne, 1);
     ligneDroite.preparer(tailleLigne, 1);
 
-    noyau = &noyauPartage();
+    interpolation = &tablePartagee();
     noyaux = &noyauxPour(jeuImpose());
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
@@ -84,12 +84,14 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
         coefLissage = coefDelai = coefProfondeur = pasModes = 1.0;
     }
 
-    // Every derived quantity depends on echantillonnage: make the next majDerives recompute all of them.
+    // Every derived quantity depends on echantillonnage: make the next majCoefficients recompute all of them.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    derivesDe = Lisses{};
-    derivesDe.log2CoupeHaut = derivesDe.log2CoupeBas = derivesDe.largeur = derivesDe.melange = nan;
-    derivesDe.desaccord = derivesDe.delaiChorus = nan;
-    for (int i = 0; i < 4; ++i) derivesDe.gainVoix[i] = derivesDe.posVoix[i] = derivesDe.poidsMode[i] = nan;
+    coefficientsDe = Lisses{};
+    coefficientsDe.log2CoupeHaut = coefficientsDe.log2CoupeBas = coefficientsDe.largeur =
+        coefficientsDe.melange = nan;
+    coefficientsDe.desaccord = coefficientsDe.delaiChorus = nan;
+    for (int i = 0; i < 4; ++i)
+        coefficientsDe.gainVoix[i] = coefficientsDe.posVoix[i] = coefficientsDe.poidsMode[i] = nan;
 
     pret = true;
     remettreAZero();
@@ -131,7 +133,7 @@ void Moteur::cibler(const Reglages& r, bool stereo)
     Lisses& c = cibles;
 
     if (r.sync)
-        c.vitesse = vitesseTempo(r.tempo, r.note, longueurMesure);
+        c.vitesse = vitesseTempo(r.tempo, r.note, tempsParMesure);
     else
         c.vitesse = propre(r.rate, parametre::rate);
     c.profondeur = propre(r.depth, parametre::depth) / 100.0;
@@ -414,7 +416,7 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
 
     const bool mesureValide =
         transport != nullptr && std::isfinite(transport->tempsParMesure) && transport->tempsParMesure > 0.25;
-    longueurMesure = mesureValide ? transport->tempsParMesure : 4.0;
+    tempsParMesure = mesureValide ? transport->tempsParMesure : 4.0;
 
     cibler(reglages, stereo);
     if (premier)
@@ -423,7 +425,7 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
         actuels = cibles;
     }
     enMouvement = !(memes(actuels, cibles) && memes(etages, cibles));
-    if (premier) majDerives();
+    if (premier) majCoefficients();
     verrouiller(reglages, transport, n);
     premier = false;
 

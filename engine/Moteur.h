@@ -48,7 +48,7 @@ public:
     std::atomic<float> affichage[4];
 
     // The interpolation table this engine reads (null before `preparer`).
-    const Noyau* tableInterpolation() const { return noyau; }
+    const TableInterpolation* tableInterpolation() const { return interpolation; }
 
 private:
     // The benchmark's way to time the warm-up of the inactive Flanger and Phaser: it runs the same
@@ -108,9 +108,9 @@ private:
     bool memesVoixSonnent(int m) const;
     void reprendre(int r);
 
-    // Derived quantities (Lissage.cpp): majDerives runs one step per family. The steps are inline,
+    // Derived quantities (Lissage.cpp): majCoefficients runs one step per family. The steps are inline,
     // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
-    void majDerives();
+    void majCoefficients();
     inline void majCoupes();
     inline void majPlacesEtMelange();
     inline void majNormeVoix();
@@ -189,7 +189,8 @@ private:
     int masque = 0;
     int ecriture = 0;
 
-    const Noyau* noyau = nullptr;   // the interpolation table, shared by every engine of the process
+    const TableInterpolation* interpolation =
+        nullptr;                    // the interpolation table, shared by every engine of the process
     const Noyaux* noyaux = nullptr; // the kernels of the instruction set chosen by `preparer`
 
     // Derived quantities, recomputed from `actuels` only while something moves.
@@ -202,7 +203,7 @@ private:
     double vitesseDerive = 0.0;
     double centreChorus[4] = {};
     double amplitudeChorus[4] = {};
-    Lisses derivesDe; // the values majDerives last worked from
+    Lisses coefficientsDe; // the values majCoefficients last worked from
 
     // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
     EtatSvf coupeBasVoix[2];
@@ -224,7 +225,7 @@ private:
     // LFO and host lock.
     double phase = 0.0;
     double phaseDouble = 0.0;
-    double longueurMesure = 4.0;
+    double tempsParMesure = 4.0;
     double correctionPhase = 0.0;
     bool recalage = false;
     double ecartRecalage = 0.0;

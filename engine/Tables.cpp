@@ -35,13 +35,13 @@ double cosinusSouleve(double x)
     return 0.5 - 0.5 * std::cos(2.0 * pi * x);
 }
 
-double longueurCycle(int note, double longueurMesure)
+double longueurCycle(int note, double tempsParMesure)
 {
     const int k = std::clamp(note, 0, static_cast<int>(NOMS_NOTES.size()) - 1);
     const auto i = static_cast<std::size_t>(k);
     if (k >= 8)
     {
-        double b = longueurMesure;
+        double b = tempsParMesure;
         if (!std::isfinite(b) || !(b > 0.25)) b = 4.0;
         b = std::min(b, 32.0);
         return MESURES_NOTES[i] * b;
@@ -63,12 +63,12 @@ double dureeQueue(int mode, float feedback)
     return std::min(10.0, 0.06 + std::ceil(-60.0 / std::max(20.0 * std::log10(g), -100.0)) * tour);
 }
 
-double vitesseTempo(double tempo, int note, double longueurMesure)
+double vitesseTempo(double tempo, int note, double tempsParMesure)
 {
     double t = std::isfinite(tempo) ? tempo : 120.0;
     t = std::clamp(t, 20.0, 999.0);
     const double q = t / 60.0;
-    return std::clamp(q / longueurCycle(note, longueurMesure), 0.001, 40.0);
+    return std::clamp(q / longueurCycle(note, tempsParMesure), 0.001, 40.0);
 }
 
 } // namespace modulation

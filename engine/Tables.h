@@ -47,13 +47,13 @@ double lfoTriangle(double x);
 double cosinusSouleve(double x);
 
 // Length of one LFO cycle in quarter notes for a note index and a bar length in quarter notes.
-double longueurCycle(int note, double longueurMesure);
+double longueurCycle(int note, double tempsParMesure);
 
 // How long the effect may keep sounding after its input stops, in seconds: one ring-down to
 // -60 dB of the Flanger or Phaser loop at its feedback (percent), 0.1 s for everything else.
 double dureeQueue(int mode, float feedback);
 
 // LFO speed in Hz when the rate follows the tempo (quarter notes per minute).
-double vitesseTempo(double tempo, int note, double longueurMesure);
+double vitesseTempo(double tempo, int note, double tempsParMesure);
 
 } // namespace modulation

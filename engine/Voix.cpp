@@ -104,13 +104,14 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p = lireDeuxCanaux(*noyaux, gauches, droites, masque, ecriture, *noyau, delais[i]);
+            const Paire p =
+                lireDeuxCanaux(*noyaux, gauches, droites, masque, ecriture, *interpolation, delais[i]);
             const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
             somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
         }
         else
         {
-            const double s = lireUnCanal(*noyaux, gauches, masque, ecriture, *noyau, delais[i]);
+            const double s = lireUnCanal(*noyaux, gauches, masque, ecriture, *interpolation, delais[i]);
             somme[0] += s * places.panGauche[i] * gain;
         }
     }

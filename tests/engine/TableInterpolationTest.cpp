@@ -6,24 +6,24 @@
 #include <cmath>
 #include <cstdint>
 
-using modulation::Noyau;
 using modulation::POINTS;
 using modulation::RANGEES;
+using modulation::TableInterpolation;
 
-TEST(Noyau, OneTableServesEveryEngine)
+TEST(TableInterpolation, OneTableServesEveryEngine)
 {
     auto a = essai::nouveau(44100.0);
     auto b = essai::nouveau(96000.0);
     ASSERT_NE(a->tableInterpolation(), nullptr);
     EXPECT_EQ(a->tableInterpolation(), b->tableInterpolation());
-    EXPECT_EQ(a->tableInterpolation(), &modulation::noyauPartage());
+    EXPECT_EQ(a->tableInterpolation(), &modulation::tablePartagee());
     b->preparer(48000.0, 512, 2);
     EXPECT_EQ(a->tableInterpolation(), b->tableInterpolation());
 }
 
-TEST(Noyau, RowsHaveUnitGainAndEndsAreImpulses)
+TEST(TableInterpolation, RowsHaveUnitGainAndEndsAreImpulses)
 {
-    const Noyau& n = modulation::noyauPartage();
+    const TableInterpolation& n = modulation::tablePartagee();
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(n.valeurs) % 64, 0u);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(n.ecarts) % 64, 0u);
     for (int r = 0; r <= RANGEES; ++r)
