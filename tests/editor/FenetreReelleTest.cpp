@@ -447,34 +447,39 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
         << "the field's outline is still there";
 
     // 5. Width (first of the second row, at its maximum) dragged 40 pixels down moves, and back up
-    // to where the button went down it is where it started; Output (fourth) answers three notches of the wheel
-    // up, and three down bring it back.
+    // to where the button went down it is where it started; Output (fourth) answers three notches of
+    // the wheel up, and three down bring it back. Each screen is awaited: an instrumented build
+    // repaints late.
     const juce::Rectangle<int> largeur(362, 530, 160, 128), sortie(842, 530, 160, 128);
     const auto valeurDe = [](juce::Rectangle<int> b)
     { return juce::Rectangle<int>(b.getX() + 20, b.getY() + 96, 120, 15); };
+    const auto ecartA = [&](const juce::Image& reference, juce::Rectangle<int> b, bool change)
+    {
+        int n = 0;
+        essai::attendreQue(
+            [&]
+            {
+                n = differents(reference, moi.ecran(), valeurDe(b), moi.origine);
+                return change ? n > 20 : n == 0;
+            },
+            10000);
+        return n;
+    };
     const auto depart = moi.ecran();
     const auto prise = largeur.getCentre().translated(0, -6);
     moi.survoler(prise);
     moi.x({"mousedown", "1"});
     for (int dy = 5; dy <= 40; dy += 5) moi.survoler(prise.translated(0, dy));
-    essai::pomper(200);
-    const auto tire = moi.ecran();
+    EXPECT_GT(ecartA(depart, largeur, true), 20) << "the drag did not move Width";
     for (int dy = 35; dy >= 0; dy -= 5) moi.survoler(prise.translated(0, dy));
     moi.x({"mouseup", "1"});
-    essai::pomper(200);
-    const auto rendu = moi.ecran();
-    EXPECT_GT(differents(depart, tire, valeurDe(largeur), moi.origine), 20) << "the drag did not move Width";
-    EXPECT_EQ(differents(depart, rendu, valeurDe(largeur), moi.origine), 0) << "Width did not come back";
+    EXPECT_EQ(ecartA(depart, largeur, false), 0) << "Width did not come back";
 
     moi.survoler(sortie.getCentre().translated(0, -6));
     moi.x({"click", "--repeat", "3", "--delay", "80", "4"});
-    essai::pomper(200);
-    const auto roule = moi.ecran();
+    EXPECT_GT(ecartA(depart, sortie, true), 20) << "the wheel did not move Output";
     moi.x({"click", "--repeat", "3", "--delay", "80", "5"});
-    essai::pomper(200);
-    const auto deroule = moi.ecran();
-    EXPECT_GT(differents(rendu, roule, valeurDe(sortie), moi.origine), 20) << "the wheel did not move Output";
-    EXPECT_EQ(differents(rendu, deroule, valeurDe(sortie), moi.origine), 0) << "Output did not come back";
+    EXPECT_EQ(ecartA(depart, sortie, false), 0) << "Output did not come back";
 
     const int statut = application.arreter();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
