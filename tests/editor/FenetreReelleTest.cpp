@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <spawn.h>
@@ -372,10 +373,23 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     EXPECT_GT(proches(infobulle, autour + moi.origine, CLAIR.texte, 12), 200) << "no tooltip text";
 
     // 2. The Sync pill opens its menu in the window's colours, not the framework's dark ones.
-    const auto presentes = fenetresPresentes(moi.xwininfo);
-    moi.cliquer({rate.getX() + 80, rate.getY() + 136});
-    std::vector<juce::Rectangle<int>> menus;
-    essai::attendreQue([&] { return !(menus = fenetresEnPlus(moi.xwininfo, presentes)).empty(); }, 5000);
+    // A menu window that a gesture opens. Without a window manager the X focus may lie elsewhere, and
+    // an instrumented build is slow: as a person would, the focus is given back and the gesture made
+    // again once if nothing opened.
+    const auto menuApres = [&](const std::function<void()>& geste)
+    {
+        const auto presentes = fenetresPresentes(moi.xwininfo);
+        std::vector<juce::Rectangle<int>> menus;
+        for (int fois = 0; fois < 2 && menus.empty(); ++fois)
+        {
+            moi.x({"windowfocus", "--sync", fenetre->id});
+            geste();
+            essai::attendreQue([&] { return !(menus = fenetresEnPlus(moi.xwininfo, presentes)).empty(); },
+                               8000);
+        }
+        return menus;
+    };
+    const auto menus = menuApres([&] { moi.cliquer({rate.getX() + 80, rate.getY() + 136}); });
     ASSERT_FALSE(menus.empty()) << "no menu window";
     essai::pomper(300);
     const auto avecMenu = moi.ecran();
@@ -422,11 +436,12 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     // 4. The right button on Depth, "Saisir une valeur…" (the menu's second line), then a value
     // typed as the window shows them and Return: Depth's text changes, and no field is left.
     const auto avantMenu = moi.ecran();
-    const auto presentes2 = fenetresPresentes(moi.xwininfo);
-    moi.survoler(depth.getCentre().translated(0, -6));
-    moi.x({"click", "3"});
-    std::vector<juce::Rectangle<int>> menus2;
-    essai::attendreQue([&] { return !(menus2 = fenetresEnPlus(moi.xwininfo, presentes2)).empty(); }, 5000);
+    const auto menus2 = menuApres(
+        [&]
+        {
+            moi.survoler(depth.getCentre().translated(0, -6));
+            moi.x({"click", "3"});
+        });
     ASSERT_FALSE(menus2.empty()) << "no menu on the right button";
     essai::pomper(300);
     const auto menuBouton = menus2.back();
