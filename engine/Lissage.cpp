@@ -297,16 +297,11 @@ void Moteur::coupesGlissement(int m)
 // Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.
 // Silent voices are not placed; a voice is placed again in the call that gives it a level. The
 // voices to place and the mix's angle share one sine and one cosine call.
-void Moteur::majPlacesEtMelange()
+// Appends, from index n, the voices of `a` whose place must be worked out again (their pan angle and
+// position), marks them placed, and returns the new count. Silent voices are not placed.
+int Moteur::voixAPlacer(const Lisses& a, bool largeurBouge, double* u, double* angles, int* voix, int n)
 {
-    const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
-    const bool largeurBouge = a.largeur != de.largeur;
-    const bool melangeBouge = a.melange != de.melange;
-    double angles[5];
-    double u[4];
-    int voix[4];
-    int n = 0;
     for (int i = 0; i < 4; ++i)
     {
         if (!(a.gainVoix[i] > 0.0))
@@ -318,7 +313,21 @@ void Moteur::majPlacesEtMelange()
         u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
         angles[n] = pi / 4.0 * (1.0 + u[n]);
         voix[n++] = i;
+        de.posVoix[i] = a.posVoix[i];
     }
+    return n;
+}
+
+void Moteur::majPlacesEtMelange()
+{
+    const Lisses& a = actuels;
+    Lisses& de = coefficientsDe;
+    const bool largeurBouge = a.largeur != de.largeur;
+    const bool melangeBouge = a.melange != de.melange;
+    double angles[5];
+    double u[4];
+    int voix[4];
+    const int n = voixAPlacer(a, largeurBouge, u, angles, voix, 0);
     const int nAngles = n + (melangeBouge ? 1 : 0);
     if (melangeBouge) angles[n] = pi / 2.0 * a.melange;
     if (nAngles > 0)
@@ -331,7 +340,6 @@ void Moteur::majPlacesEtMelange()
         {
             const int i = voix[j];
             placer(places, i, u[j], cosinus[j], sinus[j]);
-            de.posVoix[i] = a.posVoix[i];
         }
         if (melangeBouge)
         {
@@ -359,19 +367,7 @@ void Moteur::placesGlissement(int m)
         const Lisses& a = gl.lisses[r];
         const bool largeurBouge = a.largeur != de.largeur;
         debuts[r] = n;
-        for (int i = 0; i < 4; ++i)
-        {
-            if (!(a.gainVoix[i] > 0.0))
-            {
-                de.posVoix[i] = std::numeric_limits<double>::quiet_NaN();
-                continue;
-            }
-            if (!largeurBouge && a.posVoix[i] == de.posVoix[i]) continue;
-            u[n] = std::clamp(a.posVoix[i] * a.largeur, -1.0, 1.0);
-            angles[n] = pi / 4.0 * (1.0 + u[n]);
-            voix[n++] = i;
-            de.posVoix[i] = a.posVoix[i];
-        }
+        n = voixAPlacer(a, largeurBouge, u, angles, voix, n);
         melanges[r] = a.melange != de.melange;
         if (melanges[r])
         {

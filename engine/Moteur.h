@@ -113,6 +113,7 @@ private:
     void majCoefficients();
     inline void majCoupes();
     inline void majPlacesEtMelange();
+    inline int voixAPlacer(const Lisses& a, bool largeurBouge, double* u, double* angles, int* voix, int n);
     inline void majNormeVoix();
     inline void majPoidsModes();
     inline void majDeriveDoubler();
