@@ -65,10 +65,22 @@ void Moteur::avancerLfo(double vitesse)
         faitRecalage = r;
         if (compteurRecalage >= dureeRecalage) recalage = false;
     }
+    // Wrapped as p - floor(p) and q - 2 floor(q / 2) would wrap them, with the same subtraction; the
+    // usual case keeps floor's latency out of the sample-to-sample chain.
     const double p = phase + v;
-    phase = p - std::floor(p);
+    if (p > 0.0 && p < 1.0)
+        phase = p;
+    else if (p >= 1.0 && p < 2.0)
+        phase = p - 1.0;
+    else
+        phase = p - std::floor(p);
     const double q = phaseDouble + v;
-    phaseDouble = q - 2.0 * std::floor(q / 2.0);
+    if (q > 0.0 && q < 2.0)
+        phaseDouble = q;
+    else if (q >= 2.0 && q < 4.0)
+        phaseDouble = q - 2.0;
+    else
+        phaseDouble = q - 2.0 * std::floor(q / 2.0);
 }
 
 } // namespace modulation
