@@ -85,22 +85,31 @@ const TableInterpolation& tablePartagee()
     return *table;
 }
 
-Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
-                     int ecriture, const TableInterpolation& table, double d)
+bool preparerLecture(const double* gauche, const double* droite, int masque, int ecriture,
+                     const TableInterpolation& table, double d, Lecture& lecture, int& index)
 {
     const int m = static_cast<int>(d);
     const double f = d - m;
     if (f == 0.0)
     {
-        const int i = (ecriture - m) & masque;
-        return Paire{gauche[i], droite[i]};
+        index = (ecriture - m) & masque;
+        return false;
     }
-    const double* n0;
-    const double* e;
-    double t;
-    rangee(table.valeurs, table.ecarts, f, n0, e, t);
+    rangee(table.valeurs, table.ecarts, f, lecture.n0, lecture.e, lecture.t);
     const int debut = (ecriture - m - 16) & masque;
-    return noyaux.pointsDeuxCanaux(gauche + debut, droite + debut, n0, e, t);
+    lecture.p = gauche + debut;
+    lecture.q = droite + debut;
+    return true;
+}
+
+Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
+                     int ecriture, const TableInterpolation& table, double d)
+{
+    Lecture l;
+    int i;
+    if (!preparerLecture(gauche, droite, masque, ecriture, table, d, l, i))
+        return Paire{gauche[i], droite[i]};
+    return noyaux.pointsDeuxCanaux(l.p, l.q, l.n0, l.e, l.t);
 }
 
 double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture,

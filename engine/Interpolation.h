@@ -27,6 +27,10 @@ const TableInterpolation& tablePartagee();
 // past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses
 // the same coefficients for both channels.
 // `noyaux` is the engine's instruction set: the reads go through its point kernels.
+// Sets up the read at delay d for the point kernels and returns true; an integer delay needs no
+// kernel: it returns false with the one sample's index in `index`.
+bool preparerLecture(const double* gauche, const double* droite, int masque, int ecriture,
+                     const TableInterpolation& table, double d, Lecture& lecture, int& index);
 Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
                      int ecriture, const TableInterpolation& table, double d);
 double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture,

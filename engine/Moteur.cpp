@@ -242,7 +242,45 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         delaisChorus(phases, taille, t.modulations.chorus, glissement.centresChorus,
                      glissement.amplitudesChorus, 1);
 
-    for (int r = 0; r < taille; ++r)
+    // Chorus or Doubler alone with nothing gliding goes through in passes. The ring takes the whole
+    // stretch first: a read reaches no nearer than two samples back, and what is written ahead stops
+    // well short of the oldest tap.
+    const int seule = !enAvance    ? -1
+                      : seulChorus ? Mode::chorus
+                      : modeActif[Mode::doubler] && !modeActif[Mode::chorus] && !modeActif[Mode::flanger] &&
+                              !modeActif[Mode::phaser]
+                          ? Mode::doubler
+                          : -1;
+    if (seule >= 0)
+    {
+        const int debut = ecriture;
+        for (int r = 0; r < taille; ++r)
+        {
+            Echantillon& e = t.echantillons[r];
+            const double xG = gauche[r];
+            const double xD = stereo ? static_cast<double>(droite[r]) : 0.0;
+            const double pG = sain(xG);
+            const double pD = sain(xD);
+            e.entree[0] = xG;
+            e.entree[1] = xD;
+            for (int k = 0; k < 4; ++k) e.actif[k] = k == seule;
+            e.sec[seule] = places.sec[seule];
+            e.effet[seule] = places.effet[seule];
+            e.poids[seule] = poids[seule];
+            e.gainSortie = actuels.gainSortie;
+            if (rechauffe) rechaufferFlanger(pG, pD, stereo);
+            anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
+            ecriture = (ecriture + 1) & masque;
+        }
+        const bool doubler = seule == Mode::doubler;
+        const double(*delais)[4] = doubler ? t.modulations.doubler : t.modulations.chorus;
+        if (stereo)
+            voixTroncon<2>(doubler, delais, debut, taille, t.echantillons);
+        else
+            voixTroncon<1>(doubler, delais, debut, taille, t.echantillons);
+    }
+
+    for (int r = 0; r < taille && seule < 0; ++r)
     {
         if (r < glissants) reprendre(r);
         if (!enAvance)

@@ -148,6 +148,11 @@ private:
     void delaisDoubler(int taille, double (*delais)[4]);
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
+    template <int C>
+    void voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille,
+                     Echantillon* echantillons);
+    template <int C>
+    Paire sommeVoix(const double (&delais)[4], int position) const;
 
     // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);

@@ -7,6 +7,16 @@ namespace modulation
 
 class Analytique;
 
+// One interpolated read for the point kernels: the taps from p (and q), rows n0 and slopes e, at t.
+struct Lecture
+{
+    const double* p;
+    const double* q;
+    const double* n0;
+    const double* e;
+    double t;
+};
+
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
 // and keeps it. Each kernel gives every element the same value whatever n and its position, so a
 // stretch worked out ahead and the same samples worked out one by one agree exactly.
@@ -24,6 +34,9 @@ struct Noyaux
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
     double (*pointsUnCanal)(const double* p, const double* n0, const double* e, double t);
     Paire (*pointsDeuxCanaux)(const double* p, const double* q, const double* n0, const double* e, double t);
+    // pointsDeuxCanaux for n reads (0 to 4) side by side, so that their chains of additions overlap;
+    // each read's value is the one pointsDeuxCanaux gives.
+    void (*lecturesDeuxCanaux)(const Lecture* lectures, int n, Paire* sorties);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.

@@ -90,13 +90,48 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
     }
 }
 
-// One wet sample of Chorus or Doubler: each sounding voice reads the ring at its own delay, takes its
-// share of the two inputs, is panned at constant power; the sum is normalised and tone-filtered.
+namespace
+{
+// The voices' normalised sum through the low cut, then the high cut.
+inline Paire tonalite(const Svf& bas, const Svf& haut, EtatSvf& etatBas, EtatSvf& etatHaut, Paire x)
+{
+    Paire bp;
+    Paire lp;
+    pasSvf(bas, etatBas, x, bp, lp);
+    const Paire hp = x - bas.k * bp - lp;
+    pasSvf(haut, etatHaut, hp, bp, lp);
+    return lp;
+}
+} // namespace
+
+// Each sounding voice reads the ring at its own delay behind `position`, takes its share of the two
+// inputs and is panned at constant power; the sum is normalised.
 template <int C>
-void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
+Paire Moteur::sommeVoix(const double (&delais)[4], int position) const
 {
     const double* gauches = anneau.donnees(0);
     const double* droites = anneau.donnees(1);
+    // The stereo reads of all the voices go through the kernel together.
+    Paire lus[4];
+    if constexpr (C == 2)
+    {
+        Lecture lectures[4];
+        int voix[4];
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!(actuels.gainVoix[i] > 0.0)) continue;
+            int index;
+            if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[i], lectures[n],
+                                index))
+                voix[n++] = i;
+            else
+                lus[i] = Paire{gauches[index], droites[index]};
+        }
+        Paire sorties[4];
+        noyaux->lecturesDeuxCanaux(lectures, n, sorties);
+        for (int j = 0; j < n; ++j) lus[voix[j]] = sorties[j];
+    }
     Paire somme = {0.0, 0.0};
     for (int i = 0; i < 4; ++i)
     {
@@ -104,30 +139,58 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
-            const Paire p =
-                lireDeuxCanaux(*noyaux, gauches, droites, masque, ecriture, *interpolation, delais[i]);
+            const Paire p = lus[i];
             const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
             somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
         }
         else
         {
-            const double s = lireUnCanal(*noyaux, gauches, masque, ecriture, *interpolation, delais[i]);
+            const double s = lireUnCanal(*noyaux, gauches, masque, position, *interpolation, delais[i]);
             somme[0] += s * places.panGauche[i] * gain;
         }
     }
+    return somme * normeVoix;
+}
 
+// One wet sample of Chorus or Doubler.
+template <int C>
+void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
+{
     const int f = doubler ? 1 : 0;
-    const Paire x = somme * normeVoix;
-    Paire bp;
-    Paire lp;
-    pasSvf(filtreBas, coupeBasVoix[f], x, bp, lp);
-    const Paire hp = x - filtreBas.k * bp - lp;
-    pasSvf(filtreHaut, coupeHautVoix[f], hp, bp, lp);
-    gauche = lp[0];
-    droite = C == 2 ? lp[1] : 0.0;
+    const Paire y =
+        tonalite(filtreBas, filtreHaut, coupeBasVoix[f], coupeHautVoix[f], sommeVoix<C>(delais, ecriture));
+    gauche = y[0];
+    droite = C == 2 ? y[1] : 0.0;
+}
+
+// A stretch of Chorus or Doubler alone, once the ring holds its input from `debut` on: all the voices'
+// sums first, then the tone filters in one loop whose state stays in registers. The same values as
+// `voix` sample by sample.
+template <int C>
+void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille,
+                         Echantillon* echantillons)
+{
+    Paire x[TRONCON];
+    for (int r = 0; r < taille; ++r) x[r] = sommeVoix<C>(delais[r], (debut + r) & masque);
+    const int f = doubler ? 1 : 0;
+    const int mode = doubler ? Mode::doubler : Mode::chorus;
+    const Svf bas = filtreBas;
+    const Svf haut = filtreHaut;
+    EtatSvf etatBas = coupeBasVoix[f];
+    EtatSvf etatHaut = coupeHautVoix[f];
+    for (int r = 0; r < taille; ++r)
+    {
+        const Paire y = tonalite(bas, haut, etatBas, etatHaut, x[r]);
+        echantillons[r].humide[mode][0] = y[0];
+        echantillons[r].humide[mode][1] = C == 2 ? y[1] : 0.0;
+    }
+    coupeBasVoix[f] = etatBas;
+    coupeHautVoix[f] = etatHaut;
 }
 
 template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);
 template void Moteur::voix<2>(bool, const double (&)[4], double&, double&);
+template void Moteur::voixTroncon<1>(bool, const double (*)[4], int, int, Echantillon*);
+template void Moteur::voixTroncon<2>(bool, const double (*)[4], int, int, Echantillon*);
 
 } // namespace modulation

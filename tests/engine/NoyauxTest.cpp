@@ -269,3 +269,40 @@ TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
         }
     }
 }
+
+// Reads side by side give each read the value the one-read kernel gives it, bit for bit, in every set
+// and for every count of reads, including whole-row positions and the table's last row.
+TEST(Noyaux, SideBySideReadsAreTheSingleReads)
+{
+    std::vector<double> gauche(256), droite(256), rangees(33 * 32), ecarts(32 * 32);
+    std::uint32_t etat = 99;
+    auto hasard = [&etat]
+    {
+        etat = etat * 1664525u + 1013904223u;
+        return static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+    };
+    for (auto* v : {&gauche, &droite, &rangees, &ecarts})
+        for (double& x : *v) x = hasard();
+    const double positions[] = {0.0, 0.25, 0.999999, 0.5};
+    for (Jeu j : jeux())
+    {
+        const Noyaux& k = modulation::noyauxPour(j);
+        for (int n = 0; n <= 4; ++n)
+        {
+            modulation::Lecture l[4];
+            for (int v = 0; v < 4; ++v)
+                l[v] = {gauche.data() + 37 * v + 3, droite.data() + 41 * v + 1,
+                        rangees.data() + 32 * (8 * v + 1), ecarts.data() + 32 * (8 * v), positions[v]};
+            modulation::Paire sorties[4] = {{-7.0, -7.0}, {-7.0, -7.0}, {-7.0, -7.0}, {-7.0, -7.0}};
+            k.lecturesDeuxCanaux(l, n, sorties);
+            for (int v = 0; v < 4; ++v)
+            {
+                const modulation::Paire seul =
+                    v < n ? k.pointsDeuxCanaux(l[v].p, l[v].q, l[v].n0, l[v].e, l[v].t)
+                          : modulation::Paire{-7.0, -7.0};
+                EXPECT_EQ(sorties[v][0], seul[0]) << nom(j) << " n " << n << " read " << v;
+                EXPECT_EQ(sorties[v][1], seul[1]) << nom(j) << " n " << n << " read " << v;
+            }
+        }
+    }
+}
