@@ -369,6 +369,29 @@ bool Rendu::reglerParAuto(Session& s)
     return true;
 }
 
+namespace
+{
+// The peak and the sum of squares of a block's first n samples, channel after channel. Out of line
+// so that both stay in registers through the loop.
+__attribute__((noinline)) void cumuler(const juce::AudioBuffer<float>& tampon, int n, double& crete,
+                                       double& somme)
+{
+    double c = crete, s = somme;
+    for (int canal = 0; canal < tampon.getNumChannels(); ++canal)
+    {
+        const float* x = tampon.getReadPointer(canal);
+        for (int i = 0; i < n; ++i)
+        {
+            const double v = x[i];
+            c = std::max(c, std::abs(v));
+            s += v * v;
+        }
+    }
+    crete = c;
+    somme = s;
+}
+} // namespace
+
 void Rendu::rendre(Session& s)
 {
     auto& p = *processeur;
@@ -419,13 +442,7 @@ void Rendu::rendre(Session& s)
         // not the tail's fading.
         if (!capture && pos + n >= longueurEntree) capturer();
 
-        for (int c = 0; c < canaux; ++c)
-            for (int i = 0; i < n; ++i)
-            {
-                const double v = tampon.getSample(c, i);
-                crete = std::max(crete, std::abs(v));
-                somme += v * v;
-            }
+        cumuler(tampon, n, crete, somme);
         if (!s.ecrivain->writeFromAudioSampleBuffer(tampon, 0, n))
             erreur("cannot write '" + options.sortie + "'");
         progression.montrer(pos + n);
