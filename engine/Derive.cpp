@@ -57,13 +57,10 @@ void Moteur::majPasDerive(int prise)
                                          : 0.0;
 }
 
-void Moteur::avancerHasard(int prise)
+// The take's segment has run out: the next one starts where it ended, towards a new random target.
+void Moteur::nouveauSegment(int prise)
 {
-    if (vitesseDerive <= 0.0 || amplitudeDerive[prise] <= 1e-9) return;
     Derive& d = derives[prise];
-    d.avancee += d.pas;
-    if (d.avancee < 1.0) return;
-
     d.avancee = std::min(0.999, d.avancee - 1.0);
     d.depart = d.arrivee;
     std::uint32_t s = d.etat;

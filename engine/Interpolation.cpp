@@ -39,18 +39,6 @@ double kaiser(double t)
     return besselI0(11.0 * std::sqrt(1.0 - r * r)) / besselI0(11.0);
 }
 
-// Where the kernel starts for fraction f, and the position t between that row and the next.
-inline void rangee(const double* valeurs, const double* ecarts, double f, const double*& n0, const double*& e,
-                   double& t)
-{
-    const double position = RANGEES * f;
-    const int r = std::min(static_cast<int>(position), RANGEES - 1);
-    t = position - r;
-    // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
-    n0 = static_cast<const double*>(__builtin_assume_aligned(valeurs + r * POINTS, 16));
-    e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * POINTS, 16));
-}
-
 } // namespace
 
 namespace
@@ -85,23 +73,6 @@ const TableInterpolation& tablePartagee()
     return *table;
 }
 
-bool preparerLecture(const double* gauche, const double* droite, int masque, int ecriture,
-                     const TableInterpolation& table, double d, Lecture& lecture, int& index)
-{
-    const int m = static_cast<int>(d);
-    const double f = d - m;
-    if (f == 0.0)
-    {
-        index = (ecriture - m) & masque;
-        return false;
-    }
-    rangee(table.valeurs, table.ecarts, f, lecture.n0, lecture.e, lecture.t);
-    const int debut = (ecriture - m - 16) & masque;
-    lecture.p = gauche + debut;
-    lecture.q = droite + debut;
-    return true;
-}
-
 Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
                      int ecriture, const TableInterpolation& table, double d)
 {
@@ -121,7 +92,7 @@ double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ec
     const double* n0;
     const double* e;
     double t;
-    rangee(table.valeurs, table.ecarts, f, n0, e, t);
+    rangee(table, f, n0, e, t);
     return noyaux.pointsUnCanal(ligne + ((ecriture - m - 16) & masque), n0, e, t);
 }
 

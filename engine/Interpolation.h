@@ -3,6 +3,8 @@
 #include "engine/Noyaux.h"
 #include "engine/Paire.h"
 
+#include <algorithm>
+
 namespace modulation
 {
 
@@ -23,14 +25,40 @@ struct TableInterpolation
 // thread, as Moteur::preparer does.
 const TableInterpolation& tablePartagee();
 
+// Where the kernel starts for fraction f, and the position t between that row and the next.
+inline void rangee(const TableInterpolation& table, double f, const double*& n0, const double*& e, double& t)
+{
+    const double position = RANGEES * f;
+    const int r = std::min(static_cast<int>(position), RANGEES - 1);
+    t = position - r;
+    // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
+    n0 = static_cast<const double*>(__builtin_assume_aligned(table.valeurs + r * POINTS, 16));
+    e = static_cast<const double*>(__builtin_assume_aligned(table.ecarts + r * POINTS, 16));
+}
+
 // Reads at delay d (>= 17 samples) behind `ecriture` from lines whose first 32 slots are mirrored
-// past their end (see Ligne). An integer delay reads one sample exactly. The two-channel read uses
-// the same coefficients for both channels.
-// `noyaux` is the engine's instruction set: the reads go through its point kernels.
-// Sets up the read at delay d for the point kernels and returns true; an integer delay needs no
-// kernel: it returns false with the one sample's index in `index`.
-bool preparerLecture(const double* gauche, const double* droite, int masque, int ecriture,
-                     const TableInterpolation& table, double d, Lecture& lecture, int& index);
+// past their end (see Ligne); an integer delay reads one sample exactly. preparerLecture sets up a
+// two-channel read for the point kernels and returns true, or, for an integer delay, returns false
+// with that sample's index.
+inline bool preparerLecture(const double* gauche, const double* droite, int masque, int ecriture,
+                            const TableInterpolation& table, double d, Lecture& lecture, int& index)
+{
+    const int m = static_cast<int>(d);
+    const double f = d - m;
+    if (f == 0.0)
+    {
+        index = (ecriture - m) & masque;
+        return false;
+    }
+    rangee(table, f, lecture.n0, lecture.e, lecture.t);
+    const int debut = (ecriture - m - 16) & masque;
+    lecture.p = gauche + debut;
+    lecture.q = droite + debut;
+    return true;
+}
+
+// One read through the engine's instruction set `noyaux`; the two-channel read uses the same
+// coefficients for both channels.
 Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* droite, int masque,
                      int ecriture, const TableInterpolation& table, double d);
 double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture,

@@ -137,7 +137,7 @@ private:
 
     // Random drift (Derive.cpp).
     void semerDerives();
-    void avancerHasard(int prise);
+    void nouveauSegment(int prise);
     void majPasDerive(int prise);
 
     // Chorus and Doubler (Voix.cpp): delays in samples from the LFO or the drift, then the signal; C

@@ -61,16 +61,27 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
     double departs[4 * TRONCON];
     double ecarts[4 * TRONCON];
     double cosinus[4 * TRONCON];
-    for (int k = 0; k < taille; ++k)
+    // Each take drifts on its own, so one take's whole stretch can follow another's.
+    for (int i = 0; i < 4; ++i)
     {
-        for (int i = 0; i < 4; ++i)
+        Derive& v = derives[i];
+        const bool derive = vitesseDerive > 0.0 && amplitudeDerive[i] > 1e-9;
+        double avancee = v.avancee; // in a register between segments
+        for (int k = 0; k < taille; ++k)
         {
-            const Derive& v = derives[i];
-            angles[k * 4 + i] = pi * v.avancee;
+            angles[k * 4 + i] = pi * avancee;
             departs[k * 4 + i] = v.depart;
             ecarts[k * 4 + i] = v.arrivee - v.depart;
+            if (!derive) continue;
+            avancee += v.pas;
+            if (!(avancee < 1.0))
+            {
+                v.avancee = avancee;
+                nouveauSegment(i);
+                avancee = v.avancee;
+            }
         }
-        for (int i = 0; i < 4; ++i) avancerHasard(i);
+        v.avancee = avancee;
     }
     noyaux->cosinus(angles, cosinus, 4 * taille);
     for (int i = 0; i < 4; ++i)
