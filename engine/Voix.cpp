@@ -84,21 +84,29 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
         v.avancee = avancee;
     }
     noyaux->cosinus(angles, cosinus, 4 * taille);
+    // All four takes of a sample side by side (a silent take's value is worked out, not kept).
+    double parts[4];
+    bool sonne[4];
     for (int i = 0; i < 4; ++i)
     {
-        if (!(actuels.gainVoix[i] > 0.0)) continue;
-        const double part = actuels.delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
-        double d = 0.0;
-        for (int k = 0; k < taille; ++k)
+        parts[i] = actuels.delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
+        sonne[i] = actuels.gainVoix[i] > 0.0;
+    }
+    for (int k = 0; k < taille; ++k)
+    {
+        double d[4];
+        for (int i = 0; i < 4; ++i)
         {
             const int j = k * 4 + i;
             const double derive = departs[j] + ecarts[j] * (0.5 - 0.5 * cosinus[j]);
-            d = part + amplitudeDerive[i] * derive;
-            d = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
-            delais[k][i] = d;
+            d[i] = parts[i] + amplitudeDerive[i] * derive;
+            d[i] = d[i] < DELAI_MIN ? DELAI_MIN : std::min(d[i], plafond);
         }
-        derniersDelais[i] = d;
+        for (int i = 0; i < 4; ++i)
+            if (sonne[i]) delais[k][i] = d[i];
     }
+    for (int i = 0; i < 4; ++i)
+        if (sonne[i]) derniersDelais[i] = delais[taille - 1][i];
 }
 
 namespace
