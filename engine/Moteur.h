@@ -152,7 +152,7 @@ private:
     void voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille,
                      Echantillon* echantillons);
     template <int C>
-    Paire sommeVoix(const double (&delais)[4], int position) const;
+    void sommeVoix(const double (*delais)[4], int debut, int taille, Paire* sommes) const;
 
     // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);

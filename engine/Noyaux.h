@@ -34,8 +34,8 @@ struct Noyaux
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
     double (*pointsUnCanal)(const double* p, const double* n0, const double* e, double t);
     Paire (*pointsDeuxCanaux)(const double* p, const double* q, const double* n0, const double* e, double t);
-    // pointsDeuxCanaux for n reads (0 to 4) side by side, so that their chains of additions overlap;
-    // each read's value is the one pointsDeuxCanaux gives.
+    // pointsDeuxCanaux for n reads, four at a time side by side so that their chains of additions
+    // overlap; each read's value is the one pointsDeuxCanaux gives.
     void (*lecturesDeuxCanaux)(const Lecture* lectures, int n, Paire* sorties);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as

@@ -123,52 +123,62 @@ inline Paire tonalite(const Svf& bas, const Svf& haut, EtatSvf& etatBas, EtatSvf
 }
 } // namespace
 
-// Each sounding voice reads the ring at its own delay behind `position`, takes its share of the two
-// inputs and is panned at constant power; the sum is normalised.
+// Each sounding voice reads the ring at its own delay, takes its share of the two inputs and is
+// panned at constant power; the sum is normalised. For `taille` samples, sample r's delays at
+// delais[r] and its reads behind debut + r; the stereo reads of the whole stretch go through the
+// kernel in one call.
 template <int C>
-Paire Moteur::sommeVoix(const double (&delais)[4], int position) const
+void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* sommes) const
 {
     const double* gauches = anneau.donnees(0);
     const double* droites = anneau.donnees(1);
-    // The stereo reads of all the voices go through the kernel together.
-    Paire lus[4];
+    Paire lus[TRONCON][4];
     if constexpr (C == 2)
     {
-        Lecture lectures[4];
-        int voix[4];
+        Lecture lectures[4 * TRONCON];
+        lectures[0] = {};    // unread when no read needs the kernel; quiets a false uninitialised warning
+        int ou[4 * TRONCON]; // 4 r + i
         int n = 0;
+        for (int r = 0; r < taille; ++r)
+        {
+            const int position = (debut + r) & masque;
+            for (int i = 0; i < 4; ++i)
+            {
+                if (!(actuels.gainVoix[i] > 0.0)) continue;
+                int index;
+                if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[r][i],
+                                    lectures[n], index))
+                    ou[n++] = 4 * r + i;
+                else
+                    lus[r][i] = Paire{gauches[index], droites[index]};
+            }
+        }
+        Paire sorties[4 * TRONCON];
+        noyaux->lecturesDeuxCanaux(lectures, n, sorties);
+        for (int j = 0; j < n; ++j) lus[ou[j] / 4][ou[j] % 4] = sorties[j];
+    }
+    for (int r = 0; r < taille; ++r)
+    {
+        Paire somme = {0.0, 0.0};
         for (int i = 0; i < 4; ++i)
         {
-            if (!(actuels.gainVoix[i] > 0.0)) continue;
-            int index;
-            if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[i], lectures[n],
-                                index))
-                voix[n++] = i;
+            const double gain = actuels.gainVoix[i];
+            if (!(gain > 0.0)) continue;
+            if constexpr (C == 2)
+            {
+                const Paire p = lus[r][i];
+                const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
+                somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
+            }
             else
-                lus[i] = Paire{gauches[index], droites[index]};
+            {
+                const double s =
+                    lireUnCanal(*noyaux, gauches, masque, (debut + r) & masque, *interpolation, delais[r][i]);
+                somme[0] += s * places.panGauche[i] * gain;
+            }
         }
-        Paire sorties[4];
-        noyaux->lecturesDeuxCanaux(lectures, n, sorties);
-        for (int j = 0; j < n; ++j) lus[voix[j]] = sorties[j];
+        sommes[r] = somme * normeVoix;
     }
-    Paire somme = {0.0, 0.0};
-    for (int i = 0; i < 4; ++i)
-    {
-        const double gain = actuels.gainVoix[i];
-        if (!(gain > 0.0)) continue;
-        if constexpr (C == 2)
-        {
-            const Paire p = lus[i];
-            const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
-            somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
-        }
-        else
-        {
-            const double s = lireUnCanal(*noyaux, gauches, masque, position, *interpolation, delais[i]);
-            somme[0] += s * places.panGauche[i] * gain;
-        }
-    }
-    return somme * normeVoix;
 }
 
 // One wet sample of Chorus or Doubler.
@@ -176,8 +186,9 @@ template <int C>
 void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
 {
     const int f = doubler ? 1 : 0;
-    const Paire y =
-        tonalite(filtreBas, filtreHaut, coupeBasVoix[f], coupeHautVoix[f], sommeVoix<C>(delais, ecriture));
+    Paire x;
+    sommeVoix<C>(&delais, ecriture, 1, &x);
+    const Paire y = tonalite(filtreBas, filtreHaut, coupeBasVoix[f], coupeHautVoix[f], x);
     gauche = y[0];
     droite = C == 2 ? y[1] : 0.0;
 }
@@ -190,7 +201,7 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
                          Echantillon* echantillons)
 {
     Paire x[TRONCON];
-    for (int r = 0; r < taille; ++r) x[r] = sommeVoix<C>(delais[r], (debut + r) & masque);
+    sommeVoix<C>(delais, debut, taille, x);
     const int f = doubler ? 1 : 0;
     const int mode = doubler ? Mode::doubler : Mode::chorus;
     const Svf bas = filtreBas;
