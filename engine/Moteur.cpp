@@ -200,6 +200,29 @@ void Moteur::amorcer(int mode)
 // to sample. Then the modes run sample by sample. The level control of the Flanger and Phaser output
 // and the final mix come last: the loop gain scales only the wet output, never what re-enters the
 // loop, so it can trail the loop by a few samples without changing a single value.
+// A mode alone through a stretch, wet pair `humides[r]` against the input still in gauche and droite
+// (null in mono): the output as the general mix below gives it for a single mode.
+void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille) const
+{
+    const double sec = places.sec[mode];
+    const double effet = places.effet[mode];
+    const double gain = actuels.gainSortie;
+    for (int r = 0; r < taille; ++r)
+    {
+        double sortieG =
+            sec * static_cast<double>(gauche[r]) + (effet > 0.0 ? effet * limiter(humides[r][0]) : 0.0);
+        double sortieD = sec * (droite != nullptr ? static_cast<double>(droite[r]) : 0.0) +
+                         (effet > 0.0 ? effet * limiter(humides[r][1]) : 0.0);
+        if (gain != 1.0)
+        {
+            sortieG *= gain;
+            sortieD *= gain;
+        }
+        gauche[r] = static_cast<float>(sortieG);
+        if (droite != nullptr) droite[r] = static_cast<float>(sortieD);
+    }
+}
+
 template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
@@ -256,31 +279,26 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         const int debut = ecriture;
         for (int r = 0; r < taille; ++r)
         {
-            Echantillon& e = t.echantillons[r];
-            const double xG = gauche[r];
-            const double xD = stereo ? static_cast<double>(droite[r]) : 0.0;
-            const double pG = sain(xG);
-            const double pD = sain(xD);
-            e.entree[0] = xG;
-            e.entree[1] = xD;
-            for (int k = 0; k < 4; ++k) e.actif[k] = k == seule;
-            e.sec[seule] = places.sec[seule];
-            e.effet[seule] = places.effet[seule];
-            e.poids[seule] = poids[seule];
-            e.gainSortie = actuels.gainSortie;
+            const double pG = sain(gauche[r]);
+            const double pD = stereo ? sain(droite[r]) : 0.0;
             if (rechauffe) rechaufferFlanger(pG, pD, stereo);
             anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
             ecriture = (ecriture + 1) & masque;
         }
         const bool doubler = seule == Mode::doubler;
         const double(*delais)[4] = doubler ? t.modulations.doubler : t.modulations.chorus;
+        Paire humides[TRONCON];
         if (stereo)
-            voixTroncon<2>(doubler, delais, debut, taille, t.echantillons);
+            voixTroncon<2>(doubler, delais, debut, taille, humides);
         else
-            voixTroncon<1>(doubler, delais, debut, taille, t.echantillons);
+            voixTroncon<1>(doubler, delais, debut, taille, humides);
+        sortirSeule(seule, humides, gauche, droite, taille);
+        if (rechauffe)
+            enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger] = t.enveloppes[taille - 1];
+        return;
     }
 
-    for (int r = 0; r < taille && seule < 0; ++r)
+    for (int r = 0; r < taille; ++r)
     {
         if (r < glissants) reprendre(r);
         if (!enAvance)

@@ -130,6 +130,7 @@ private:
     template <bool rechauffe>
     void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
     void amorcer(int mode);
+    void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille) const;
 
     // LFO (Lfo.cpp).
     void verrouiller(const Reglages& reglages, const Transport* transport, int n);
@@ -149,8 +150,7 @@ private:
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
     template <int C>
-    void voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille,
-                     Echantillon* echantillons);
+    void voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille, Paire* humides);
     template <int C>
     void sommeVoix(const double (*delais)[4], int debut, int taille, Paire* sommes) const;
 

@@ -197,13 +197,11 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
 // sums first, then the tone filters in one loop whose state stays in registers. The same values as
 // `voix` sample by sample.
 template <int C>
-void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille,
-                         Echantillon* echantillons)
+void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille, Paire* humides)
 {
     Paire x[TRONCON];
     sommeVoix<C>(delais, debut, taille, x);
     const int f = doubler ? 1 : 0;
-    const int mode = doubler ? Mode::doubler : Mode::chorus;
     const Svf bas = filtreBas;
     const Svf haut = filtreHaut;
     EtatSvf etatBas = coupeBasVoix[f];
@@ -211,8 +209,7 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
     for (int r = 0; r < taille; ++r)
     {
         const Paire y = tonalite(bas, haut, etatBas, etatHaut, x[r]);
-        echantillons[r].humide[mode][0] = y[0];
-        echantillons[r].humide[mode][1] = C == 2 ? y[1] : 0.0;
+        humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
     }
     coupeBasVoix[f] = etatBas;
     coupeHautVoix[f] = etatHaut;
@@ -220,7 +217,7 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
 
 template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);
 template void Moteur::voix<2>(bool, const double (&)[4], double&, double&);
-template void Moteur::voixTroncon<1>(bool, const double (*)[4], int, int, Echantillon*);
-template void Moteur::voixTroncon<2>(bool, const double (*)[4], int, int, Echantillon*);
+template void Moteur::voixTroncon<1>(bool, const double (*)[4], int, int, Paire*);
+template void Moteur::voixTroncon<2>(bool, const double (*)[4], int, int, Paire*);
 
 } // namespace modulation
