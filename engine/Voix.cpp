@@ -132,31 +132,47 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* 
 {
     const double* gauches = anneau.donnees(0);
     const double* droites = anneau.donnees(1);
-    Paire lus[TRONCON][4];
-    if constexpr (C == 2)
+    if constexpr (C == 1)
     {
-        Lecture lectures[4 * TRONCON];
-        lectures[0] = {};    // unread when no read needs the kernel; quiets a false uninitialised warning
-        int ou[4 * TRONCON]; // 4 r + i
-        int n = 0;
         for (int r = 0; r < taille; ++r)
         {
-            const int position = (debut + r) & masque;
+            Paire somme = {0.0, 0.0};
             for (int i = 0; i < 4; ++i)
             {
-                if (!(actuels.gainVoix[i] > 0.0)) continue;
-                int index;
-                if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[r][i],
-                                    lectures[n], index))
-                    ou[n++] = 4 * r + i;
-                else
-                    lus[r][i] = Paire{gauches[index], droites[index]};
+                const double gain = actuels.gainVoix[i];
+                if (!(gain > 0.0)) continue;
+                const double s =
+                    lireUnCanal(*noyaux, gauches, masque, (debut + r) & masque, *interpolation, delais[r][i]);
+                somme[0] += s * places.panGauche[i] * gain;
             }
+            sommes[r] = somme * normeVoix;
         }
-        Paire sorties[4 * TRONCON];
-        noyaux->lecturesDeuxCanaux(lectures, n, sorties);
-        for (int j = 0; j < n; ++j) lus[ou[j] / 4][ou[j] % 4] = sorties[j];
+        return;
     }
+
+    // Reads at a whole delay take their sample as it is; the others go through the kernel together.
+    Paire lus[TRONCON][4];
+    Lecture lectures[4 * TRONCON];
+    lectures[0] = {}; // unread when no read needs the kernel; quiets a false uninitialised warning
+    Paire* ou[4 * TRONCON];
+    int n = 0;
+    for (int r = 0; r < taille; ++r)
+    {
+        const int position = (debut + r) & masque;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!(actuels.gainVoix[i] > 0.0)) continue;
+            int index;
+            if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[r][i], lectures[n],
+                                index))
+                ou[n++] = &lus[r][i];
+            else
+                lus[r][i] = Paire{gauches[index], droites[index]};
+        }
+    }
+    Paire sorties[4 * TRONCON];
+    noyaux->lecturesDeuxCanaux(lectures, n, sorties);
+    for (int j = 0; j < n; ++j) *ou[j] = sorties[j];
     for (int r = 0; r < taille; ++r)
     {
         Paire somme = {0.0, 0.0};
@@ -164,18 +180,8 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* 
         {
             const double gain = actuels.gainVoix[i];
             if (!(gain > 0.0)) continue;
-            if constexpr (C == 2)
-            {
-                const Paire p = lus[r][i];
-                const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
-                somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
-            }
-            else
-            {
-                const double s =
-                    lireUnCanal(*noyaux, gauches, masque, (debut + r) & masque, *interpolation, delais[r][i]);
-                somme[0] += s * places.panGauche[i] * gain;
-            }
+            const double s = places.lectureGauche[i] * lus[r][i][0] + places.lectureDroite[i] * lus[r][i][1];
+            somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
         }
         sommes[r] = somme * normeVoix;
     }
