@@ -202,13 +202,15 @@ void Moteur::amorcer(int mode)
 // loop, so it can trail the loop by a few samples without changing a single value.
 // A mode alone through a stretch, wet pair `humides[r]` against the input still in gauche and droite
 // (null in mono): the output as the general mix below gives it for a single mode.
-void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille) const
+void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
+                         const Rangee* rangees, int pas) const
 {
-    const double sec = places.sec[mode];
-    const double effet = places.effet[mode];
-    const double gain = actuels.gainSortie;
     for (int r = 0; r < taille; ++r)
     {
+        const Rangee& rg = rangees[r * pas];
+        const double sec = rg.places->sec[mode];
+        const double effet = rg.places->effet[mode];
+        const double gain = rg.lisses->gainSortie;
         double sortieG =
             sec * static_cast<double>(gauche[r]) + (effet > 0.0 ? effet * limiter(humides[r][0]) : 0.0);
         double sortieD = sec * (droite != nullptr ? static_cast<double>(droite[r]) : 0.0) +
@@ -287,12 +289,13 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         }
         const bool doubler = seule == Mode::doubler;
         const double(*delais)[4] = doubler ? t.modulations.doubler : t.modulations.chorus;
+        const Rangee membres = rangeeMembres();
         Paire humides[TRONCON];
         if (stereo)
-            voixTroncon<2>(doubler, delais, debut, taille, humides);
+            voixTroncon<2>(doubler, delais, debut, taille, &membres, 0, humides);
         else
-            voixTroncon<1>(doubler, delais, debut, taille, humides);
-        sortirSeule(seule, humides, gauche, droite, taille);
+            voixTroncon<1>(doubler, delais, debut, taille, &membres, 0, humides);
+        sortirSeule(seule, humides, gauche, droite, taille, &membres, 0);
         if (rechauffe)
             enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger] = t.enveloppes[taille - 1];
         return;

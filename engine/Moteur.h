@@ -130,7 +130,19 @@ private:
     template <bool rechauffe>
     void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
     void amorcer(int mode);
-    void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille) const;
+    // What a sample of Chorus or Doubler reads: the members, or while values glide, a stretch's rows.
+    // A stretch's samples read rangees[r * pas]: pas 0 while steady.
+    struct Rangee
+    {
+        const Lisses* lisses;
+        const Places* places;
+        const Svf* haut;
+        const Svf* bas;
+        double norme;
+    };
+    Rangee rangeeMembres() const { return {&actuels, &places, &filtreHaut, &filtreBas, normeVoix}; }
+    void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
+                     const Rangee* rangees, int pas) const;
 
     // LFO (Lfo.cpp).
     void verrouiller(const Reglages& reglages, const Transport* transport, int n);
@@ -150,9 +162,11 @@ private:
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
     template <int C>
-    void voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille, Paire* humides);
+    void voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille, const Rangee* rangees,
+                     int pas, Paire* humides);
     template <int C>
-    void sommeVoix(const double (*delais)[4], int debut, int taille, Paire* sommes) const;
+    void sommeVoix(const double (*delais)[4], int debut, int taille, const Rangee* rangees, int pas,
+                   Paire* sommes) const;
 
     // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);

@@ -125,10 +125,11 @@ inline Paire tonalite(const Svf& bas, const Svf& haut, EtatSvf& etatBas, EtatSvf
 
 // Each sounding voice reads the ring at its own delay, takes its share of the two inputs and is
 // panned at constant power; the sum is normalised. For `taille` samples, sample r's delays at
-// delais[r] and its reads behind debut + r; the stereo reads of the whole stretch go through the
-// kernel in one call.
+// delais[r], its values at rangees[r * pas] and its reads behind debut + r; the stereo reads of the
+// whole stretch go through the kernel in one call.
 template <int C>
-void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* sommes) const
+void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, const Rangee* rangees, int pas,
+                       Paire* sommes) const
 {
     const double* gauches = anneau.donnees(0);
     const double* droites = anneau.donnees(1);
@@ -136,16 +137,17 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* 
     {
         for (int r = 0; r < taille; ++r)
         {
+            const Rangee& rg = rangees[r * pas];
             Paire somme = {0.0, 0.0};
             for (int i = 0; i < 4; ++i)
             {
-                const double gain = actuels.gainVoix[i];
+                const double gain = rg.lisses->gainVoix[i];
                 if (!(gain > 0.0)) continue;
                 const double s =
                     lireUnCanal(*noyaux, gauches, masque, (debut + r) & masque, *interpolation, delais[r][i]);
-                somme[0] += s * places.panGauche[i] * gain;
+                somme[0] += s * rg.places->panGauche[i] * gain;
             }
-            sommes[r] = somme * normeVoix;
+            sommes[r] = somme * rg.norme;
         }
         return;
     }
@@ -158,10 +160,11 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* 
     int n = 0;
     for (int r = 0; r < taille; ++r)
     {
+        const Lisses& a = *rangees[r * pas].lisses;
         const int position = (debut + r) & masque;
         for (int i = 0; i < 4; ++i)
         {
-            if (!(actuels.gainVoix[i] > 0.0)) continue;
+            if (!(a.gainVoix[i] > 0.0)) continue;
             int index;
             if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[r][i], lectures[n],
                                 index))
@@ -175,15 +178,17 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, Paire* 
     for (int j = 0; j < n; ++j) *ou[j] = sorties[j];
     for (int r = 0; r < taille; ++r)
     {
+        const Rangee& rg = rangees[r * pas];
+        const Places& pl = *rg.places;
         Paire somme = {0.0, 0.0};
         for (int i = 0; i < 4; ++i)
         {
-            const double gain = actuels.gainVoix[i];
+            const double gain = rg.lisses->gainVoix[i];
             if (!(gain > 0.0)) continue;
-            const double s = places.lectureGauche[i] * lus[r][i][0] + places.lectureDroite[i] * lus[r][i][1];
-            somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
+            const double s = pl.lectureGauche[i] * lus[r][i][0] + pl.lectureDroite[i] * lus[r][i][1];
+            somme += s * Paire{pl.panGauche[i], pl.panDroite[i]} * gain;
         }
-        sommes[r] = somme * normeVoix;
+        sommes[r] = somme * rg.norme;
     }
 }
 
@@ -192,8 +197,9 @@ template <int C>
 void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
 {
     const int f = doubler ? 1 : 0;
+    const Rangee membres = rangeeMembres();
     Paire x;
-    sommeVoix<C>(&delais, ecriture, 1, &x);
+    sommeVoix<C>(&delais, ecriture, 1, &membres, 0, &x);
     const Paire y = tonalite(filtreBas, filtreHaut, coupeBasVoix[f], coupeHautVoix[f], x);
     gauche = y[0];
     droite = C == 2 ? y[1] : 0.0;
@@ -203,27 +209,38 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
 // sums first, then the tone filters in one loop whose state stays in registers. The same values as
 // `voix` sample by sample.
 template <int C>
-void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille, Paire* humides)
+void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int taille,
+                         const Rangee* rangees, int pas, Paire* humides)
 {
     Paire x[TRONCON];
-    sommeVoix<C>(delais, debut, taille, x);
+    sommeVoix<C>(delais, debut, taille, rangees, pas, x);
     const int f = doubler ? 1 : 0;
-    const Svf bas = filtreBas;
-    const Svf haut = filtreHaut;
     EtatSvf etatBas = coupeBasVoix[f];
     EtatSvf etatHaut = coupeHautVoix[f];
-    for (int r = 0; r < taille; ++r)
+    if (pas == 0)
     {
-        const Paire y = tonalite(bas, haut, etatBas, etatHaut, x[r]);
-        humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
+        // Steady: the coefficients stay in registers too.
+        const Svf bas = *rangees->bas;
+        const Svf haut = *rangees->haut;
+        for (int r = 0; r < taille; ++r)
+        {
+            const Paire y = tonalite(bas, haut, etatBas, etatHaut, x[r]);
+            humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
+        }
     }
+    else
+        for (int r = 0; r < taille; ++r)
+        {
+            const Paire y = tonalite(*rangees[r].bas, *rangees[r].haut, etatBas, etatHaut, x[r]);
+            humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
+        }
     coupeBasVoix[f] = etatBas;
     coupeHautVoix[f] = etatHaut;
 }
 
 template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);
 template void Moteur::voix<2>(bool, const double (&)[4], double&, double&);
-template void Moteur::voixTroncon<1>(bool, const double (*)[4], int, int, Paire*);
-template void Moteur::voixTroncon<2>(bool, const double (*)[4], int, int, Paire*);
+template void Moteur::voixTroncon<1>(bool, const double (*)[4], int, int, const Rangee*, int, Paire*);
+template void Moteur::voixTroncon<2>(bool, const double (*)[4], int, int, const Rangee*, int, Paire*);
 
 } // namespace modulation
