@@ -15,12 +15,6 @@ namespace
 constexpr double pi = 3.141592653589793;
 constexpr double SEUIL = 1e-30;
 
-double magnitude(Paire a, Paire b, bool stereo)
-{
-    if (!stereo) return std::sqrt(a[0] * a[0] + b[0] * b[0]);
-    return std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0);
-}
-
 inline double suivre(double e, double m, double attaque, double relache)
 {
     return effacerInfime(e + (m - e) * (m > e ? attaque : relache), SEUIL);
@@ -35,29 +29,52 @@ inline double borner01(double v)
 }
 } // namespace
 
-// Input side of the loop level control, shared by the Flanger and the Phaser.
-void Moteur::suivreEntree(double xG, double xD, bool stereo)
+// Input side of the loop level control, shared by the Flanger and the Phaser: its level after each
+// sample of the stretch.
+void Moteur::suivreEntree(const Paire* x, int taille, bool stereo, double* enveloppes)
 {
-    Paire a;
-    Paire b;
-    analyseEntree.pas(*noyaux, Paire{xG, stereo ? xD : 0.0}, a, b);
-    const double m = magnitude(a, b, stereo);
-    enveloppeEntree[Mode::flanger] =
-        suivre(enveloppeEntree[Mode::flanger], m, coefAttaqueEntree, coefRelacheEntree);
+    double m[TRONCON];
+    noyaux->analytiqueBloc(analyseEntree, x, taille, stereo, m);
+    double e = enveloppeEntree[Mode::flanger];
+    for (int i = 0; i < taille; ++i)
+    {
+        e = suivre(e, m[i], coefAttaqueEntree, coefRelacheEntree);
+        enveloppes[i] = e;
+    }
+    enveloppeEntree[Mode::flanger] = e;
 }
 
-// Turns the mode's wet output down by however far the loop runs more than 1 dB above the input.
-void Moteur::reglerBoucle(int mode, const double (&boucle)[2], bool stereo)
+// Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
+// the samples of the stretch where the mode ran.
+void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo)
 {
-    Paire a;
-    Paire b;
-    analyseBoucle[mode].pas(*noyaux, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
-    const double m = magnitude(a, b, stereo);
-    double& e = enveloppeBoucle[mode];
-    e = suivre(e, m, coefAttaqueBoucle, coefRelacheBoucle);
-    const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * enveloppeEntree[mode] / std::max(m, e));
-    double& g = gainBoucle[mode];
-    g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
+    Paire x[TRONCON];
+    int rangs[TRONCON];
+    int n = 0;
+    for (int r = 0; r < taille; ++r)
+    {
+        const Echantillon& s = t.echantillons[r];
+        if (!s.actif[mode]) continue;
+        x[n] = Paire{s.boucle[mode][0], stereo ? s.boucle[mode][1] : 0.0};
+        rangs[n++] = r;
+    }
+    if (n == 0) return;
+    double m[TRONCON];
+    noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, m);
+    double e = enveloppeBoucle[mode];
+    double g = gainBoucle[mode];
+    for (int i = 0; i < n; ++i)
+    {
+        const int r = rangs[i];
+        e = suivre(e, m[i], coefAttaqueBoucle, coefRelacheBoucle);
+        const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * t.enveloppes[r] / std::max(m[i], e));
+        g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
+        t.echantillons[r].humide[mode][0] *= g;
+        t.echantillons[r].humide[mode][1] *= g;
+    }
+    enveloppeBoucle[mode] = e;
+    gainBoucle[mode] = g;
+    enveloppeEntree[mode] = t.enveloppes[rangs[n - 1]];
 }
 
 void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)

@@ -205,11 +205,9 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
 {
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
     {
-        for (int i = 0; i < taille; ++i)
-        {
-            suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
-            t.enveloppes[i] = enveloppeEntree[Mode::flanger];
-        }
+        Paire x[TRONCON];
+        for (int i = 0; i < taille; ++i) x[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
+        suivreEntree(x, taille, stereo, t.enveloppes);
         enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger];
     }
 
@@ -306,16 +304,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         ecriture = (ecriture + 1) & masque;
     }
 
-    for (int k = Mode::flanger; k <= Mode::phaser; ++k)
-        for (int r = 0; r < taille; ++r)
-        {
-            Echantillon& e = t.echantillons[r];
-            if (!e.actif[k]) continue;
-            enveloppeEntree[k] = t.enveloppes[r];
-            reglerBoucle(k, e.boucle[k], stereo);
-            e.humide[k][0] *= gainBoucle[k];
-            e.humide[k][1] *= gainBoucle[k];
-        }
+    for (int k = Mode::flanger; k <= Mode::phaser; ++k) reglerBoucle(k, t, taille, stereo);
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
         enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 

@@ -228,6 +228,60 @@ TEST(Noyaux, AnalyticFilterIsExactInEverySet)
     EXPECT_EQ(filtres[0].memoireB[0], 0.0) << "the tail ends in exact zeros";
 }
 
+// A run of samples through the analytic-signal filter gives each sample's level as the per-sample
+// kernel's outputs give it, rounded as written, and leaves the filter as those calls leave it: in
+// every set, mono and stereo, over runs of every parity and longer than the kernel's own stretch.
+TEST(Noyaux, AnalyticFilterRunIsSampleBySample)
+{
+    const int longueurs[] = {1, 2, 3, 7, 32, 5, 33, 64, 4, 100, 31};
+    for (Jeu j : jeux())
+        for (bool stereo : {false, true})
+        {
+            const Noyaux& c = modulation::noyauxPour(j);
+            modulation::Analytique parBloc, unParUn;
+            std::uint32_t etat = 777;
+            int i = 0;
+            for (int tour = 0; tour < 300; ++tour)
+                for (int n : longueurs)
+                {
+                    std::vector<modulation::Paire> x(static_cast<std::size_t>(n));
+                    std::vector<double> m(x.size());
+                    for (auto& v : x)
+                    {
+                        etat = etat * 1664525u + 1013904223u;
+                        const double bruit = static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+                        // Noise, a loud burst, then a tail into silence that reaches the 1e-30 floor.
+                        const double niveau = i < 3000 ? 0.5 : (i < 3500 ? 1e4 : (i < 4000 ? 1e-28 : 0.0));
+                        v = modulation::Paire{niveau * bruit, stereo ? -0.3 * niveau * bruit : 0.0};
+                        ++i;
+                    }
+                    c.analytiqueBloc(parBloc, x.data(), n, stereo, m.data());
+                    for (int k = 0; k < n; ++k)
+                    {
+                        modulation::Paire a, b;
+                        c.analytique(unParUn, x[static_cast<std::size_t>(k)], a, b);
+                        const double attendu =
+                            stereo ? std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0)
+                                   : std::sqrt(a[0] * a[0] + b[0] * b[0]);
+                        ASSERT_EQ(m[static_cast<std::size_t>(k)], attendu)
+                            << nom(j) << (stereo ? " stereo" : " mono") << " run of " << n << " sample " << k;
+                    }
+                    ASSERT_EQ(parBloc.parite, unParUn.parite);
+                    ASSERT_EQ(parBloc.memoireB[0], unParUn.memoireB[0]);
+                    ASSERT_EQ(parBloc.memoireB[1], unParUn.memoireB[1]);
+                    for (int p = 0; p < 2; ++p)
+                    {
+                        ASSERT_EQ(parBloc.bancs[p].entree[0], unParUn.bancs[p].entree[0]);
+                        ASSERT_EQ(parBloc.bancs[p].entree[1], unParUn.bancs[p].entree[1]);
+                        for (int k = 0; k < 4; ++k)
+                            for (int l = 0; l < 4; ++l)
+                                ASSERT_EQ(parBloc.bancs[p].sorties[k][l], unParUn.bancs[p].sorties[k][l]);
+                    }
+                }
+            EXPECT_EQ(unParUn.memoireB[0], 0.0) << "the tail ends in exact zeros";
+        }
+}
+
 // One smoothing step in every set is the scalar two-stage rule, value for value: far from the
 // target, within the 1e-7 snap of the first stage, and with the first stage already there.
 TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
