@@ -83,6 +83,51 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
 
+// traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
+// plays alone: the same calls in the same order, without the tests that pick them. Returns the
+// samples done: all of them, or none when another mode plays.
+template <bool rechauffe>
+int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite,
+                        int taille, bool stereo)
+{
+    if (modeActif[Mode::chorus] || modeActif[Mode::doubler] ||
+        modeActif[Mode::flanger] == modeActif[Mode::phaser])
+        return 0;
+    const int k = modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser;
+    for (int r = 0; r < taille; ++r)
+    {
+        Echantillon& e = t.echantillons[r];
+        e.entree[0] = gauche[r];
+        e.entree[1] = stereo ? static_cast<double>(droite[r]) : 0.0;
+        for (int m = 0; m < 4; ++m) e.actif[m] = modeActif[m];
+        e.sec[k] = places.sec[k];
+        e.effet[k] = places.effet[k];
+        e.poids[k] = poids[k];
+        e.gainSortie = actuels.gainSortie;
+    }
+    for (int r = 0; r < taille; ++r)
+    {
+        const double pG = propres[r][0];
+        const double pD = propres[r][1];
+        Echantillon& e = t.echantillons[r];
+        if (k == Mode::flanger)
+            flanger(t.modulations.flanger[r], pG, pD, stereo, e.humide[k]);
+        else
+        {
+            if (rechauffe) rechaufferFlanger(pG, pD, stereo);
+            phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+        }
+        e.boucle[k][0] = entreeBoucle[0];
+        e.boucle[k][1] = entreeBoucle[1];
+        anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
+        ecriture = (ecriture + 1) & masque;
+    }
+    return taille;
+}
+
+template int Moteur::boucleSeule<true>(Troncon&, const Paire*, const float*, const float*, int, bool);
+template int Moteur::boucleSeule<false>(Troncon&, const Paire*, const float*, const float*, int, bool);
+
 // The sweep of each side that runs (the left only in mono) for `taille` LFO phases: at full width the
 // right side runs half a cycle behind. Each stage runs over all the phases before the next, through
 // the instruction set's kernels; the values are those of lfoTriangle, cosinusSouleve, exp2 and tan.

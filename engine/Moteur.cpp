@@ -203,11 +203,13 @@ void Moteur::amorcer(int mode)
 template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
-    if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
+    // The input as the modes take it (non-finite samples as silence), when the follower needs it.
+    Paire propres[TRONCON];
+    const bool suivi = rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser];
+    if (suivi)
     {
-        Paire x[TRONCON];
-        for (int i = 0; i < taille; ++i) x[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
-        suivreEntree(x, taille, stereo, t.enveloppes);
+        for (int i = 0; i < taille; ++i) propres[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
+        suivreEntree(propres, taille, stereo, t.enveloppes);
         enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger];
     }
 
@@ -240,7 +242,10 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         delaisChorus(phases, taille, t.modulations.chorus, glissement.centresChorus,
                      glissement.amplitudesChorus, 1);
 
-    for (int r = 0; r < taille; ++r)
+    // A steady Flanger or Phaser alone runs its own per-sample pass.
+    const int faits =
+        enAvance && suivi ? boucleSeule<rechauffe>(t, propres, gauche, droite, taille, stereo) : 0;
+    for (int r = faits; r < taille; ++r)
     {
         if (r < glissants) reprendre(r);
         if (!enAvance)

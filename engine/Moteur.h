@@ -157,6 +157,9 @@ private:
     void suivreEntree(const Paire* x, int taille, bool stereo, double* enveloppes);
     void reglerBoucle(int mode, Troncon& t, int taille, bool stereo);
     void rechaufferFlanger(double xG, double xD, bool stereo);
+    template <bool rechauffe>
+    int boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite, int taille,
+                    bool stereo);
 
     // Configuration.
     double echantillonnage = 48000.0;
