@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace modulation
 {
@@ -26,6 +27,56 @@ const double NORME_TRIANGLE = 1.0 / (2.0 * std::asin(0.97));
 inline double borner01(double v)
 {
     return v < 0.0 ? 0.0 : std::min(v, 1.0);
+}
+
+// The sweeps' steps between kernels, a sample's two sides at a time, each lane as the scalar rule.
+inline Paire lire(const double* p)
+{
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void poser(double* p, Paire v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Paire choisir(MasquePaire masque, Paire si, Paire sinon)
+{
+    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
+                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
+}
+
+inline Paire tous(double x)
+{
+    return Paire{x, x};
+}
+
+// borner01 per lane: std::min(v, 1.0) is 1.0 < v ? 1.0 : v.
+inline Paire borner01(Paire v)
+{
+    return choisir(v < tous(0.0), tous(0.0), choisir(tous(1.0) < v, tous(1.0), v));
+}
+
+// Angles of the LFO phases, sample i's left at 2 i and right at 2 i + 1 (0 in mono).
+inline void angles(const double* phases, int taille, int cotes, double largeur, double* x)
+{
+    const Paire deuxPi = tous(2.0 * pi);
+    const double decalage = 0.5 * largeur;
+    if (cotes == 2)
+        for (int i = 0; i < taille; ++i) poser(x + 2 * i, deuxPi * Paire{phases[i], phases[i] + decalage});
+    else
+        for (int i = 0; i < taille; ++i) poser(x + 2 * i, Paire{2.0 * pi * phases[i], 0.0});
+}
+
+// The sides that run, sample by sample: the right of each sample only in stereo.
+inline void poserCotes(double* p, Paire v, int cotes)
+{
+    if (cotes == 2)
+        poser(p, v);
+    else
+        p[0] = v[0];
 }
 } // namespace
 
@@ -139,23 +190,23 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    for (int i = 0; i < taille; ++i)
-    {
-        x[2 * i] = 2.0 * pi * phases[i];
-        x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
-    }
+    angles(phases, taille, cotes, actuels.largeur, x);
     noyaux->sinus(x, y, n);
-    for (int i = 0; i < n; ++i) y[i] *= 0.97;
+    for (int i = 0; i < n; i += 2) poser(y + i, lire(y + i) * tous(0.97));
     noyaux->arcsinus(y, x, n);
-    for (int i = 0; i < n; ++i)
-        x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
+    for (int i = 0; i < n; i += 2)
+    {
+        const Paire b = borner01(lire(x + i) * tous(NORME_TRIANGLE) + tous(0.5));
+        poser(x + i, (b - tous(0.5)) * tous(OCTAVES_FLANGER) * tous(profondeur));
+    }
     noyaux->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c)
-        {
-            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * echantillonnage / 1000.0;
-            delais[i][c] = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
-        }
+    {
+        const Paire d = tous(CENTRE_FLANGER_MS) * lire(y + 2 * i) * tous(echantillonnage) / tous(1000.0);
+        // std::min(d, plafond) is plafond < d ? plafond : d.
+        const Paire borne = choisir(tous(plafond) < d, tous(plafond), d);
+        poserCotes(delais[i], choisir(d < tous(DELAI_MIN), tous(DELAI_MIN), borne), cotes);
+    }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = delais[taille - 1][c];
 }
 
@@ -165,23 +216,31 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    for (int i = 0; i < taille; ++i)
-    {
-        x[2 * i] = 2.0 * pi * phases[i];
-        x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
-    }
+    angles(phases, taille, cotes, actuels.largeur, x);
     noyaux->cosinus(x, y, n);
-    for (int i = 0; i < n; ++i) x[i] = (borner01(0.5 - 0.5 * y[i]) - 0.5) * OCTAVES_PHASER * profondeur;
-    noyaux->exp2(x, y, n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; i += 2)
     {
-        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * echantillonnage), 10.0);
-        x[i] = pi * y[i] / echantillonnage;
+        const Paire b = borner01(tous(0.5) - tous(0.5) * lire(y + i));
+        poser(x + i, (b - tous(0.5)) * tous(OCTAVES_PHASER) * tous(profondeur));
+    }
+    noyaux->exp2(x, y, n);
+    const Paire haut = tous(0.45 * echantillonnage);
+    for (int i = 0; i < n; i += 2)
+    {
+        // std::min(a, haut) is haut < a ? haut : a; std::max(b, 10.0) is b < 10.0 ? 10.0 : b.
+        const Paire a = tous(CENTRE_PHASER_HZ) * lire(y + i);
+        const Paire b = choisir(haut < a, haut, a);
+        const Paire f = choisir(b < tous(10.0), tous(10.0), b);
+        poser(y + i, f);
+        poser(x + i, tous(pi) * f / tous(echantillonnage));
     }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = y[2 * (taille - 1) + c];
     noyaux->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c) coefs[i][c] = (y[2 * i + c] - 1.0) / (y[2 * i + c] + 1.0);
+    {
+        const Paire t = lire(y + 2 * i);
+        poserCotes(coefs[i], (t - tous(1.0)) / (t + tous(1.0)), cotes);
+    }
 }
 
 // The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
