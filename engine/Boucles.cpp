@@ -247,7 +247,25 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
 void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
     const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
-    const int cotes = stereo ? 2 : 1;
+    if (stereo)
+    {
+        const Paire y = lireDeuxLignes(*noyaux, ligneGauche.donnees(), ligneDroite.donnees(), masque,
+                                       ecriture, *interpolation, delais[0], delais[1]);
+        sortie[0] = y[0];
+        sortie[1] = y[1];
+        const Paire brut = Paire{xG, xD} + tous(fb) * y;
+        // A loop that runs away restarts from silence: a value neither finite nor within 1e6 fails the test.
+        const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        const Paire u =
+            choisir(reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(brut) & sansSigne) <= tous(1e6),
+                    brut, tous(0.0));
+        entreeBoucle[0] = u[0];
+        entreeBoucle[1] = u[1];
+        ligneGauche.ecrire(ecriture, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
+        ligneDroite.ecrire(ecriture, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
+        return;
+    }
+    const int cotes = 1;
     double* y = sortie;
     y[1] = 0.0;
     for (int c = 0; c < cotes; ++c)

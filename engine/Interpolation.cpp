@@ -39,18 +39,6 @@ double kaiser(double t)
     return besselI0(11.0 * std::sqrt(1.0 - r * r)) / besselI0(11.0);
 }
 
-// Where the kernel starts for fraction f, and the position t between that row and the next.
-inline void rangee(const double* valeurs, const double* ecarts, double f, const double*& n0, const double*& e,
-                   double& t)
-{
-    const double position = RANGEES * f;
-    const int r = std::min(static_cast<int>(position), RANGEES - 1);
-    t = position - r;
-    // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
-    n0 = static_cast<const double*>(__builtin_assume_aligned(valeurs + r * POINTS, 16));
-    e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * POINTS, 16));
-}
-
 } // namespace
 
 namespace

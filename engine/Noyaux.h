@@ -24,6 +24,9 @@ struct Noyaux
     // products are summed per tap index modulo 4, then as ((s0 + s1) + (s2 + s3)).
     double (*pointsUnCanal)(const double* p, const double* n0, const double* e, double t);
     Paire (*pointsDeuxCanaux)(const double* p, const double* q, const double* n0, const double* e, double t);
+    // Two lines each with its own rows and position: each side as pointsUnCanal gives it.
+    Paire (*pointsDeuxLignes)(const double* p, const double* q, const double* n0p, const double* ep,
+                              double tp, const double* n0q, const double* eq, double tq);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.

@@ -1,6 +1,7 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
 #include "engine/Analytique.h"
+#include "engine/Interpolation.h"
 #include "engine/Noyaux.h"
 #include "tests/engine/Outils.h"
 
@@ -280,6 +281,43 @@ TEST(Noyaux, AnalyticFilterRunIsSampleBySample)
                 }
             EXPECT_EQ(unParUn.memoireB[0], 0.0) << "the tail ends in exact zeros";
         }
+}
+
+// Two lines read at once, each with its own rows and position, give each side exactly as a read of
+// that line alone does, in every set.
+TEST(Noyaux, TwoLineReadIsEachLineAlone)
+{
+    const modulation::TableInterpolation& table = modulation::tablePartagee();
+    std::vector<double> p(64), q(64);
+    std::uint32_t etat = 99;
+    for (std::size_t i = 0; i < p.size(); ++i)
+    {
+        etat = etat * 1664525u + 1013904223u;
+        p[i] = static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+        q[i] = std::sin(0.37 * static_cast<double>(i)) * 1e3;
+    }
+    // row and position of each side: first row, last row, far apart, the same row
+    const struct
+    {
+        int rangeeG;
+        double tG;
+        int rangeeD;
+        double tD;
+    } cas[] = {{0, 0.0, 511, 0.999}, {511, 0.5, 0, 1e-9}, {17, 0.25, 400, 0.75}, {256, 0.3, 256, 0.3}};
+    for (Jeu j : jeux())
+        for (const auto& c : cas)
+            for (int decalage : {0, 5, 32})
+            {
+                const modulation::Noyaux& k = modulation::noyauxPour(j);
+                const double* n0G = table.valeurs + c.rangeeG * modulation::POINTS;
+                const double* eG = table.ecarts + c.rangeeG * modulation::POINTS;
+                const double* n0D = table.valeurs + c.rangeeD * modulation::POINTS;
+                const double* eD = table.ecarts + c.rangeeD * modulation::POINTS;
+                const modulation::Paire deux = k.pointsDeuxLignes(
+                    p.data() + decalage, q.data() + 32 - decalage, n0G, eG, c.tG, n0D, eD, c.tD);
+                EXPECT_EQ(deux[0], k.pointsUnCanal(p.data() + decalage, n0G, eG, c.tG)) << nom(j);
+                EXPECT_EQ(deux[1], k.pointsUnCanal(q.data() + 32 - decalage, n0D, eD, c.tD)) << nom(j);
+            }
 }
 
 // One smoothing step in every set is the scalar two-stage rule, value for value: far from the
