@@ -42,21 +42,17 @@ inline void poser(double* p, Paire v)
     std::memcpy(p, &v, sizeof v);
 }
 
-inline Paire choisir(MasquePaire masque, Paire si, Paire sinon)
-{
-    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
-                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
-}
-
 inline Paire tous(double x)
 {
     return Paire{x, x};
 }
 
-// borner01 per lane: std::min(v, 1.0) is 1.0 < v ? 1.0 : v.
+// borner01 per lane. std::min(v, 1.0) is 1.0 < v ? 1.0 : v, which leaves v < 0 as it is: the lower
+// bound can then test that minimum rather than v, a compiler's min and max of two registers.
 inline Paire borner01(Paire v)
 {
-    return choisir(v < tous(0.0), tous(0.0), choisir(tous(1.0) < v, tous(1.0), v));
+    const Paire m = tous(1.0) < v ? tous(1.0) : v;
+    return m < tous(0.0) ? tous(0.0) : m;
 }
 
 // Angles of the LFO phases, sample i's left at 2 i and right at 2 i + 1 (0 in mono).
@@ -204,8 +200,8 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
     {
         const Paire d = tous(CENTRE_FLANGER_MS) * lire(y + 2 * i) * tous(echantillonnage) / tous(1000.0);
         // std::min(d, plafond) is plafond < d ? plafond : d.
-        const Paire borne = choisir(tous(plafond) < d, tous(plafond), d);
-        poserCotes(delais[i], choisir(d < tous(DELAI_MIN), tous(DELAI_MIN), borne), cotes);
+        const Paire borne = tous(plafond) < d ? tous(plafond) : d;
+        poserCotes(delais[i], d < tous(DELAI_MIN) ? tous(DELAI_MIN) : borne, cotes);
     }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = delais[taille - 1][c];
 }
@@ -229,8 +225,8 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     {
         // std::min(a, haut) is haut < a ? haut : a; std::max(b, 10.0) is b < 10.0 ? 10.0 : b.
         const Paire a = tous(CENTRE_PHASER_HZ) * lire(y + i);
-        const Paire b = choisir(haut < a, haut, a);
-        const Paire f = choisir(b < tous(10.0), tous(10.0), b);
+        const Paire b = haut < a ? haut : a;
+        const Paire f = b < tous(10.0) ? tous(10.0) : b;
         poser(y + i, f);
         poser(x + i, tous(pi) * f / tous(echantillonnage));
     }
@@ -256,9 +252,9 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
         const Paire brut = Paire{xG, xD} + tous(fb) * y;
         // A loop that runs away restarts from silence: a value neither finite nor within 1e6 fails the test.
         const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-        const Paire u =
-            choisir(reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(brut) & sansSigne) <= tous(1e6),
-                    brut, tous(0.0));
+        const Paire u = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(brut) & sansSigne) <= tous(1e6)
+                            ? brut
+                            : tous(0.0);
         entreeBoucle[0] = u[0];
         entreeBoucle[1] = u[1];
         ligneGauche.ecrire(ecriture, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
@@ -290,7 +286,8 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
     const int cotes = stereo ? 2 : 1;
 
     // Both sides run the six stages together, one side per lane (the right lane idles in mono).
-    const Paire u = {xG + fb * sortiePhaser[0], stereo ? xD + fb * sortiePhaser[1] : 0.0};
+    const Paire u = stereo ? Paire{xG, xD} + tous(fb) * Paire{sortiePhaser[0], sortiePhaser[1]}
+                           : Paire{xG + fb * sortiePhaser[0], 0.0};
     entreeBoucle[0] = u[0];
     if (stereo) entreeBoucle[1] = u[1];
     const Paire C = {coefs[0], coefs[1]};
@@ -300,6 +297,16 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
         const Paire y = C * v + etatsPhaser[k];
         etatsPhaser[k] = effacerInfimes(v - C * y, SEUIL);
         v = y;
+    }
+    const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    const MasquePaire sage =
+        reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & sansSigne) <= tous(1e6);
+    if (stereo && sage[0] && sage[1])
+    {
+        const Paire w = effacerInfimes(v, SEUIL);
+        sortiePhaser[0] = sortie[0] = w[0];
+        sortiePhaser[1] = sortie[1] = w[1];
+        return;
     }
     double* y = sortie;
     y[1] = 0.0;
