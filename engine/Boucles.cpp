@@ -152,6 +152,14 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
         e.poids[k] = poids[k];
         e.gainSortie = actuels.gainSortie;
     }
+    // The idle Flanger's lines take the stretch at once: the Phaser never reads them.
+    if (rechauffe && k == Mode::phaser)
+        for (int r = 0; r < taille; ++r)
+        {
+            const int i = (ecriture + r) & masque;
+            ligneGauche.ecrire(i, static_cast<float>(propres[r][0]));
+            if (stereo) ligneDroite.ecrire(i, static_cast<float>(propres[r][1]));
+        }
     for (int r = 0; r < taille; ++r)
     {
         const double pG = propres[r][0];
@@ -160,10 +168,7 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
         if (k == Mode::flanger)
             flanger(t.modulations.flanger[r], pG, pD, stereo, e.humide[k]);
         else
-        {
-            if (rechauffe) rechaufferFlanger(pG, pD, stereo);
             phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
-        }
         e.boucle[k][0] = entreeBoucle[0];
         e.boucle[k][1] = entreeBoucle[1];
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));

@@ -315,7 +315,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
 
     // Mostly one mode plays through the whole stretch: its output is then y alone, two samples at a
     // time, each rounded as the general loop below rounds it. Samples whose wet value the limiter
-    // bends, or whose set of modes differs, go through the general loop.
+    // bends, or whose set of modes differs, go through the general loop (boucleSeule's stretches keep
+    // one set throughout).
     int seul = -1;
     for (int k = 0; k < 4; ++k)
         if (t.echantillons[0].actif[k]) seul = seul < 0 ? k : 4;
@@ -331,7 +332,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         {
             const Echantillon& a = t.echantillons[r0];
             const Echantillon& b = t.echantillons[r0 + 1];
-            if (!seulActif(a) || !seulActif(b)) break;
+            if (faits < taille && (!seulActif(a) || !seulActif(b))) break;
             const Paire secs = {a.sec[seul], b.sec[seul]};
             const Paire effets = {a.effet[seul], b.effet[seul]};
             const Paire gain = {a.gainSortie, b.gainSortie};
