@@ -77,23 +77,22 @@ inline void poserCotes(double* p, Paire v, int cotes)
 } // namespace
 
 // Input side of the loop level control, shared by the Flanger and the Phaser: its level after each
-// sample of the stretch.
-void Moteur::suivreEntree(const Paire* x, int taille, bool stereo, double* enveloppes)
+// sample of the stretch, from the input's levels `niveaux`.
+void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
 {
-    double m[TRONCON];
-    noyaux->analytiqueBloc(analyseEntree, x, taille, stereo, m);
     double e = enveloppeEntree[Mode::flanger];
     for (int i = 0; i < taille; ++i)
     {
-        e = suivre(e, m[i], coefAttaqueEntree, coefRelacheEntree);
+        e = suivre(e, niveaux[i], coefAttaqueEntree, coefRelacheEntree);
         enveloppes[i] = e;
     }
-    enveloppeEntree[Mode::flanger] = e;
+    enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = e;
 }
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
-// the samples of the stretch where the mode ran.
-void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo)
+// the samples of the stretch where the mode ran. With `avecEntree` (the mode ran every sample), the
+// input side's recursion runs in the same loop: the two chains of dependent operations overlap.
+void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree)
 {
     Paire x[TRONCON];
     int rangs[TRONCON];
@@ -110,15 +109,27 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo)
     noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, m);
     double e = enveloppeBoucle[mode];
     double g = gainBoucle[mode];
-    for (int i = 0; i < n; ++i)
+    const auto pas = [&](int i, int r, double entree)
     {
-        const int r = rangs[i];
         e = suivre(e, m[i], coefAttaqueBoucle, coefRelacheBoucle);
-        const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * t.enveloppes[r] / std::max(m[i], e));
+        const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * entree / std::max(m[i], e));
         g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
         t.echantillons[r].humide[mode][0] *= g;
         t.echantillons[r].humide[mode][1] *= g;
+    };
+    if (avecEntree)
+    {
+        double entree = enveloppeEntree[Mode::flanger];
+        for (int r = 0; r < taille; ++r)
+        {
+            entree = suivre(entree, t.niveaux[r], coefAttaqueEntree, coefRelacheEntree);
+            t.enveloppes[r] = entree;
+            pas(r, r, entree);
+        }
+        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = entree;
     }
+    else
+        for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
     enveloppeBoucle[mode] = e;
     gainBoucle[mode] = g;
     enveloppeEntree[mode] = t.enveloppes[rangs[n - 1]];

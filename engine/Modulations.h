@@ -29,6 +29,7 @@ struct Echantillon
 
 struct Troncon
 {
+    double niveaux[TRONCON];    // input level of each sample, from the analytic filter
     double enveloppes[TRONCON]; // input level followed by Flanger and Phaser
     Modulations modulations;
     Echantillon echantillons[TRONCON];

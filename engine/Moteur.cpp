@@ -203,14 +203,14 @@ void Moteur::amorcer(int mode)
 template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
-    // The input as the modes take it (non-finite samples as silence), when the follower needs it.
+    // The input as the modes take it (non-finite samples as silence) and its level, when the follower
+    // needs them.
     Paire propres[TRONCON];
     const bool suivi = rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser];
     if (suivi)
     {
         for (int i = 0; i < taille; ++i) propres[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
-        suivreEntree(propres, taille, stereo, t.enveloppes);
-        enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger];
+        noyaux->analytiqueBloc(analyseEntree, propres, taille, stereo, t.niveaux);
     }
 
     const int cotes = stereo ? 2 : 1;
@@ -309,7 +309,11 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         ecriture = (ecriture + 1) & masque;
     }
 
-    for (int k = Mode::flanger; k <= Mode::phaser; ++k) reglerBoucle(k, t, taille, stereo);
+    // The input follower's recursion, which nothing reads before, runs here: within the loop level
+    // control of a Flanger or Phaser that played the whole stretch alone, otherwise by itself.
+    const int seule = faits == taille ? (modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser) : -1;
+    if (suivi && seule < 0) suivreEntree(t.niveaux, taille, t.enveloppes);
+    for (int k = Mode::flanger; k <= Mode::phaser; ++k) reglerBoucle(k, t, taille, stereo, k == seule);
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
         enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 
