@@ -16,6 +16,12 @@ namespace
 constexpr double pi = 3.141592653589793;
 constexpr double SEUIL = 1e-30;
 
+double magnitude(Paire a, Paire b, bool stereo)
+{
+    if (!stereo) return std::sqrt(a[0] * a[0] + b[0] * b[0]);
+    return std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0);
+}
+
 inline double suivre(double e, double m, double attaque, double relache)
 {
     return effacerInfime(e + (m - e) * (m > e ? attaque : relache), SEUIL);
@@ -92,7 +98,7 @@ void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
 // the samples of the stretch where the mode ran. With `avecEntree` (the mode ran every sample), the
 // input side's recursion runs in the same loop: the two chains of dependent operations overlap.
-void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree)
+void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure)
 {
     Paire x[TRONCON];
     int rangs[TRONCON];
@@ -105,8 +111,9 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         rangs[n++] = r;
     }
     if (n == 0) return;
-    double m[TRONCON];
-    noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, m);
+    double niveaux[TRONCON];
+    const double* m = mesure ? t.niveauxBoucle : niveaux;
+    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, niveaux);
     double e = enveloppeBoucle[mode];
     double g = gainBoucle[mode];
     const auto pas = [&](int i, int r, double entree)
@@ -179,7 +186,15 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
         if (k == Mode::flanger)
             flanger(t.modulations.flanger[r], pG, pD, stereo, e.humide[k]);
         else
+        {
             phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+            // The loop's level, sample by sample: the stages wait on one another, and the analytic
+            // filter fills the time they leave idle (measured faster than a run over the stretch).
+            Paire a, b;
+            noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a,
+                               b);
+            t.niveauxBoucle[r] = magnitude(a, b, stereo);
+        }
         e.boucle[k][0] = entreeBoucle[0];
         e.boucle[k][1] = entreeBoucle[1];
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));

@@ -313,7 +313,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     // control of a Flanger or Phaser that played the whole stretch alone, otherwise by itself.
     const int seule = faits == taille ? (modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser) : -1;
     if (suivi && seule < 0) suivreEntree(t.niveaux, taille, t.enveloppes);
-    for (int k = Mode::flanger; k <= Mode::phaser; ++k) reglerBoucle(k, t, taille, stereo, k == seule);
+    for (int k = Mode::flanger; k <= Mode::phaser; ++k)
+        reglerBoucle(k, t, taille, stereo, k == seule, k == seule && k == Mode::phaser);
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
         enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 
