@@ -149,8 +149,9 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
 }
 
 // traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
-// plays alone: the same calls in the same order, without the tests that pick them. Returns the
-// samples done: all of them, or none when another mode plays.
+// plays alone: the same calls in the same order, without the tests that pick them. The Phaser's
+// loop level is measured here too. Returns the samples done: all of them, or none when another
+// mode plays.
 template <bool rechauffe>
 int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite,
                         int taille, bool stereo)
@@ -292,23 +293,13 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
         ligneDroite.ecrire(ecriture, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
         return;
     }
-    const int cotes = 1;
-    double* y = sortie;
-    y[1] = 0.0;
-    for (int c = 0; c < cotes; ++c)
-    {
-        const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(*noyaux, ligne.donnees(), masque, ecriture, *interpolation, delais[c]);
-    }
-    for (int c = 0; c < cotes; ++c)
-    {
-        double u = (c == 0 ? xG : xD) + fb * y[c];
-        // A loop that runs away restarts from silence.
-        if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
-        entreeBoucle[c] = u;
-        (c == 0 ? ligneGauche : ligneDroite)
-            .ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
-    }
+    sortie[0] = lireUnCanal(*noyaux, ligneGauche.donnees(), masque, ecriture, *interpolation, delais[0]);
+    sortie[1] = 0.0;
+    double u = xG + fb * sortie[0];
+    // A loop that runs away restarts from silence.
+    if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
+    entreeBoucle[0] = u;
+    ligneGauche.ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
 }
 
 void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
