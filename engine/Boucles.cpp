@@ -97,19 +97,23 @@ void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
 // the samples of the stretch where the mode ran. With `avecEntree` (the mode ran every sample), the
-// input side's recursion runs in the same loop: the two chains of dependent operations overlap.
+// input side's recursion runs in the same loop: the two chains of dependent operations overlap. With
+// `mesure` as well, the loop's levels are those boucleSeule measured.
 void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure)
 {
     Paire x[TRONCON];
     int rangs[TRONCON];
     int n = 0;
-    for (int r = 0; r < taille; ++r)
-    {
-        const Echantillon& s = t.echantillons[r];
-        if (!s.actif[mode]) continue;
-        x[n] = Paire{s.boucle[mode][0], stereo ? s.boucle[mode][1] : 0.0};
-        rangs[n++] = r;
-    }
+    if (mesure) // boucleSeule ran the mode every sample and measured its loop already
+        n = taille;
+    else
+        for (int r = 0; r < taille; ++r)
+        {
+            const Echantillon& s = t.echantillons[r];
+            if (!s.actif[mode]) continue;
+            x[n] = Paire{s.boucle[mode][0], stereo ? s.boucle[mode][1] : 0.0};
+            rangs[n++] = r;
+        }
     if (n == 0) return;
     double niveaux[TRONCON];
     const double* m = mesure ? t.niveauxBoucle : niveaux;
@@ -139,7 +143,7 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
     enveloppeBoucle[mode] = e;
     gainBoucle[mode] = g;
-    enveloppeEntree[mode] = t.enveloppes[rangs[n - 1]];
+    enveloppeEntree[mode] = t.enveloppes[avecEntree ? taille - 1 : rangs[n - 1]];
 }
 
 void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
