@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace modulation
 {
@@ -33,31 +34,116 @@ inline double borner01(double v)
 {
     return v < 0.0 ? 0.0 : std::min(v, 1.0);
 }
-} // namespace
 
-// Input side of the loop level control, shared by the Flanger and the Phaser.
-void Moteur::suivreEntree(double xG, double xD, bool stereo)
+// The sweeps' steps between kernels, a sample's two sides at a time, each lane as the scalar rule.
+inline Paire lire(const double* p)
 {
-    Paire a;
-    Paire b;
-    analyseEntree.pas(*noyaux, Paire{xG, stereo ? xD : 0.0}, a, b);
-    const double m = magnitude(a, b, stereo);
-    enveloppeEntree[Mode::flanger] =
-        suivre(enveloppeEntree[Mode::flanger], m, coefAttaqueEntree, coefRelacheEntree);
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// Turns the mode's wet output down by however far the loop runs more than 1 dB above the input.
-void Moteur::reglerBoucle(int mode, const double (&boucle)[2], bool stereo)
+inline void poser(double* p, Paire v)
 {
-    Paire a;
-    Paire b;
-    analyseBoucle[mode].pas(*noyaux, Paire{boucle[0], stereo ? boucle[1] : 0.0}, a, b);
-    const double m = magnitude(a, b, stereo);
-    double& e = enveloppeBoucle[mode];
-    e = suivre(e, m, coefAttaqueBoucle, coefRelacheBoucle);
-    const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * enveloppeEntree[mode] / std::max(m, e));
-    double& g = gainBoucle[mode];
-    g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Paire tous(double x)
+{
+    return Paire{x, x};
+}
+
+// borner01 per lane. std::min(v, 1.0) is 1.0 < v ? 1.0 : v, which leaves v < 0 as it is: the lower
+// bound can then test that minimum rather than v, a compiler's min and max of two registers.
+inline Paire borner01(Paire v)
+{
+    const Paire m = tous(1.0) < v ? tous(1.0) : v;
+    return m < tous(0.0) ? tous(0.0) : m;
+}
+
+// Angles of the LFO phases, sample i's left at 2 i and right at 2 i + 1 (0 in mono).
+inline void angles(const double* phases, int taille, int cotes, double largeur, double* x)
+{
+    const Paire deuxPi = tous(2.0 * pi);
+    const double decalage = 0.5 * largeur;
+    if (cotes == 2)
+        for (int i = 0; i < taille; ++i) poser(x + 2 * i, deuxPi * Paire{phases[i], phases[i] + decalage});
+    else
+        for (int i = 0; i < taille; ++i) poser(x + 2 * i, Paire{2.0 * pi * phases[i], 0.0});
+}
+
+// The sides that run, sample by sample: the right of each sample only in stereo.
+inline void poserCotes(double* p, Paire v, int cotes)
+{
+    if (cotes == 2)
+        poser(p, v);
+    else
+        p[0] = v[0];
+}
+} // namespace
+
+// Input side of the loop level control, shared by the Flanger and the Phaser: its level after each
+// sample of the stretch, from the input's levels `niveaux`.
+void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
+{
+    double e = enveloppeEntree[Mode::flanger];
+    for (int i = 0; i < taille; ++i)
+    {
+        e = suivre(e, niveaux[i], coefAttaqueEntree, coefRelacheEntree);
+        enveloppes[i] = e;
+    }
+    enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = e;
+}
+
+// Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
+// the samples of the stretch where the mode ran. With `avecEntree` (the mode ran every sample), the
+// input side's recursion runs in the same loop: the two chains of dependent operations overlap. With
+// `mesure` as well, the loop's levels are those boucleSeule measured.
+void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure)
+{
+    Paire x[TRONCON];
+    int rangs[TRONCON];
+    int n = 0;
+    if (mesure) // boucleSeule ran the mode every sample and measured its loop already
+        n = taille;
+    else
+        for (int r = 0; r < taille; ++r)
+        {
+            const Echantillon& s = t.echantillons[r];
+            if (!s.actif[mode]) continue;
+            x[n] = Paire{s.boucle[mode][0], stereo ? s.boucle[mode][1] : 0.0};
+            rangs[n++] = r;
+        }
+    if (n == 0) return;
+    double niveaux[TRONCON];
+    const double* m = mesure ? t.niveauxBoucle : niveaux;
+    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, niveaux);
+    double e = enveloppeBoucle[mode];
+    double g = gainBoucle[mode];
+    const auto pas = [&](int i, int r, double entree)
+    {
+        e = suivre(e, m[i], coefAttaqueBoucle, coefRelacheBoucle);
+        const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * entree / std::max(m[i], e));
+        g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
+        t.echantillons[r].humide[mode][0] *= g;
+        t.echantillons[r].humide[mode][1] *= g;
+    };
+    if (avecEntree)
+    {
+        double entree = enveloppeEntree[Mode::flanger];
+        for (int r = 0; r < taille; ++r)
+        {
+            entree = suivre(entree, t.niveaux[r], coefAttaqueEntree, coefRelacheEntree);
+            t.enveloppes[r] = entree;
+            pas(r, r, entree);
+        }
+        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = entree;
+    }
+    else
+        for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
+    enveloppeBoucle[mode] = e;
+    gainBoucle[mode] = g;
+    enveloppeEntree[mode] = t.enveloppes[avecEntree ? taille - 1 : rangs[n - 1]];
 }
 
 void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
@@ -65,6 +151,65 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     ligneGauche.ecrire(ecriture, static_cast<float>(xG));
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
+
+// traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
+// plays alone: the same calls in the same order, without the tests that pick them. The Phaser's
+// loop level is measured here too. Returns the samples done: all of them, or none when another
+// mode plays.
+template <bool rechauffe>
+int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite,
+                        int taille, bool stereo)
+{
+    if (modeActif[Mode::chorus] || modeActif[Mode::doubler] ||
+        modeActif[Mode::flanger] == modeActif[Mode::phaser])
+        return 0;
+    const int k = modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser;
+    for (int r = 0; r < taille; ++r)
+    {
+        Echantillon& e = t.echantillons[r];
+        e.entree[0] = gauche[r];
+        e.entree[1] = stereo ? static_cast<double>(droite[r]) : 0.0;
+        for (int m = 0; m < 4; ++m) e.actif[m] = modeActif[m];
+        e.sec[k] = places.sec[k];
+        e.effet[k] = places.effet[k];
+        e.poids[k] = poids[k];
+        e.gainSortie = actuels.gainSortie;
+    }
+    // The idle Flanger's lines take the stretch at once: the Phaser never reads them.
+    if (rechauffe && k == Mode::phaser)
+        for (int r = 0; r < taille; ++r)
+        {
+            const int i = (ecriture + r) & masque;
+            ligneGauche.ecrire(i, static_cast<float>(propres[r][0]));
+            if (stereo) ligneDroite.ecrire(i, static_cast<float>(propres[r][1]));
+        }
+    for (int r = 0; r < taille; ++r)
+    {
+        const double pG = propres[r][0];
+        const double pD = propres[r][1];
+        Echantillon& e = t.echantillons[r];
+        if (k == Mode::flanger)
+            flanger(t.modulations.flanger[r], pG, pD, stereo, e.humide[k]);
+        else
+        {
+            phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+            // The loop's level, sample by sample: the stages wait on one another, and the analytic
+            // filter fills the time they leave idle (measured faster than a run over the stretch).
+            Paire a, b;
+            noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a,
+                               b);
+            t.niveauxBoucle[r] = magnitude(a, b, stereo);
+        }
+        e.boucle[k][0] = entreeBoucle[0];
+        e.boucle[k][1] = entreeBoucle[1];
+        anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
+        ecriture = (ecriture + 1) & masque;
+    }
+    return taille;
+}
+
+template int Moteur::boucleSeule<true>(Troncon&, const Paire*, const float*, const float*, int, bool);
+template int Moteur::boucleSeule<false>(Troncon&, const Paire*, const float*, const float*, int, bool);
 
 // The sweep of each side that runs (the left only in mono) for `taille` LFO phases: at full width the
 // right side runs half a cycle behind. Each stage runs over all the phases before the next, through
@@ -77,23 +222,23 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    for (int i = 0; i < taille; ++i)
-    {
-        x[2 * i] = 2.0 * pi * phases[i];
-        x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
-    }
+    angles(phases, taille, cotes, actuels.largeur, x);
     noyaux->sinus(x, y, n);
-    for (int i = 0; i < n; ++i) y[i] *= 0.97;
+    for (int i = 0; i < n; i += 2) poser(y + i, lire(y + i) * tous(0.97));
     noyaux->arcsinus(y, x, n);
-    for (int i = 0; i < n; ++i)
-        x[i] = (borner01(x[i] * NORME_TRIANGLE + 0.5) - 0.5) * OCTAVES_FLANGER * profondeur;
+    for (int i = 0; i < n; i += 2)
+    {
+        const Paire b = borner01(lire(x + i) * tous(NORME_TRIANGLE) + tous(0.5));
+        poser(x + i, (b - tous(0.5)) * tous(OCTAVES_FLANGER) * tous(profondeur));
+    }
     noyaux->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c)
-        {
-            const double d = CENTRE_FLANGER_MS * y[2 * i + c] * echantillonnage / 1000.0;
-            delais[i][c] = d < DELAI_MIN ? DELAI_MIN : std::min(d, plafond);
-        }
+    {
+        const Paire d = tous(CENTRE_FLANGER_MS) * lire(y + 2 * i) * tous(echantillonnage) / tous(1000.0);
+        // std::min(d, plafond) is plafond < d ? plafond : d.
+        const Paire borne = tous(plafond) < d ? tous(plafond) : d;
+        poserCotes(delais[i], d < tous(DELAI_MIN) ? tous(DELAI_MIN) : borne, cotes);
+    }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = delais[taille - 1][c];
 }
 
@@ -103,46 +248,62 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    for (int i = 0; i < taille; ++i)
-    {
-        x[2 * i] = 2.0 * pi * phases[i];
-        x[2 * i + 1] = cotes == 2 ? 2.0 * pi * (phases[i] + 0.5 * actuels.largeur) : 0.0;
-    }
+    angles(phases, taille, cotes, actuels.largeur, x);
     noyaux->cosinus(x, y, n);
-    for (int i = 0; i < n; ++i) x[i] = (borner01(0.5 - 0.5 * y[i]) - 0.5) * OCTAVES_PHASER * profondeur;
-    noyaux->exp2(x, y, n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; i += 2)
     {
-        y[i] = std::max(std::min(CENTRE_PHASER_HZ * y[i], 0.45 * echantillonnage), 10.0);
-        x[i] = pi * y[i] / echantillonnage;
+        const Paire b = borner01(tous(0.5) - tous(0.5) * lire(y + i));
+        poser(x + i, (b - tous(0.5)) * tous(OCTAVES_PHASER) * tous(profondeur));
+    }
+    noyaux->exp2(x, y, n);
+    const Paire haut = tous(0.45 * echantillonnage);
+    for (int i = 0; i < n; i += 2)
+    {
+        // std::min(a, haut) is haut < a ? haut : a; std::max(b, 10.0) is b < 10.0 ? 10.0 : b.
+        const Paire a = tous(CENTRE_PHASER_HZ) * lire(y + i);
+        const Paire b = haut < a ? haut : a;
+        const Paire f = b < tous(10.0) ? tous(10.0) : b;
+        poser(y + i, f);
+        poser(x + i, tous(pi) * f / tous(echantillonnage));
     }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = y[2 * (taille - 1) + c];
     noyaux->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
-        for (int c = 0; c < cotes; ++c) coefs[i][c] = (y[2 * i + c] - 1.0) / (y[2 * i + c] + 1.0);
+    {
+        const Paire t = lire(y + 2 * i);
+        poserCotes(coefs[i], (t - tous(1.0)) / (t + tous(1.0)), cotes);
+    }
 }
 
 // The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
 void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
     const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
-    const int cotes = stereo ? 2 : 1;
-    double* y = sortie;
-    y[1] = 0.0;
-    for (int c = 0; c < cotes; ++c)
+    if (stereo)
     {
-        const Ligne& ligne = c == 0 ? ligneGauche : ligneDroite;
-        y[c] = lireUnCanal(*noyaux, ligne.donnees(), masque, ecriture, *interpolation, delais[c]);
+        const Paire y = lireDeuxLignes(*noyaux, ligneGauche.donnees(), ligneDroite.donnees(), masque,
+                                       ecriture, *interpolation, delais[0], delais[1]);
+        sortie[0] = y[0];
+        sortie[1] = y[1];
+        const Paire brut = Paire{xG, xD} + tous(fb) * y;
+        // A loop that runs away restarts from silence: a value neither finite nor within 1e6 fails the test.
+        const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        const Paire u = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(brut) & sansSigne) <= tous(1e6)
+                            ? brut
+                            : tous(0.0);
+        entreeBoucle[0] = u[0];
+        entreeBoucle[1] = u[1];
+        ligneGauche.ecrire(ecriture, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
+        ligneDroite.ecrire(ecriture, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
+        return;
     }
-    for (int c = 0; c < cotes; ++c)
-    {
-        double u = (c == 0 ? xG : xD) + fb * y[c];
-        // A loop that runs away restarts from silence.
-        if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
-        entreeBoucle[c] = u;
-        (c == 0 ? ligneGauche : ligneDroite)
-            .ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
-    }
+    sortie[0] = lireUnCanal(*noyaux, ligneGauche.donnees(), masque, ecriture, *interpolation, delais[0]);
+    sortie[1] = 0.0;
+    double u = xG + fb * sortie[0];
+    // A loop that runs away restarts from silence.
+    if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
+    entreeBoucle[0] = u;
+    ligneGauche.ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
 }
 
 void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
@@ -151,7 +312,8 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
     const int cotes = stereo ? 2 : 1;
 
     // Both sides run the six stages together, one side per lane (the right lane idles in mono).
-    const Paire u = {xG + fb * sortiePhaser[0], stereo ? xD + fb * sortiePhaser[1] : 0.0};
+    const Paire u = stereo ? Paire{xG, xD} + tous(fb) * Paire{sortiePhaser[0], sortiePhaser[1]}
+                           : Paire{xG + fb * sortiePhaser[0], 0.0};
     entreeBoucle[0] = u[0];
     if (stereo) entreeBoucle[1] = u[1];
     const Paire C = {coefs[0], coefs[1]};
@@ -161,6 +323,16 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
         const Paire y = C * v + etatsPhaser[k];
         etatsPhaser[k] = effacerInfimes(v - C * y, SEUIL);
         v = y;
+    }
+    const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    const MasquePaire sage =
+        reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & sansSigne) <= tous(1e6);
+    if (stereo && sage[0] && sage[1])
+    {
+        const Paire w = effacerInfimes(v, SEUIL);
+        sortiePhaser[0] = sortie[0] = w[0];
+        sortiePhaser[1] = sortie[1] = w[1];
+        return;
     }
     double* y = sortie;
     y[1] = 0.0;

@@ -29,7 +29,9 @@ struct Echantillon
 
 struct Troncon
 {
-    double enveloppes[TRONCON]; // input level followed by Flanger and Phaser
+    double niveaux[TRONCON];       // input level of each sample, from the analytic filter
+    double enveloppes[TRONCON];    // input level followed by Flanger and Phaser
+    double niveauxBoucle[TRONCON]; // the Phaser loop's level, when boucleSeule measured it
     Modulations modulations;
     Echantillon echantillons[TRONCON];
 };

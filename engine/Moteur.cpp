@@ -228,14 +228,14 @@ void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* d
 template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
-    if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
+    // The input as the modes take it (non-finite samples as silence) and its level, when the follower
+    // needs them.
+    Paire propres[TRONCON];
+    const bool suivi = rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser];
+    if (suivi)
     {
-        for (int i = 0; i < taille; ++i)
-        {
-            suivreEntree(sain(gauche[i]), stereo ? sain(droite[i]) : 0.0, stereo);
-            t.enveloppes[i] = enveloppeEntree[Mode::flanger];
-        }
-        enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger];
+        for (int i = 0; i < taille; ++i) propres[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
+        noyaux->analytiqueBloc(analyseEntree, propres, taille, stereo, t.niveaux);
     }
 
     const int cotes = stereo ? 2 : 1;
@@ -270,13 +270,13 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     // Chorus or Doubler alone with nothing gliding goes through in passes. The ring takes the whole
     // stretch first: a read reaches no nearer than two samples back, and what is written ahead stops
     // well short of the oldest tap.
-    const int seule = !enAvance    ? -1
-                      : seulChorus ? Mode::chorus
-                      : modeActif[Mode::doubler] && !modeActif[Mode::chorus] && !modeActif[Mode::flanger] &&
-                              !modeActif[Mode::phaser]
-                          ? Mode::doubler
-                          : -1;
-    if (seule >= 0)
+    const int voixSeules = !enAvance    ? -1
+                           : seulChorus ? Mode::chorus
+                           : modeActif[Mode::doubler] && !modeActif[Mode::chorus] &&
+                                   !modeActif[Mode::flanger] && !modeActif[Mode::phaser]
+                               ? Mode::doubler
+                               : -1;
+    if (voixSeules >= 0)
     {
         const int debut = ecriture;
         for (int r = 0; r < taille; ++r)
@@ -287,7 +287,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
             ecriture = (ecriture + 1) & masque;
         }
-        const bool doubler = seule == Mode::doubler;
+        const bool doubler = voixSeules == Mode::doubler;
         const double(*delais)[4] = doubler ? t.modulations.doubler : t.modulations.chorus;
         const Rangee membres = rangeeMembres();
         Paire humides[TRONCON];
@@ -295,13 +295,19 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             voixTroncon<2>(doubler, delais, debut, taille, &membres, 0, humides);
         else
             voixTroncon<1>(doubler, delais, debut, taille, &membres, 0, humides);
-        sortirSeule(seule, humides, gauche, droite, taille, &membres, 0);
-        if (rechauffe)
-            enveloppeEntree[Mode::phaser] = enveloppeEntree[Mode::flanger] = t.enveloppes[taille - 1];
+        sortirSeule(voixSeules, humides, gauche, droite, taille, &membres, 0);
+        if (suivi)
+        {
+            suivreEntree(t.niveaux, taille, t.enveloppes);
+            enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
+        }
         return;
     }
 
-    for (int r = 0; r < taille; ++r)
+    // A steady Flanger or Phaser alone runs its own per-sample pass.
+    const int faits =
+        enAvance && suivi ? boucleSeule<rechauffe>(t, propres, gauche, droite, taille, stereo) : 0;
+    for (int r = faits; r < taille; ++r)
     {
         if (r < glissants) reprendre(r);
         if (!enAvance)
@@ -365,22 +371,19 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         ecriture = (ecriture + 1) & masque;
     }
 
+    // The input follower's recursion, which nothing reads before, runs here: within the loop level
+    // control of a Flanger or Phaser that played the whole stretch alone, otherwise by itself.
+    const int seule = faits == taille ? (modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser) : -1;
+    if (suivi && seule < 0) suivreEntree(t.niveaux, taille, t.enveloppes);
     for (int k = Mode::flanger; k <= Mode::phaser; ++k)
-        for (int r = 0; r < taille; ++r)
-        {
-            Echantillon& e = t.echantillons[r];
-            if (!e.actif[k]) continue;
-            enveloppeEntree[k] = t.enveloppes[r];
-            reglerBoucle(k, e.boucle[k], stereo);
-            e.humide[k][0] *= gainBoucle[k];
-            e.humide[k][1] *= gainBoucle[k];
-        }
+        reglerBoucle(k, t, taille, stereo, k == seule, k == seule && k == Mode::phaser);
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
         enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 
     // Mostly one mode plays through the whole stretch: its output is then y alone, two samples at a
     // time, each rounded as the general loop below rounds it. Samples whose wet value the limiter
-    // bends, or whose set of modes differs, go through the general loop.
+    // bends, or whose set of modes differs, go through the general loop (boucleSeule's stretches keep
+    // one set throughout).
     int seul = -1;
     for (int k = 0; k < 4; ++k)
         if (t.echantillons[0].actif[k]) seul = seul < 0 ? k : 4;
@@ -396,7 +399,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         {
             const Echantillon& a = t.echantillons[r0];
             const Echantillon& b = t.echantillons[r0 + 1];
-            if (!seulActif(a) || !seulActif(b)) break;
+            if (faits < taille && (!seulActif(a) || !seulActif(b))) break;
             const Paire secs = {a.sec[seul], b.sec[seul]};
             const Paire effets = {a.effet[seul], b.effet[seul]};
             const Paire gain = {a.gainSortie, b.gainSortie};

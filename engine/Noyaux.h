@@ -37,10 +37,17 @@ struct Noyaux
     // pointsDeuxCanaux for n reads, four at a time side by side so that their chains of additions
     // overlap; each read's value is the one pointsDeuxCanaux gives.
     void (*lecturesDeuxCanaux)(const Lecture* lectures, int n, Paire* sorties);
+    // Two lines each with its own rows and position: each side as pointsUnCanal gives it.
+    Paire (*pointsDeuxLignes)(const double* p, const double* q, const double* n0p, const double* ep,
+                              double tp, const double* n0q, const double* eq, double tq);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.
     void (*analytique)(Analytique& filtre, Paire x, Paire& a, Paire& b);
+    // n samples of it at once, the same values as n calls; m[i] is the level of sample i's a and b,
+    // sqrt(aG^2 + bG^2) in mono and sqrt((aG^2 + bG^2 + aD^2 + bD^2) / 2) in stereo, summed in that
+    // order and rounded as written.
+    void (*analytiqueBloc)(Analytique& filtre, const Paire* x, int n, bool stereo, double* m);
 
     // One step of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
     // etage += (cible - etage) * c, snapping to cible within 1e-7; then actuel += (etage - actuel) * c,

@@ -1,6 +1,7 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
 #include "engine/Analytique.h"
+#include "engine/Interpolation.h"
 #include "engine/Noyaux.h"
 #include "tests/engine/Outils.h"
 
@@ -226,6 +227,97 @@ TEST(Noyaux, AnalyticFilterIsExactInEverySet)
         }
     }
     EXPECT_EQ(filtres[0].memoireB[0], 0.0) << "the tail ends in exact zeros";
+}
+
+// A run of samples through the analytic-signal filter gives each sample's level as the per-sample
+// kernel's outputs give it, rounded as written, and leaves the filter as those calls leave it: in
+// every set, mono and stereo, over runs of every parity and longer than the kernel's own stretch.
+TEST(Noyaux, AnalyticFilterRunIsSampleBySample)
+{
+    const int longueurs[] = {1, 2, 3, 7, 32, 5, 33, 64, 4, 100, 31};
+    for (Jeu j : jeux())
+        for (bool stereo : {false, true})
+        {
+            const Noyaux& c = modulation::noyauxPour(j);
+            modulation::Analytique parBloc, unParUn;
+            std::uint32_t etat = 777;
+            int i = 0;
+            for (int tour = 0; tour < 300; ++tour)
+                for (int n : longueurs)
+                {
+                    std::vector<modulation::Paire> x(static_cast<std::size_t>(n));
+                    std::vector<double> m(x.size());
+                    for (auto& v : x)
+                    {
+                        etat = etat * 1664525u + 1013904223u;
+                        const double bruit = static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+                        // Noise, a loud burst, then a tail into silence that reaches the 1e-30 floor.
+                        const double niveau = i < 3000 ? 0.5 : (i < 3500 ? 1e4 : (i < 4000 ? 1e-28 : 0.0));
+                        v = modulation::Paire{niveau * bruit, stereo ? -0.3 * niveau * bruit : 0.0};
+                        ++i;
+                    }
+                    c.analytiqueBloc(parBloc, x.data(), n, stereo, m.data());
+                    for (int k = 0; k < n; ++k)
+                    {
+                        modulation::Paire a, b;
+                        c.analytique(unParUn, x[static_cast<std::size_t>(k)], a, b);
+                        const double attendu =
+                            stereo ? std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0)
+                                   : std::sqrt(a[0] * a[0] + b[0] * b[0]);
+                        ASSERT_EQ(m[static_cast<std::size_t>(k)], attendu)
+                            << nom(j) << (stereo ? " stereo" : " mono") << " run of " << n << " sample " << k;
+                    }
+                    ASSERT_EQ(parBloc.parite, unParUn.parite);
+                    ASSERT_EQ(parBloc.memoireB[0], unParUn.memoireB[0]);
+                    ASSERT_EQ(parBloc.memoireB[1], unParUn.memoireB[1]);
+                    for (int p = 0; p < 2; ++p)
+                    {
+                        ASSERT_EQ(parBloc.bancs[p].entree[0], unParUn.bancs[p].entree[0]);
+                        ASSERT_EQ(parBloc.bancs[p].entree[1], unParUn.bancs[p].entree[1]);
+                        for (int k = 0; k < 4; ++k)
+                            for (int l = 0; l < 4; ++l)
+                                ASSERT_EQ(parBloc.bancs[p].sorties[k][l], unParUn.bancs[p].sorties[k][l]);
+                    }
+                }
+            EXPECT_EQ(unParUn.memoireB[0], 0.0) << "the tail ends in exact zeros";
+        }
+}
+
+// Two lines read at once, each with its own rows and position, give each side exactly as a read of
+// that line alone does, in every set.
+TEST(Noyaux, TwoLineReadIsEachLineAlone)
+{
+    const modulation::TableInterpolation& table = modulation::tablePartagee();
+    std::vector<double> p(64), q(64);
+    std::uint32_t etat = 99;
+    for (std::size_t i = 0; i < p.size(); ++i)
+    {
+        etat = etat * 1664525u + 1013904223u;
+        p[i] = static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+        q[i] = std::sin(0.37 * static_cast<double>(i)) * 1e3;
+    }
+    // row and position of each side: first row, last row, far apart, the same row
+    const struct
+    {
+        int rangeeG;
+        double tG;
+        int rangeeD;
+        double tD;
+    } cas[] = {{0, 0.0, 511, 0.999}, {511, 0.5, 0, 1e-9}, {17, 0.25, 400, 0.75}, {256, 0.3, 256, 0.3}};
+    for (Jeu j : jeux())
+        for (const auto& c : cas)
+            for (int decalage : {0, 5, 32})
+            {
+                const modulation::Noyaux& k = modulation::noyauxPour(j);
+                const double* n0G = table.valeurs + c.rangeeG * modulation::POINTS;
+                const double* eG = table.ecarts + c.rangeeG * modulation::POINTS;
+                const double* n0D = table.valeurs + c.rangeeD * modulation::POINTS;
+                const double* eD = table.ecarts + c.rangeeD * modulation::POINTS;
+                const modulation::Paire deux = k.pointsDeuxLignes(
+                    p.data() + decalage, q.data() + 32 - decalage, n0G, eG, c.tG, n0D, eD, c.tD);
+                EXPECT_EQ(deux[0], k.pointsUnCanal(p.data() + decalage, n0G, eG, c.tG)) << nom(j);
+                EXPECT_EQ(deux[1], k.pointsUnCanal(q.data() + 32 - decalage, n0D, eD, c.tD)) << nom(j);
+            }
 }
 
 // One smoothing step in every set is the scalar two-stage rule, value for value: far from the
