@@ -54,33 +54,41 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
     }
 }
 
-void Moteur::avancerLfo(double vitesse)
+// The LFO's phase at each sample of a stretch, then one step on: the first `glissants` samples step at
+// their own gliding speed, the others at the current one.
+void Moteur::avancerLfo(double* phases, int taille, int glissants)
 {
-    double v = vitesse / echantillonnage + correctionPhase;
-    if (recalage)
+    const double vActuelle = actuels.vitesse / echantillonnage + correctionPhase;
+    for (int i = 0; i < taille; ++i)
     {
-        compteurRecalage += 1;
-        const double r = (0.5 - 0.5 * std::cos(pi * compteurRecalage / dureeRecalage)) * ecartRecalage;
-        v += r - faitRecalage;
-        faitRecalage = r;
-        if (compteurRecalage >= dureeRecalage) recalage = false;
+        phases[i] = phase;
+        double v =
+            i < glissants ? glissement.lisses[i].vitesse / echantillonnage + correctionPhase : vActuelle;
+        if (recalage)
+        {
+            compteurRecalage += 1;
+            const double r = (0.5 - 0.5 * std::cos(pi * compteurRecalage / dureeRecalage)) * ecartRecalage;
+            v += r - faitRecalage;
+            faitRecalage = r;
+            if (compteurRecalage >= dureeRecalage) recalage = false;
+        }
+        // Wrapped as p - floor(p) and q - 2 floor(q / 2) would wrap them, with the same subtraction;
+        // the usual case keeps floor's latency out of the sample-to-sample chain.
+        const double p = phase + v;
+        if (p > 0.0 && p < 1.0)
+            phase = p;
+        else if (p >= 1.0 && p < 2.0)
+            phase = p - 1.0;
+        else
+            phase = p - std::floor(p);
+        const double q = phaseDouble + v;
+        if (q > 0.0 && q < 2.0)
+            phaseDouble = q;
+        else if (q >= 2.0 && q < 4.0)
+            phaseDouble = q - 2.0;
+        else
+            phaseDouble = q - 2.0 * std::floor(q / 2.0);
     }
-    // Wrapped as p - floor(p) and q - 2 floor(q / 2) would wrap them, with the same subtraction; the
-    // usual case keeps floor's latency out of the sample-to-sample chain.
-    const double p = phase + v;
-    if (p > 0.0 && p < 1.0)
-        phase = p;
-    else if (p >= 1.0 && p < 2.0)
-        phase = p - 1.0;
-    else
-        phase = p - std::floor(p);
-    const double q = phaseDouble + v;
-    if (q > 0.0 && q < 2.0)
-        phaseDouble = q;
-    else if (q >= 2.0 && q < 4.0)
-        phaseDouble = q - 2.0;
-    else
-        phaseDouble = q - 2.0 * std::floor(q / 2.0);
 }
 
 } // namespace modulation

@@ -244,11 +244,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     const int glissants = enMouvement ? glisser(taille) : 0;
     // The LFO runs ahead over the whole stretch; while values glide, each sample at its own speed.
     double phases[TRONCON];
-    for (int i = 0; i < taille; ++i)
-    {
-        phases[i] = phase;
-        avancerLfo(i < glissants ? glissement.lisses[i].vitesse : actuels.vitesse);
-    }
+    avancerLfo(phases, taille, glissants);
     const bool enAvance = glissants == 0;
     if (enAvance)
     {

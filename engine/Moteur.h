@@ -146,7 +146,7 @@ private:
 
     // LFO (Lfo.cpp).
     void verrouiller(const Reglages& reglages, const Transport* transport, int n);
-    void avancerLfo(double vitesse);
+    void avancerLfo(double* phases, int taille, int glissants);
 
     // Random drift (Derive.cpp).
     void semerDerives();
