@@ -63,17 +63,6 @@ Paire lireDeuxCanaux(const Noyaux& noyaux, const double* gauche, const double* d
                      int ecriture, const TableInterpolation& table, double d);
 double lireUnCanal(const Noyaux& noyaux, const double* ligne, int masque, int ecriture,
                    const TableInterpolation& table, double d);
-// Where the kernel starts for fraction f, and the position t between that row and the next.
-inline void rangee(const double* valeurs, const double* ecarts, double f, const double*& n0, const double*& e,
-                   double& t)
-{
-    const double position = RANGEES * f;
-    const int r = std::min(static_cast<int>(position), RANGEES - 1);
-    t = position - r;
-    // Rows start on 16-byte boundaries: the kernel loads can feed the arithmetic directly.
-    n0 = static_cast<const double*>(__builtin_assume_aligned(valeurs + r * POINTS, 16));
-    e = static_cast<const double*>(__builtin_assume_aligned(ecarts + r * POINTS, 16));
-}
 
 // Two lines, each at its own delay: each side as lireUnCanal reads it. Inline: the Flanger reads both
 // of its lines this way every sample.
@@ -89,8 +78,8 @@ inline Paire lireDeuxLignes(const Noyaux& noyaux, const double* gauche, const do
                      lireUnCanal(noyaux, droite, masque, ecriture, table, dD)};
     const double *n0G, *eG, *n0D, *eD;
     double tG, tD;
-    rangee(table.valeurs, table.ecarts, fG, n0G, eG, tG);
-    rangee(table.valeurs, table.ecarts, fD, n0D, eD, tD);
+    rangee(table, fG, n0G, eG, tG);
+    rangee(table, fD, n0D, eD, tD);
     return noyaux.pointsDeuxLignes(gauche + ((ecriture - mG - 16) & masque),
                                    droite + ((ecriture - mD - 16) & masque), n0G, eG, tG, n0D, eD, tD);
 }
