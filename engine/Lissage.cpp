@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -21,15 +22,6 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 const double LOG2_MAX = std::log2(20000.0); // the high cut's off position
-
-// Two one-pole stages: the first stage towards the target, the current value towards the first stage.
-inline void deuxEtages(double cible, double& etage, double& actuel, double c)
-{
-    etage += (cible - etage) * c;
-    if (std::fabs(cible - etage) < 1e-7) etage = cible;
-    actuel += (etage - actuel) * c;
-    if (etage == cible && std::fabs(cible - actuel) < 1e-7) actuel = cible;
-}
 
 void placer(Places& p, int i, double u, double cosinus, double sinus)
 {
@@ -77,63 +69,80 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
-// One smoothing step of every value; true once all of them are at their targets.
-bool Moteur::avancer()
+// The smoothing of a whole stretch, value by value: each value's recursion runs in time, every
+// sample's values kept; then what the kernels derive from them, all moving samples in one call per
+// kernel. A value at its target stays there, so the samples that move are counted afterwards: up to
+// and including the first one after which every value sits at its target. Returns how many moved.
+int Moteur::glisser(int taille)
 {
-    // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
-    // delays among them are put back and follow their own rule below.
+    Glissement& g = glissement;
     static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
-    const double delaisEtage[2] = {etages.delaiChorus, etages.delaiDoubler};
-    const double delaisActuel[2] = {actuels.delaiChorus, actuels.delaiDoubler};
-    const double c = coefLissage;
-    const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-    noyaux->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
-    etages.delaiChorus = delaisEtage[0];
-    etages.delaiDoubler = delaisEtage[1];
-    actuels.delaiChorus = delaisActuel[0];
-    actuels.delaiDoubler = delaisActuel[1];
-    for (int i = 1; i < 4; ++i) deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
+    constexpr int ecart = sizeof(Lisses) / sizeof(double);
+    constexpr int delaiChorus = offsetof(Lisses, delaiChorus) / sizeof(double);
+    constexpr int delaiDoubler = offsetof(Lisses, delaiDoubler) / sizeof(double);
+    constexpr int poidsMode = offsetof(Lisses, poidsMode) / sizeof(double);
+
+    // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
+    // follow their own rules below; their lanes sit still at 0 meanwhile.
+    constexpr int n = poidsMode + 1;
+    double ciblesNoyau[n];
+    double etagesNoyau[n];
+    double actuelsNoyau[n];
+    std::memcpy(ciblesNoyau, &cibles.vitesse, sizeof ciblesNoyau);
+    std::memcpy(etagesNoyau, &etages.vitesse, sizeof etagesNoyau);
+    std::memcpy(actuelsNoyau, &actuels.vitesse, sizeof actuelsNoyau);
+    for (int i : {delaiChorus, delaiDoubler, poidsMode})
+        ciblesNoyau[i] = etagesNoyau[i] = actuelsNoyau[i] = 0.0;
+    double coefs[n];
+    std::fill(std::begin(coefs), std::end(coefs), coefLissage);
+    coefs[offsetof(Lisses, profondeur) / sizeof(double)] = coefProfondeur;
+    int bougent =
+        noyaux->lisser(ciblesNoyau, etagesNoyau, actuelsNoyau, coefs, n, taille, &g.lisses[0].vitesse, ecart);
+    for (int i = 0; i < poidsMode; ++i)
+    {
+        if (i == delaiChorus || i == delaiDoubler) continue;
+        (&etages.vitesse)[i] = etagesNoyau[i];
+        (&actuels.vitesse)[i] = actuelsNoyau[i];
+    }
 
     // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
     const bool limite = tempsLissage > 0.0;
-    auto lisserDelai = [&](double cible, double& etage, double& actuel)
+    auto lisserDelai = [&](double cible, double& etage, double& actuel, double Lisses::*valeur)
     {
-        double pas = cible - etage;
-        if (limite) pas = std::clamp(pas, -0.03, 0.03);
-        etage += pas;
-        if (std::fabs(cible - etage) < 1e-9) etage = cible;
-        actuel += (etage - actuel) * coefDelai;
-        if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
+        for (int r = 0; r < taille; ++r)
+        {
+            double pas = cible - etage;
+            if (limite) pas = std::clamp(pas, -0.03, 0.03);
+            etage += pas;
+            if (std::fabs(cible - etage) < 1e-9) etage = cible;
+            actuel += (etage - actuel) * coefDelai;
+            if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
+            g.lisses[r].*valeur = actuel;
+            if (!(etage == cible && actuel == cible)) bougent = std::max(bougent, r + 1);
+        }
     };
-    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus);
-    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler);
+    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus, &Lisses::delaiChorus);
+    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler, &Lisses::delaiDoubler);
 
     for (int k = 0; k < 4; ++k)
     {
         const double cible = cibles.poidsMode[k];
-        double& p = actuels.poidsMode[k];
-        p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
-        etages.poidsMode[k] = p;
-        if (cible <= 0.0 && p <= 0.0) modeActif[k] = false;
+        double p = actuels.poidsMode[k];
+        bool actif = modeActif[k];
+        for (int r = 0; r < taille; ++r)
+        {
+            p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
+            if (cible <= 0.0 && p <= 0.0) actif = false;
+            g.lisses[r].poidsMode[k] = p;
+            g.actifs[r][k] = actif;
+            if (!(p == cible)) bougent = std::max(bougent, r + 1);
+        }
+        actuels.poidsMode[k] = etages.poidsMode[k] = p;
+        modeActif[k] = actif;
     }
 
-    return memes(actuels, cibles) && memes(etages, cibles);
-}
-
-// One smoothing step per sample for as long as something moves in this stretch, each sample's values
-// kept; then what the kernels derive from them, all those samples in one call per kernel. Returns
-// how many samples moved.
-int Moteur::glisser(int taille)
-{
-    Glissement& g = glissement;
-    int m = 0;
-    while (m < taille && enMouvement)
-    {
-        enMouvement = !avancer();
-        g.lisses[m] = actuels;
-        std::copy(std::begin(modeActif), std::end(modeActif), g.actifs[m]);
-        ++m;
-    }
+    enMouvement = bougent >= taille;
+    const int m = std::min(taille, bougent + 1);
     coupesGlissement(m);
     placesGlissement(m);
     voixChorusGlissement(m, taille);

@@ -85,7 +85,6 @@ private:
     };
 
     static bool memes(const Lisses& a, const Lisses& b);
-    bool avancer();
 
     // While something glides, a stretch is first smoothed for every sample that moves; the
     // quantities derived through the kernels are then worked out for all those samples at once, and

@@ -2,6 +2,7 @@
 
 #include "engine/Analytique.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>

@@ -29,10 +29,13 @@ struct Noyaux
     // written, in every set.
     void (*analytique)(Analytique& filtre, Paire x, Paire& a, Paire& b);
 
-    // One step of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
+    // `pas` steps of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
     // etage += (cible - etage) * c, snapping to cible within 1e-7; then actuel += (etage - actuel) * c,
-    // snapping to cible within 1e-7 once etage is there. Rounded as written in every set.
-    void (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n);
+    // snapping to cible within 1e-7 once etage is there. Rounded as written in every set. After step
+    // r the current values are written to lignes + r * ecart. Returns how many steps left some value,
+    // either stage, off its target (a value at its target stays there, so these are the first ones).
+    int (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n, int pas,
+                  double* lignes, int ecart);
 };
 
 enum class Jeu

@@ -261,11 +261,71 @@ TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
             etage[i] = cas[i][1];
             actuel[i] = cas[i][2];
         }
-        modulation::noyauxPour(j).lisser(cible, etage, actuel, coefs, N);
+        double ligne[N];
+        modulation::noyauxPour(j).lisser(cible, etage, actuel, coefs, N, 1, ligne, N);
         for (int i = 0; i < N; ++i)
         {
             EXPECT_EQ(etage[i], etageAttendu[i]) << nom(j) << " case " << i;
             EXPECT_EQ(actuel[i], actuelAttendu[i]) << nom(j) << " case " << i;
+            EXPECT_EQ(ligne[i], actuelAttendu[i]) << nom(j) << " case " << i;
         }
     }
+}
+
+// A stretch of steps in every set is the scalar rule stepped again and again: every step's current
+// values in their rows, the stages left after the last step, and the count of steps that left some
+// value off its target, for values that arrive before, during or after the stretch.
+TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
+{
+    // target, first stage, current, coefficient
+    const double cas[][4] = {{1.0, 1.0, 1.0 - 5e-8, 0.3},   {1.0, 1.0 - 1e-6, 1.0, 0.5},
+                             {14.2, 14.2, 14.2, 0.0013},    {-3.0, 2.0, 7.0, 0.0013},
+                             {0.0, 1e-9, -1e-9, 0.9},       {0.25, 0.2, 0.1, 1.0},
+                             {440.0, 200.0, 100.0, 0.0004}, {2.0, 2.0 - 1e-12, 2.0 + 1e-12, 0.2},
+                             {0.0, 0.0, 0.0, 0.6},          {-1.0, -1.0 + 2e-7, -1.0, 0.4},
+                             {5.0, 4.0, 3.0, 0.45},         {0.0, -0.0, 0.0, 0.3}};
+    constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
+    static_assert(N % 4 == 0, "whole vectors");
+    constexpr int PAS = 40;
+    // Each group of four values alone, then all of them: the count is the largest of their groups'.
+    struct Groupe
+    {
+        int debut, n;
+    };
+    const Groupe groupes[] = {{0, 4}, {4, 4}, {8, 4}, {0, N}};
+    for (Jeu j : jeux())
+        for (const Groupe& gr : groupes)
+        {
+            double cible[N], coefs[N], etage[N], actuel[N], e[N], a[N];
+            double attendues[PAS][N] = {}, lignes[PAS][N] = {};
+            int attendu = 0;
+            for (int i = 0; i < N; ++i)
+            {
+                cible[i] = cas[i][0];
+                etage[i] = e[i] = cas[i][1];
+                actuel[i] = a[i] = cas[i][2];
+                coefs[i] = cas[i][3];
+            }
+            for (int r = 0; r < PAS; ++r)
+                for (int i = gr.debut; i < gr.debut + gr.n; ++i)
+                {
+                    e[i] += (cible[i] - e[i]) * coefs[i];
+                    if (std::fabs(cible[i] - e[i]) < 1e-7) e[i] = cible[i];
+                    a[i] += (e[i] - a[i]) * coefs[i];
+                    if (e[i] == cible[i] && std::fabs(cible[i] - a[i]) < 1e-7) a[i] = cible[i];
+                    attendues[r][i] = a[i];
+                    if (e[i] != cible[i] || a[i] != cible[i]) attendu = std::max(attendu, r + 1);
+                }
+            const int bougent =
+                modulation::noyauxPour(j).lisser(cible + gr.debut, etage + gr.debut, actuel + gr.debut,
+                                                 coefs + gr.debut, gr.n, PAS, &lignes[0][gr.debut], N);
+            EXPECT_EQ(bougent, attendu) << nom(j) << " from " << gr.debut;
+            for (int i = gr.debut; i < gr.debut + gr.n; ++i)
+            {
+                EXPECT_EQ(etage[i], e[i]) << nom(j) << " case " << i;
+                EXPECT_EQ(actuel[i], a[i]) << nom(j) << " case " << i;
+                for (int r = 0; r < PAS; ++r)
+                    ASSERT_EQ(lignes[r][i], attendues[r][i]) << nom(j) << " case " << i << " step " << r;
+            }
+        }
 }
