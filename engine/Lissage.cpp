@@ -84,6 +84,7 @@ int Moteur::glisser(int taille)
 
     // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
     // follow their own rules below; their lanes sit still at 0 meanwhile.
+    g.voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
     constexpr int n = poidsMode + 1;
     double ciblesNoyau[n];
     double etagesNoyau[n];
@@ -109,6 +110,13 @@ int Moteur::glisser(int taille)
     const bool limite = tempsLissage > 0.0;
     auto lisserDelai = [&](double cible, double& etage, double& actuel, double Lisses::*valeur)
     {
+        if (etage == cible && actuel == cible)
+        {
+            // Each step would snap both stages to the target.
+            for (int r = 0; r < taille; ++r) g.lisses[r].*valeur = cible;
+            etage = actuel = cible;
+            return;
+        }
         for (int r = 0; r < taille; ++r)
         {
             double pas = cible - etage;
@@ -129,6 +137,19 @@ int Moteur::glisser(int taille)
         const double cible = cibles.poidsMode[k];
         double p = actuels.poidsMode[k];
         bool actif = modeActif[k];
+        if (p == cible && etages.poidsMode[k] == cible)
+        {
+            // Each step gives the target itself.
+            if (cible <= 0.0) actif = false;
+            for (int r = 0; r < taille; ++r)
+            {
+                g.lisses[r].poidsMode[k] = cible;
+                g.actifs[r][k] = actif;
+            }
+            actuels.poidsMode[k] = etages.poidsMode[k] = cible;
+            modeActif[k] = actif;
+            continue;
+        }
         for (int r = 0; r < taille; ++r)
         {
             p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
@@ -551,6 +572,7 @@ void Moteur::voixChorusGlissement(int m, int taille)
 // Whether the same voices sound in each of the m moving samples as after them.
 bool Moteur::memesVoixSonnent(int m) const
 {
+    if (glissement.voixFixes) return true;
     for (int r = 0; r < m; ++r)
         for (int i = 0; i < 4; ++i)
             if ((glissement.lisses[r].gainVoix[i] > 0.0) != (actuels.gainVoix[i] > 0.0)) return false;

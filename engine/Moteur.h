@@ -99,6 +99,7 @@ private:
         // Every sample of the stretch, the last moving sample's values after it.
         double centresChorus[TRONCON][4];
         double amplitudesChorus[TRONCON][4];
+        bool voixFixes; // every voice's level at its target throughout
     };
     int glisser(int taille);
     void coupesGlissement(int m);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -274,7 +275,8 @@ TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
 
 // A stretch of steps in every set is the scalar rule stepped again and again: every step's current
 // values in their rows, the stages left after the last step, and the count of steps that left some
-// value off its target, for values that arrive before, during or after the stretch.
+// value off its target, for values that arrive before, during or after the stretch, or are there
+// from the start.
 TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
 {
     // target, first stage, current, coefficient
@@ -283,7 +285,9 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
                              {0.0, 1e-9, -1e-9, 0.9},       {0.25, 0.2, 0.1, 1.0},
                              {440.0, 200.0, 100.0, 0.0004}, {2.0, 2.0 - 1e-12, 2.0 + 1e-12, 0.2},
                              {0.0, 0.0, 0.0, 0.6},          {-1.0, -1.0 + 2e-7, -1.0, 0.4},
-                             {5.0, 4.0, 3.0, 0.45},         {0.0, -0.0, 0.0, 0.3}};
+                             {5.0, 4.0, 3.0, 0.45},         {0.0, -0.0, 0.0, 0.3},
+                             {14.2, 14.2, 14.2, 0.0013},    {0.0, -0.0, -0.0, 0.3},
+                             {-7.5, -7.5, -7.5, 0.01},      {1.0, 1.0, 1.0, 1.0}};
     constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
     static_assert(N % 4 == 0, "whole vectors");
     constexpr int PAS = 40;
@@ -292,7 +296,7 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
     {
         int debut, n;
     };
-    const Groupe groupes[] = {{0, 4}, {4, 4}, {8, 4}, {0, N}};
+    const Groupe groupes[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {0, N}};
     for (Jeu j : jeux())
         for (const Groupe& gr : groupes)
         {
@@ -324,8 +328,10 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
             {
                 EXPECT_EQ(etage[i], e[i]) << nom(j) << " case " << i;
                 EXPECT_EQ(actuel[i], a[i]) << nom(j) << " case " << i;
+                // Bit for bit: a zero's sign included.
                 for (int r = 0; r < PAS; ++r)
-                    ASSERT_EQ(lignes[r][i], attendues[r][i]) << nom(j) << " case " << i << " step " << r;
+                    ASSERT_EQ(std::memcmp(&lignes[r][i], &attendues[r][i], sizeof(double)), 0)
+                        << nom(j) << " case " << i << " step " << r << ": " << lignes[r][i];
             }
         }
 }
