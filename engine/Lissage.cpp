@@ -386,6 +386,25 @@ void Moteur::placesGlissement(int m)
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
+    if (m == 0) return;
+    // The width moving at every sample, with the same voices sounding throughout, places every
+    // sounding voice again at every sample.
+    bool sonnent[4];
+    for (int i = 0; i < 4; ++i) sonnent[i] = gl.lisses[0].gainVoix[i] > 0.0;
+    bool largeurGlisse = true;
+    double largeur = de.largeur;
+    for (int r = 0; r < m && largeurGlisse; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        largeurGlisse = a.largeur != largeur;
+        largeur = a.largeur;
+        for (int i = 0; i < 4; ++i) largeurGlisse = largeurGlisse && (a.gainVoix[i] > 0.0) == sonnent[i];
+    }
+    if (largeurGlisse)
+    {
+        placesLargeurGlisse(m, sonnent);
+        return;
+    }
     double angles[5 * TRONCON];
     double u[5 * TRONCON];
     int voix[5 * TRONCON];
@@ -424,6 +443,104 @@ void Moteur::placesGlissement(int m)
         if (melanges[r]) melanger(p, gl.lisses[r].melange, cosinus[fin], sinus[fin]);
     }
     if (m > 0) places = gl.places[m - 1];
+}
+
+namespace
+{
+Paire chargerPaire(const double* p)
+{
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void rangerPaire(double* p, Paire v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
+{
+    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
+                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
+}
+} // namespace
+
+// placesGlissement while the width glides: every sounding voice's angle at every sample, four per
+// sample in fixed places (a silent voice's lane is worked out and left unused), two voices at a
+// time, each as voixAPlacer and placer round it; the mix's angles after them.
+void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
+{
+    Glissement& gl = glissement;
+    Lisses& de = coefficientsDe;
+    double angles[5 * TRONCON];
+    double u[4 * TRONCON];
+    int melanges[TRONCON];
+    int nm = 0;
+    const Paire un = {1.0, 1.0};
+    const Paire moinsUn = {-1.0, -1.0};
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        for (int j = 0; j < 4; j += 2)
+        {
+            const Paire v = chargerPaire(a.posVoix + j) * a.largeur;
+            // std::clamp's comparisons, in its order.
+            const Paire w = v < moinsUn ? moinsUn : (un < v ? un : v);
+            rangerPaire(u + 4 * r + j, w);
+            rangerPaire(angles + 4 * r + j, pi / 4.0 * (1.0 + w));
+        }
+        if (a.melange != de.melange)
+        {
+            angles[4 * m + nm] = pi / 2.0 * a.melange;
+            melanges[nm++] = r;
+            de.melange = a.melange;
+        }
+    }
+    const Lisses& derniere = gl.lisses[m - 1];
+    de.largeur = derniere.largeur;
+    for (int i = 0; i < 4; ++i)
+        de.posVoix[i] = sonnent[i] ? derniere.posVoix[i] : std::numeric_limits<double>::quiet_NaN();
+
+    double cosinus[5 * TRONCON];
+    double sinus[5 * TRONCON];
+    noyaux->cosinus(angles, cosinus, 4 * m + nm);
+    noyaux->sinus(angles, sinus, 4 * m + nm);
+
+    // A silent voice keeps its place from the row before, and so does the mix where it stood still.
+    const MasquePaire sonne[2] = {{sonnent[0] ? -1LL : 0LL, sonnent[1] ? -1LL : 0LL},
+                                  {sonnent[2] ? -1LL : 0LL, sonnent[3] ? -1LL : 0LL}};
+    const Places* avant = &places;
+    int k = 0;
+    for (int r = 0; r < m; ++r)
+    {
+        Places& p = gl.places[r];
+        for (int j = 0; j < 4; j += 2)
+        {
+            const MasquePaire s = sonne[j / 2];
+            const Paire w = chargerPaire(u + 4 * r + j);
+            rangerPaire(p.lectureGauche + j,
+                        choisirPaire(s, (1.0 - w) / 2.0, chargerPaire(avant->lectureGauche + j)));
+            rangerPaire(p.lectureDroite + j,
+                        choisirPaire(s, (1.0 + w) / 2.0, chargerPaire(avant->lectureDroite + j)));
+            rangerPaire(p.panGauche + j, choisirPaire(s, chargerPaire(cosinus + 4 * r + j),
+                                                      chargerPaire(avant->panGauche + j)));
+            rangerPaire(p.panDroite + j,
+                        choisirPaire(s, chargerPaire(sinus + 4 * r + j), chargerPaire(avant->panDroite + j)));
+        }
+        if (k < nm && melanges[k] == r)
+        {
+            melanger(p, gl.lisses[r].melange, cosinus[4 * m + k], sinus[4 * m + k]);
+            ++k;
+        }
+        else
+        {
+            std::copy(std::begin(avant->sec), std::end(avant->sec), p.sec);
+            std::copy(std::begin(avant->effet), std::end(avant->effet), p.effet);
+        }
+        avant = &p;
+    }
+    places = gl.places[m - 1];
 }
 
 // The gain that normalises the sum of the sounding voices by their total power.

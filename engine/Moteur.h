@@ -104,6 +104,7 @@ private:
     int glisser(int taille);
     void coupesGlissement(int m);
     void placesGlissement(int m);
+    void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
     void voixChorusGlissement(int m, int taille);
     bool memesVoixSonnent(int m) const;
     void reprendre(int r);
