@@ -364,8 +364,7 @@ void Moteur::majPlacesEtMelange()
     {
         double cosinus[5];
         double sinus[5];
-        noyaux->cosinus(angles, cosinus, nAngles);
-        noyaux->sinus(angles, sinus, nAngles);
+        noyaux->sinusCosinus(angles, sinus, cosinus, nAngles);
         for (int j = 0; j < n; ++j)
         {
             const int i = voix[j];
@@ -430,8 +429,7 @@ void Moteur::placesGlissement(int m)
     double sinus[5 * TRONCON];
     if (n > 0)
     {
-        noyaux->cosinus(angles, cosinus, n);
-        noyaux->sinus(angles, sinus, n);
+        noyaux->sinusCosinus(angles, sinus, cosinus, n);
     }
     // Each sample's row starts from the one before: what did not move keeps its value.
     for (int r = 0; r < m; ++r)
@@ -504,8 +502,7 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
 
     double cosinus[5 * TRONCON];
     double sinus[5 * TRONCON];
-    noyaux->cosinus(angles, cosinus, 4 * m + nm);
-    noyaux->sinus(angles, sinus, 4 * m + nm);
+    noyaux->sinusCosinus(angles, sinus, cosinus, 4 * m + nm);
 
     // A silent voice keeps its place from the row before, and so does the mix where it stood still.
     const MasquePaire sonne[2] = {{sonnent[0] ? -1LL : 0LL, sonnent[1] ? -1LL : 0LL},

@@ -15,6 +15,8 @@ struct Noyaux
     // y[i] = sin(x[i]) or cos(x[i]) for 0 <= x < 16 (the LFO's angles), within a few ulp of libm.
     void (*sinus)(const double* x, double* y, int n);
     void (*cosinus)(const double* x, double* y, int n);
+    // Both at once, each the same value as sinus and cosinus give.
+    void (*sinusCosinus)(const double* x, double* s, double* c, int n);
     // y[i] = asin(x[i]) for |x| <= 0.97, exp2(x[i]) for |x| <= 60, tan(x[i]) for 0 <= x <= 1.5.
     void (*arcsinus)(const double* x, double* y, int n);
     void (*exp2)(const double* x, double* y, int n);

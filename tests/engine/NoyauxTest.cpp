@@ -149,6 +149,33 @@ TEST(Noyaux, SweepExponentialsAndTangentsWithinBound)
         }
 }
 
+// Sine and cosine together give, bit for bit, what each gives alone, in every set and wherever an
+// angle falls in a call (tails of one to three included): pan and mix angles, then LFO angles.
+TEST(Noyaux, SineAndCosineTogetherAreEachAlone)
+{
+    std::vector<double> x;
+    for (int i = 0; i <= 400; ++i) x.push_back(pi / 2.0 * i / 400.0);
+    for (double p : phases(3.3, 44100.0, 3000)) x.push_back(2.0 * pi * (p + 0.75));
+    for (Jeu j : jeux())
+    {
+        const Noyaux& k = modulation::noyauxPour(j);
+        for (int n : {1, 2, 3, 4, 7, 32, 161})
+            for (std::size_t debut = 0; debut < x.size(); debut += static_cast<std::size_t>(n))
+            {
+                const int m =
+                    static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), x.size() - debut));
+                double s[161], c[161], seul[161];
+                k.sinusCosinus(x.data() + debut, s, c, m);
+                k.sinus(x.data() + debut, seul, m);
+                ASSERT_EQ(std::memcmp(s, seul, sizeof(double) * static_cast<std::size_t>(m)), 0)
+                    << nom(j) << " sine from " << debut << " by " << n;
+                k.cosinus(x.data() + debut, seul, m);
+                ASSERT_EQ(std::memcmp(c, seul, sizeof(double) * static_cast<std::size_t>(m)), 0)
+                    << nom(j) << " cosine from " << debut << " by " << n;
+            }
+    }
+}
+
 // The baseline and the widest instruction set render every mode alike, sample by sample, steady and
 // gliding, mono and stereo, at every block size and sample rate.
 TEST(Noyaux, InstructionSetsRenderAlike)
