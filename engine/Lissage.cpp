@@ -617,35 +617,37 @@ void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitud
 
 // majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so
 // that the voices' delays can be worked out for all of them ahead. The samples where the delay or the
-// depth moved are worked out together, two voices at a time, each as majVoixChorus rounds it.
+// depth moved are worked out two at a time, all four voices from one swing, each as majVoixChorus
+// rounds it.
 void Moteur::voixChorusGlissement(int m, int taille)
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
-    int bouge[TRONCON];
+    int bouge[TRONCON + 1];
+    bool nouveaux[TRONCON] = {};
+    double profondeurs[TRONCON + 1];
+    double delais[TRONCON + 1];
     int n = 0;
-    double profondeurs[4 * TRONCON];
-    double delais[4 * TRONCON];
     for (int r = 0; r < m; ++r)
     {
         const Lisses& a = gl.lisses[r];
         if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) continue;
-        for (int i = 0; i < 4; ++i)
-        {
-            profondeurs[4 * n + i] = a.profondeur;
-            delais[4 * n + i] = a.delaiChorus;
-        }
+        profondeurs[n] = a.profondeur;
+        delais[n] = a.delaiChorus;
+        nouveaux[r] = true;
         bouge[n++] = r;
         de.delaiChorus = a.delaiChorus;
         de.profondeur = a.profondeur;
     }
+    // An odd count: the last lane repeats the sample before and is not kept.
+    if (n % 2 != 0)
+    {
+        profondeurs[n] = profondeurs[n - 1];
+        delais[n] = delais[n - 1];
+    }
 
-    double centres[4 * TRONCON];
-    double amplitudes[4 * TRONCON];
     const Paire zero = {0.0, 0.0};
-    const Paire facteurs[2] = {{1.0 + ECARTS_CHORUS[0], 1.0 + ECARTS_CHORUS[1]},
-                               {1.0 + ECARTS_CHORUS[2], 1.0 + ECARTS_CHORUS[3]}};
-    for (int j = 0; j < 4 * n; j += 2)
+    for (int j = 0; j < n; j += 2)
     {
         Paire p;
         Paire d;
@@ -653,30 +655,36 @@ void Moteur::voixChorusGlissement(int m, int taille)
         std::memcpy(&d, delais + j, sizeof d);
         const Paire e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
         const Paire e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
-        const Paire c = d * facteurs[(j / 2) % 2];
-        const Paire ecart = c - DELAI_MIN;
-        const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
-                                                               ~static_cast<MasquePaire>(ecart < zero));
-        const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-        const Paire balance = e * h / racine(racine(racine(e8 + h8)));
-        const MasquePaire vit = (e > zero) & (h > zero);
-        const Paire amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
-        std::memcpy(centres + j, &c, sizeof c);
-        std::memcpy(amplitudes + j, &amplitude, sizeof amplitude);
+        const MasquePaire eVit = e > zero;
+        double* centres[2] = {gl.centresChorus[bouge[j]], gl.centresChorus[bouge[std::min(j + 1, n - 1)]]};
+        double* amplitudes[2] = {gl.amplitudesChorus[bouge[j]],
+                                 gl.amplitudesChorus[bouge[std::min(j + 1, n - 1)]]};
+        for (int i = 0; i < 4; ++i)
+        {
+            const Paire c = d * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+            const Paire ecart = c - DELAI_MIN;
+            const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
+                                                                   ~static_cast<MasquePaire>(ecart < zero));
+            const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+            const Paire balance = e * h / racine(racine(racine(e8 + h8)));
+            const MasquePaire vit = eVit & (h > zero);
+            const Paire amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
+            // The odd lane writes the same row twice, the real value last.
+            centres[1][i] = c[1];
+            amplitudes[1][i] = amplitude[1];
+            centres[0][i] = c[0];
+            amplitudes[0][i] = amplitude[0];
+        }
     }
 
     // Each sample's row is the one before unless it moved.
-    int j = 0;
     for (int r = 0; r < taille; ++r)
     {
-        const bool nouveau = j < n && bouge[j] == r;
-        const double* c = nouveau ? centres + 4 * j : r == 0 ? centreChorus : gl.centresChorus[r - 1];
-        const double* h = nouveau  ? amplitudes + 4 * j
-                          : r == 0 ? amplitudeChorus
-                                   : gl.amplitudesChorus[r - 1];
+        if (nouveaux[r]) continue;
+        const double* c = r == 0 ? centreChorus : gl.centresChorus[r - 1];
+        const double* h = r == 0 ? amplitudeChorus : gl.amplitudesChorus[r - 1];
         std::copy(c, c + 4, gl.centresChorus[r]);
         std::copy(h, h + 4, gl.amplitudesChorus[r]);
-        if (nouveau) ++j;
     }
     std::copy(std::begin(gl.centresChorus[taille - 1]), std::end(gl.centresChorus[taille - 1]), centreChorus);
     std::copy(std::begin(gl.amplitudesChorus[taille - 1]), std::end(gl.amplitudesChorus[taille - 1]),
