@@ -167,25 +167,29 @@ int Moteur::glisser(int taille)
     coupesGlissement(m);
     placesGlissement(m);
     voixChorusGlissement(m, taille);
+    g.glissants = m;
     return m;
 }
 
-// Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it; the
-// families glisser leaves out run here in the order majCoefficients runs them (the drift's steps follow
-// the takes sample by sample).
+// Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows; the families
+// glisser leaves out run here in the order majCoefficients runs them (the drift's steps follow the
+// takes sample by sample). The last moving sample's values are the members' already: the pass goes
+// back to them there.
 void Moteur::reprendre(int r)
 {
     const Glissement& g = glissement;
-    actuels = g.lisses[r];
     std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
-    filtreHaut = g.haut[r];
-    filtreBas = g.bas[r];
-    places = g.places[r];
-    majNormeVoix();
-    majPoidsModes();
-    majDeriveDoubler();
-    std::copy(std::begin(g.centresChorus[r]), std::end(g.centresChorus[r]), centreChorus);
-    std::copy(std::begin(g.amplitudesChorus[r]), std::end(g.amplitudesChorus[r]), amplitudeChorus);
+    const bool derniere = r == g.glissants - 1;
+    // The Flanger's and Phaser's loops read actuels itself.
+    if (derniere || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
+    const Lisses& a = derniere ? actuels : g.lisses[r];
+    lus = &a;
+    placesLues = derniere ? &places : &g.places[r];
+    hautLu = derniere ? &filtreHaut : &g.haut[r];
+    basLu = derniere ? &filtreBas : &g.bas[r];
+    majNormeVoix(a);
+    majPoidsModes(a);
+    majDeriveDoubler(a);
 }
 
 // Every derived quantity from `actuels`, for the first call; while values glide, glisser and
@@ -195,9 +199,9 @@ void Moteur::majCoefficients()
 {
     majCoupes();
     majPlacesEtMelange();
-    majNormeVoix();
-    majPoidsModes();
-    majDeriveDoubler();
+    majNormeVoix(actuels);
+    majPoidsModes(actuels);
+    majDeriveDoubler(actuels);
     majVoixChorus();
 }
 
@@ -541,9 +545,8 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
 }
 
 // The gain that normalises the sum of the sounding voices by their total power.
-void Moteur::majNormeVoix()
+void Moteur::majNormeVoix(const Lisses& a)
 {
-    const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
     if (egaux(a.gainVoix, de.gainVoix, 4)) return;
     double somme = 0.0;
@@ -553,9 +556,8 @@ void Moteur::majNormeVoix()
 }
 
 // The weights of the modes' outputs while one mode fades into another.
-void Moteur::majPoidsModes()
+void Moteur::majPoidsModes(const Lisses& a)
 {
-    const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
     if (egaux(a.poidsMode, de.poidsMode, 4)) return;
     double s[4];
@@ -571,9 +573,8 @@ void Moteur::majPoidsModes()
 }
 
 // The Doubler's random drift: its speed, and each take's wander (in samples) with its step.
-void Moteur::majDeriveDoubler()
+void Moteur::majDeriveDoubler(const Lisses& a)
 {
-    const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
     if (a.desaccord == de.desaccord && a.delaiDoubler == de.delaiDoubler) return;
     vitesseDerive = a.desaccord / 1731.234;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace modulation
 {
@@ -242,14 +243,18 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         delaisChorus(phases, taille, t.modulations.chorus, glissement.centresChorus,
                      glissement.amplitudesChorus, 1);
 
-    for (int r = 0; r < taille; ++r)
+    // One sample of the modes. The moving samples but the last read their rows where reprendre points;
+    // the others read the members (which hold the last moving sample's values), as a steady stretch does.
+    const auto echantillon = [&](int r, auto lignes) __attribute__((always_inline))
     {
+        constexpr bool enLignes = decltype(lignes)::value;
         if (r < glissants) reprendre(r);
         if (!enAvance)
         {
             if (modeActif[Mode::doubler]) delaisDoubler(1, t.modulations.doubler + r);
             if (modeActif[Mode::chorus] && !chorusEnAvance)
-                delaisChorus(phases + r, 1, t.modulations.chorus + r, &centreChorus, &amplitudeChorus, 0);
+                delaisChorus(phases + r, 1, t.modulations.chorus + r, glissement.centresChorus + r,
+                             glissement.amplitudesChorus + r, 0);
             if (modeActif[Mode::flanger]) balayageFlanger(phases + r, 1, cotes, t.modulations.flanger + r);
             if (modeActif[Mode::phaser]) balayagePhaser(phases + r, 1, cotes, t.modulations.phaser + r);
         }
@@ -274,9 +279,9 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             {
             case Mode::chorus:
                 if (stereo)
-                    voix<2>(false, t.modulations.chorus[r], w[0], w[1]);
+                    voix<2, enLignes>(false, t.modulations.chorus[r], w[0], w[1]);
                 else
-                    voix<1>(false, t.modulations.chorus[r], w[0], w[1]);
+                    voix<1, enLignes>(false, t.modulations.chorus[r], w[0], w[1]);
                 break;
             case Mode::flanger:
                 flanger(t.modulations.flanger[r], pG, pD, stereo, w);
@@ -286,9 +291,9 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 break;
             default: // Mode::doubler
                 if (stereo)
-                    voix<2>(true, t.modulations.doubler[r], w[0], w[1]);
+                    voix<2, enLignes>(true, t.modulations.doubler[r], w[0], w[1]);
                 else
-                    voix<1>(true, t.modulations.doubler[r], w[0], w[1]);
+                    voix<1, enLignes>(true, t.modulations.doubler[r], w[0], w[1]);
                 break;
             }
             if (k == Mode::flanger || k == Mode::phaser)
@@ -296,15 +301,19 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 e.boucle[k][0] = entreeBoucle[0];
                 e.boucle[k][1] = entreeBoucle[1];
             }
-            e.sec[k] = places.sec[k];
-            e.effet[k] = places.effet[k];
+            const Places& pl = enLignes ? *placesLues : places;
+            e.sec[k] = pl.sec[k];
+            e.effet[k] = pl.effet[k];
             e.poids[k] = poids[k];
         }
-        e.gainSortie = actuels.gainSortie;
+        e.gainSortie = enLignes ? lus->gainSortie : actuels.gainSortie;
 
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
-    }
+    };
+    const int finLignes = std::max(glissants - 1, 0);
+    for (int r = 0; r < finLignes; ++r) echantillon(r, std::true_type{});
+    for (int r = finLignes; r < taille; ++r) echantillon(r, std::false_type{});
 
     for (int k = Mode::flanger; k <= Mode::phaser; ++k)
         for (int r = 0; r < taille; ++r)

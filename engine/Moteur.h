@@ -100,6 +100,7 @@ private:
         double centresChorus[TRONCON][4];
         double amplitudesChorus[TRONCON][4];
         bool voixFixes; // every voice's level at its target throughout
+        int glissants;  // how many samples moved
     };
     int glisser(int taille);
     void coupesGlissement(int m);
@@ -115,9 +116,9 @@ private:
     inline void majCoupes();
     inline void majPlacesEtMelange();
     inline int voixAPlacer(const Lisses& a, bool largeurBouge, double* u, double* angles, int* voix, int n);
-    inline void majNormeVoix();
-    inline void majPoidsModes();
-    inline void majDeriveDoubler();
+    inline void majNormeVoix(const Lisses& a);
+    inline void majPoidsModes(const Lisses& a);
+    inline void majDeriveDoubler(const Lisses& a);
     inline void majVoixChorus();
     inline void voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const;
     inline void angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const;
@@ -147,7 +148,8 @@ private:
     void delaisChorus(const double* phases, int taille, double (*delais)[4], const double (*centres)[4],
                       const double (*amplitudes)[4], int pas);
     void delaisDoubler(int taille, double (*delais)[4]);
-    template <int C>
+    // enLignes: the values are read where reprendre points (a gliding stretch's rows), not the members.
+    template <int C, bool enLignes>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
 
     // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
@@ -206,6 +208,13 @@ private:
     double centreChorus[4] = {};
     double amplitudeChorus[4] = {};
     Lisses coefficientsDe; // the values majCoefficients last worked from
+
+    // What the per-sample pass reads: the members above, or a gliding stretch's rows (reprendre),
+    // read in place rather than copied sample by sample.
+    const Lisses* lus = &actuels;
+    const Places* placesLues = &places;
+    const Svf* hautLu = &filtreHaut;
+    const Svf* basLu = &filtreBas;
 
     // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
     EtatSvf coupeBasVoix[2];

@@ -27,7 +27,7 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
     int sonnent = 0;
     for (int i = 0; i < 4; ++i)
     {
-        if (!(actuels.gainVoix[i] > 0.0)) continue;
+        if (!(lus->gainVoix[i] > 0.0)) continue;
         const double decalage = PHASES_CHORUS[static_cast<std::size_t>(i)];
         for (int k = 0; k < taille; ++k) angles[k * 4 + sonnent] = 2.0 * pi * (phases[k] + decalage);
         voix[sonnent++] = i;
@@ -75,8 +75,8 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
     noyaux->cosinus(angles, cosinus, 4 * taille);
     for (int i = 0; i < 4; ++i)
     {
-        if (!(actuels.gainVoix[i] > 0.0)) continue;
-        const double part = actuels.delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
+        if (!(lus->gainVoix[i] > 0.0)) continue;
+        const double part = lus->delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
         double d = 0.0;
         for (int k = 0; k < taille; ++k)
         {
@@ -92,27 +92,31 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
 
 // One wet sample of Chorus or Doubler: each sounding voice reads the ring at its own delay, takes its
 // share of the two inputs, is panned at constant power; the sum is normalised and tone-filtered.
-template <int C>
+template <int C, bool enLignes>
 void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
 {
     const double* gauches = anneau.donnees(0);
     const double* droites = anneau.donnees(1);
+    const Lisses& a = enLignes ? *lus : actuels;
+    const Places& pl = enLignes ? *placesLues : places;
+    const Svf& bas = enLignes ? *basLu : filtreBas;
+    const Svf& haut = enLignes ? *hautLu : filtreHaut;
     Paire somme = {0.0, 0.0};
     for (int i = 0; i < 4; ++i)
     {
-        const double gain = actuels.gainVoix[i];
+        const double gain = a.gainVoix[i];
         if (!(gain > 0.0)) continue;
         if constexpr (C == 2)
         {
             const Paire p =
                 lireDeuxCanaux(*noyaux, gauches, droites, masque, ecriture, *interpolation, delais[i]);
-            const double s = places.lectureGauche[i] * p[0] + places.lectureDroite[i] * p[1];
-            somme += s * Paire{places.panGauche[i], places.panDroite[i]} * gain;
+            const double s = pl.lectureGauche[i] * p[0] + pl.lectureDroite[i] * p[1];
+            somme += s * Paire{pl.panGauche[i], pl.panDroite[i]} * gain;
         }
         else
         {
             const double s = lireUnCanal(*noyaux, gauches, masque, ecriture, *interpolation, delais[i]);
-            somme[0] += s * places.panGauche[i] * gain;
+            somme[0] += s * pl.panGauche[i] * gain;
         }
     }
 
@@ -120,14 +124,16 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
     const Paire x = somme * normeVoix;
     Paire bp;
     Paire lp;
-    pasSvf(filtreBas, coupeBasVoix[f], x, bp, lp);
-    const Paire hp = x - filtreBas.k * bp - lp;
-    pasSvf(filtreHaut, coupeHautVoix[f], hp, bp, lp);
+    pasSvf(bas, coupeBasVoix[f], x, bp, lp);
+    const Paire hp = x - bas.k * bp - lp;
+    pasSvf(haut, coupeHautVoix[f], hp, bp, lp);
     gauche = lp[0];
     droite = C == 2 ? lp[1] : 0.0;
 }
 
-template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);
-template void Moteur::voix<2>(bool, const double (&)[4], double&, double&);
+template void Moteur::voix<1, false>(bool, const double (&)[4], double&, double&);
+template void Moteur::voix<2, false>(bool, const double (&)[4], double&, double&);
+template void Moteur::voix<1, true>(bool, const double (&)[4], double&, double&);
+template void Moteur::voix<2, true>(bool, const double (&)[4], double&, double&);
 
 } // namespace modulation
