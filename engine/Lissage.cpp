@@ -401,7 +401,8 @@ void Moteur::placesGlissement(int m)
         const Lisses& a = gl.lisses[r];
         largeurGlisse = a.largeur != largeur;
         largeur = a.largeur;
-        for (int i = 0; i < 4; ++i) largeurGlisse = largeurGlisse && (a.gainVoix[i] > 0.0) == sonnent[i];
+        if (!gl.voixFixes)
+            for (int i = 0; i < 4; ++i) largeurGlisse = largeurGlisse && (a.gainVoix[i] > 0.0) == sonnent[i];
     }
     if (largeurGlisse)
     {
@@ -509,6 +510,7 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
     noyaux->sinusCosinus(angles, sinus, cosinus, 4 * m + nm);
 
     // A silent voice keeps its place from the row before, and so does the mix where it stood still.
+    const bool tousSonnent = sonnent[0] && sonnent[1] && sonnent[2] && sonnent[3];
     const MasquePaire sonne[2] = {{sonnent[0] ? -1LL : 0LL, sonnent[1] ? -1LL : 0LL},
                                   {sonnent[2] ? -1LL : 0LL, sonnent[3] ? -1LL : 0LL}};
     const Places* avant = &places;
@@ -518,20 +520,35 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
         Places& p = gl.places[r];
         for (int j = 0; j < 4; j += 2)
         {
-            const MasquePaire s = sonne[j / 2];
             const Paire w = chargerPaire(u + 4 * r + j);
-            rangerPaire(p.lectureGauche + j,
-                        choisirPaire(s, (1.0 - w) / 2.0, chargerPaire(avant->lectureGauche + j)));
-            rangerPaire(p.lectureDroite + j,
-                        choisirPaire(s, (1.0 + w) / 2.0, chargerPaire(avant->lectureDroite + j)));
-            rangerPaire(p.panGauche + j, choisirPaire(s, chargerPaire(cosinus + 4 * r + j),
-                                                      chargerPaire(avant->panGauche + j)));
-            rangerPaire(p.panDroite + j,
-                        choisirPaire(s, chargerPaire(sinus + 4 * r + j), chargerPaire(avant->panDroite + j)));
+            Paire lectureG = (1.0 - w) / 2.0;
+            Paire lectureD = (1.0 + w) / 2.0;
+            Paire panG = chargerPaire(cosinus + 4 * r + j);
+            Paire panD = chargerPaire(sinus + 4 * r + j);
+            if (!tousSonnent)
+            {
+                const MasquePaire s = sonne[j / 2];
+                lectureG = choisirPaire(s, lectureG, chargerPaire(avant->lectureGauche + j));
+                lectureD = choisirPaire(s, lectureD, chargerPaire(avant->lectureDroite + j));
+                panG = choisirPaire(s, panG, chargerPaire(avant->panGauche + j));
+                panD = choisirPaire(s, panD, chargerPaire(avant->panDroite + j));
+            }
+            rangerPaire(p.lectureGauche + j, lectureG);
+            rangerPaire(p.lectureDroite + j, lectureD);
+            rangerPaire(p.panGauche + j, panG);
+            rangerPaire(p.panDroite + j, panD);
         }
         if (k < nm && melanges[k] == r)
         {
-            melanger(p, gl.lisses[r].melange, cosinus[4 * m + k], sinus[4 * m + k]);
+            // melanger, in pairs: Chorus and Flanger, then Phaser and Doubler.
+            const double x = gl.lisses[r].melange;
+            const double secVoix = x >= 1.0 ? 0.0 : cosinus[4 * m + k];
+            const double effetVoix = x <= 0.0 ? 0.0 : sinus[4 * m + k];
+            static_assert(Mode::chorus == 0 && Mode::flanger == 1 && Mode::phaser == 2 && Mode::doubler == 3);
+            rangerPaire(p.sec, Paire{secVoix, 1.0 - x});
+            rangerPaire(p.sec + 2, Paire{1.0 - x, secVoix});
+            rangerPaire(p.effet, Paire{effetVoix, x});
+            rangerPaire(p.effet + 2, Paire{x, effetVoix});
             ++k;
         }
         else
