@@ -85,6 +85,10 @@ int Moteur::glisser(int taille)
     // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
     // follow their own rules below; their lanes sit still at 0 meanwhile.
     g.voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
+    g.modesFixes =
+        egaux(etages.poidsMode, cibles.poidsMode, 4) && egaux(actuels.poidsMode, cibles.poidsMode, 4);
+    g.deriveFixe = etages.desaccord == cibles.desaccord && actuels.desaccord == cibles.desaccord &&
+                   etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
     constexpr int n = poidsMode + 1;
     double ciblesNoyau[n];
     double etagesNoyau[n];
@@ -132,7 +136,21 @@ int Moteur::glisser(int taille)
     lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus, &Lisses::delaiChorus);
     lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler, &Lisses::delaiDoubler);
 
-    for (int k = 0; k < 4; ++k)
+    if (g.modesFixes)
+    {
+        // Each step gives every mode its target itself; a mode at 0 stops.
+        for (int k = 0; k < 4; ++k)
+        {
+            if (cibles.poidsMode[k] <= 0.0) modeActif[k] = false;
+            actuels.poidsMode[k] = etages.poidsMode[k] = cibles.poidsMode[k];
+        }
+        for (int r = 0; r < taille; ++r)
+        {
+            std::copy(std::begin(cibles.poidsMode), std::end(cibles.poidsMode), g.lisses[r].poidsMode);
+            std::copy(std::begin(modeActif), std::end(modeActif), g.actifs[r]);
+        }
+    }
+    for (int k = 0; k < 4 && !g.modesFixes; ++k)
     {
         const double cible = cibles.poidsMode[k];
         double p = actuels.poidsMode[k];
@@ -187,9 +205,11 @@ void Moteur::reprendre(int r)
     placesLues = derniere ? &places : &g.places[r];
     hautLu = derniere ? &filtreHaut : &g.haut[r];
     basLu = derniere ? &filtreBas : &g.bas[r];
-    majNormeVoix(a);
-    majPoidsModes(a);
-    majDeriveDoubler(a);
+    // A family at its targets all through the stretch was last worked out from these very values
+    // (by majCoefficients, or at the last moving sample of a stretch before): nothing moved since.
+    if (!g.voixFixes) majNormeVoix(a);
+    if (!g.modesFixes) majPoidsModes(a);
+    if (!g.deriveFixe) majDeriveDoubler(a);
 }
 
 // Every derived quantity from `actuels`, for the first call; while values glide, glisser and
@@ -313,19 +333,62 @@ void Moteur::coupesGlissement(int m)
         for (int j = nh; j < n; ++j) angles[j] = angleBas(f[j]);
         noyaux->tangente(angles, g, n);
     }
+    // coefsSvf two at a time: its division is correctly rounded in either lane.
+    double gs[2 * TRONCON];
+    double a1s[2 * TRONCON];
+    double a2s[2 * TRONCON];
+    double a3s[2 * TRONCON];
+    bool passeTout[2 * TRONCON];
+    const double k = Svf{}.k;
+    for (int j = 0; j < n; j += 2)
+    {
+        double valeurs[2];
+        for (int l = 0; l < 2; ++l)
+        {
+            const int i = std::min(j + l, n - 1);
+            valeurs[l] = i >= nh               ? g[i]
+                         : diviseurs[i] == 0.0 ? std::numeric_limits<double>::infinity()
+                                               : g[i] / diviseurs[i];
+        }
+        const Paire gp = {valeurs[0], valeurs[1]};
+        const Paire a1 = 1.0 / (1.0 + gp * (gp + k));
+        const Paire a2 = gp * a1;
+        const Paire a3 = gp * a2;
+        for (int l = 0; l < 2 && j + l < n; ++l)
+        {
+            const bool infini = std::isinf(gp[l]);
+            gs[j + l] = gp[l];
+            a1s[j + l] = infini ? 0.0 : a1[l];
+            a2s[j + l] = infini ? 0.0 : a2[l];
+            a3s[j + l] = infini ? 1.0 : a3[l];
+            passeTout[j + l] = infini;
+        }
+    }
+    const auto ecrire = [&](Svf& c, int j)
+    {
+        c.g = gs[j];
+        c.k = k;
+        c.a1 = a1s[j];
+        c.a2 = a2s[j];
+        c.a3 = a3s[j];
+        c.passeTout = passeTout[j];
+    };
+    if (m == 0) return;
     int jh = 0;
     int jb = 0;
     for (int r = 0; r < m; ++r)
     {
         if (jh < nh && hauts[jh] == r)
-        {
-            filtreHaut = svfHaut(g[jh], diviseurs[jh]);
-            ++jh;
-        }
-        if (jb < nb && bas[jb] == r) filtreBas = coefsSvf(g[nh + jb++]);
-        gl.haut[r] = filtreHaut;
-        gl.bas[r] = filtreBas;
+            ecrire(gl.haut[r], jh++);
+        else
+            gl.haut[r] = r == 0 ? filtreHaut : gl.haut[r - 1];
+        if (jb < nb && bas[jb] == r)
+            ecrire(gl.bas[r], nh + jb++);
+        else
+            gl.bas[r] = r == 0 ? filtreBas : gl.bas[r - 1];
     }
+    filtreHaut = gl.haut[m - 1];
+    filtreBas = gl.bas[m - 1];
 }
 
 // Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.

@@ -99,8 +99,11 @@ private:
         // Every sample of the stretch, the last moving sample's values after it.
         double centresChorus[TRONCON][4];
         double amplitudesChorus[TRONCON][4];
-        bool voixFixes; // every voice's level at its target throughout
-        int glissants;  // how many samples moved
+        // At their targets throughout: every voice's level, every mode's weight, the drift's settings.
+        bool voixFixes;
+        bool modesFixes;
+        bool deriveFixe;
+        int glissants; // how many samples moved
     };
     int glisser(int taille);
     void coupesGlissement(int m);
