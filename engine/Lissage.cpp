@@ -203,8 +203,8 @@ void Moteur::reprendre(int r)
     const Lisses& a = derniere ? actuels : g.lisses[r];
     lus = &a;
     placesLues = derniere ? &places : &g.places[r];
-    hautLu = derniere ? &filtreHaut : &g.haut[r];
-    basLu = derniere ? &filtreBas : &g.bas[r];
+    hautLu = derniere || !g.hautBouge ? &filtreHaut : &g.haut[r];
+    basLu = derniere || !g.basBouge ? &filtreBas : &g.bas[r];
     // A family at its targets all through the stretch was last worked out from these very values
     // (by majCoefficients, or at the last moving sample of a stretch before): nothing moved since.
     if (!g.voixFixes) majNormeVoix(a);
@@ -373,22 +373,28 @@ void Moteur::coupesGlissement(int m)
         c.a3 = a3s[j];
         c.passeTout = passeTout[j];
     };
+    // A cut that did not move keeps no rows: the per-sample pass reads the member.
+    gl.hautBouge = nh > 0;
+    gl.basBouge = nb > 0;
     if (m == 0) return;
     int jh = 0;
     int jb = 0;
-    for (int r = 0; r < m; ++r)
+    for (int r = 0; r < m && nh > 0; ++r)
     {
         if (jh < nh && hauts[jh] == r)
             ecrire(gl.haut[r], jh++);
         else
             gl.haut[r] = r == 0 ? filtreHaut : gl.haut[r - 1];
+    }
+    for (int r = 0; r < m && nb > 0; ++r)
+    {
         if (jb < nb && bas[jb] == r)
             ecrire(gl.bas[r], nh + jb++);
         else
             gl.bas[r] = r == 0 ? filtreBas : gl.bas[r - 1];
     }
-    filtreHaut = gl.haut[m - 1];
-    filtreBas = gl.bas[m - 1];
+    if (nh > 0) filtreHaut = gl.haut[m - 1];
+    if (nb > 0) filtreBas = gl.bas[m - 1];
 }
 
 // Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.

@@ -103,6 +103,9 @@ private:
         bool voixFixes;
         bool modesFixes;
         bool deriveFixe;
+        // Whether the high and the low cut moved (they keep rows only then).
+        bool hautBouge;
+        bool basBouge;
         int glissants; // how many samples moved
     };
     int glisser(int taille);
