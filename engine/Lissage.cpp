@@ -189,24 +189,13 @@ int Moteur::glisser(int taille)
     return m;
 }
 
-// Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows; the families
-// glisser leaves out run here in the order majCoefficients runs them (the drift's steps follow the
-// takes sample by sample). The last moving sample's values are the members' already: the pass goes
-// back to them there.
-void Moteur::reprendre(int r)
+// The families glisser leaves out, for one sample of a gliding stretch (reprendre), in the order
+// majCoefficients runs them; the drift's steps follow the takes sample by sample. A family at its
+// targets all through the stretch was last worked out from these very values (by majCoefficients,
+// or at the last moving sample of a stretch before): nothing moved since.
+void Moteur::majLigne(const Lisses& a)
 {
     const Glissement& g = glissement;
-    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
-    const bool derniere = r == g.glissants - 1;
-    // The Flanger's and Phaser's loops read actuels itself.
-    if (derniere || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
-    const Lisses& a = derniere ? actuels : g.lisses[r];
-    lus = &a;
-    placesLues = derniere ? &places : &g.places[r];
-    hautLu = derniere || !g.hautBouge ? &filtreHaut : &g.haut[r];
-    basLu = derniere || !g.basBouge ? &filtreBas : &g.bas[r];
-    // A family at its targets all through the stretch was last worked out from these very values
-    // (by majCoefficients, or at the last moving sample of a stretch before): nothing moved since.
     if (!g.voixFixes) majNormeVoix(a);
     if (!g.modesFixes) majPoidsModes(a);
     if (!g.deriveFixe) majDeriveDoubler(a);

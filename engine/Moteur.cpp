@@ -195,6 +195,24 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
+// Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows. The last
+// moving sample's values are the members' already: the pass goes back to them there. Here, beside
+// its one caller, so that it costs no call.
+inline void Moteur::reprendre(int r)
+{
+    const Glissement& g = glissement;
+    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
+    const bool derniere = r == g.glissants - 1;
+    // The Flanger's and Phaser's loops read actuels itself.
+    if (derniere || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
+    const Lisses& a = derniere ? actuels : g.lisses[r];
+    lus = &a;
+    placesLues = derniere ? &places : &g.places[r];
+    hautLu = derniere || !g.hautBouge ? &filtreHaut : &g.haut[r];
+    basLu = derniere || !g.basBouge ? &filtreBas : &g.bas[r];
+    if (!(g.voixFixes && g.modesFixes && g.deriveFixe)) majLigne(a);
+}
+
 // A stretch of at most TRONCON samples, in three passes. What depends on the input alone (the level
 // Flanger and Phaser follow whether they sound or not) and, once nothing glides, what depends on the
 // LFO and drift alone runs ahead, where its long chains of dependent operations overlap from sample

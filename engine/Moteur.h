@@ -114,7 +114,8 @@ private:
     void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
     void voixChorusGlissement(int m, int taille);
     bool memesVoixSonnent(int m) const;
-    void reprendre(int r);
+    inline void reprendre(int r);
+    void majLigne(const Lisses& a);
 
     // Derived quantities (Lissage.cpp): majCoefficients runs one step per family. The steps are inline,
     // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
