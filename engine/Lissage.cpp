@@ -732,24 +732,31 @@ void Moteur::voixChorusGlissement(int m, int taille)
         const Paire e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
         const Paire e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
         const MasquePaire eVit = e > zero;
-        double* centres[2] = {gl.centresChorus[bouge[j]], gl.centresChorus[bouge[std::min(j + 1, n - 1)]]};
-        double* amplitudes[2] = {gl.amplitudesChorus[bouge[j]],
-                                 gl.amplitudesChorus[bouge[std::min(j + 1, n - 1)]]};
-        for (int i = 0; i < 4; ++i)
+        const int lignes[2] = {bouge[j], bouge[std::min(j + 1, n - 1)]};
+        const auto voixDe = [&](int i, Paire& c, Paire& amplitude)
         {
-            const Paire c = d * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+            c = d * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
             const Paire ecart = c - DELAI_MIN;
             const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
                                                                    ~static_cast<MasquePaire>(ecart < zero));
             const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
             const Paire balance = e * h / racine(racine(racine(e8 + h8)));
             const MasquePaire vit = eVit & (h > zero);
-            const Paire amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
-            // The odd lane writes the same row twice, the real value last.
-            centres[1][i] = c[1];
-            amplitudes[1][i] = amplitude[1];
-            centres[0][i] = c[0];
-            amplitudes[0][i] = amplitude[0];
+            amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
+        };
+        // Two voices of the two samples, turned into two voices of each sample's row (an odd count's
+        // second lane is the same sample again, with the same values).
+        for (int i = 0; i < 4; i += 2)
+        {
+            Paire c0, a0, c1, a1;
+            voixDe(i, c0, a0);
+            voixDe(i + 1, c1, a1);
+            const MasquePaire premiers = {0, 2};
+            const MasquePaire seconds = {1, 3};
+            rangerPaire(gl.centresChorus[lignes[1]] + i, __builtin_shuffle(c0, c1, seconds));
+            rangerPaire(gl.amplitudesChorus[lignes[1]] + i, __builtin_shuffle(a0, a1, seconds));
+            rangerPaire(gl.centresChorus[lignes[0]] + i, __builtin_shuffle(c0, c1, premiers));
+            rangerPaire(gl.amplitudesChorus[lignes[0]] + i, __builtin_shuffle(a0, a1, premiers));
         }
     }
 
