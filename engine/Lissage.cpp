@@ -82,13 +82,14 @@ int Moteur::glisser(int taille)
     constexpr int delaiDoubler = offsetof(Lisses, delaiDoubler) / sizeof(double);
     constexpr int poidsMode = offsetof(Lisses, poidsMode) / sizeof(double);
 
-    // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
-    // follow their own rules below; their lanes sit still at 0 meanwhile.
+    // Families at their targets from the start stay there: reprendre leaves their checks out.
     g.voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
     g.modesFixes =
         egaux(etages.poidsMode, cibles.poidsMode, 4) && egaux(actuels.poidsMode, cibles.poidsMode, 4);
     g.deriveFixe = etages.desaccord == cibles.desaccord && actuels.desaccord == cibles.desaccord &&
                    etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
+    // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
+    // follow their own rules below; their lanes sit still at 0 meanwhile.
     constexpr int n = poidsMode + 1;
     double ciblesNoyau[n];
     double etagesNoyau[n];
