@@ -52,6 +52,23 @@ inline Paire racine(Paire x)
 #endif
 }
 
+Paire chargerPaire(const double* p)
+{
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void rangerPaire(double* p, Paire v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
+{
+    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
+                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
+}
 bool egaux(const double* a, const double* b, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -145,10 +162,13 @@ int Moteur::glisser(int taille)
             if (cibles.poidsMode[k] <= 0.0) modeActif[k] = false;
             actuels.poidsMode[k] = etages.poidsMode[k] = cibles.poidsMode[k];
         }
+        const Paire poids01 = chargerPaire(cibles.poidsMode);
+        const Paire poids23 = chargerPaire(cibles.poidsMode + 2);
         for (int r = 0; r < taille; ++r)
         {
-            std::copy(std::begin(cibles.poidsMode), std::end(cibles.poidsMode), g.lisses[r].poidsMode);
-            std::copy(std::begin(modeActif), std::end(modeActif), g.actifs[r]);
+            rangerPaire(g.lisses[r].poidsMode, poids01);
+            rangerPaire(g.lisses[r].poidsMode + 2, poids23);
+            std::memcpy(g.actifs[r], modeActif, sizeof modeActif);
         }
     }
     for (int k = 0; k < 4 && !g.modesFixes; ++k)
@@ -506,27 +526,6 @@ void Moteur::placesGlissement(int m)
     }
     if (m > 0) places = gl.places[m - 1];
 }
-
-namespace
-{
-Paire chargerPaire(const double* p)
-{
-    Paire v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void rangerPaire(double* p, Paire v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
-{
-    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
-                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
-}
-} // namespace
 
 // placesGlissement while the width glides: every sounding voice's angle at every sample, four per
 // sample in fixed places (a silent voice's lane is worked out and left unused), two voices at a
