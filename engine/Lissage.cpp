@@ -343,35 +343,35 @@ void Moteur::coupesGlissement(int m)
         for (int j = nh; j < n; ++j) angles[j] = angleBas(f[j]);
         noyaux->tangente(angles, g, n);
     }
-    // coefsSvf two at a time: its division is correctly rounded in either lane.
-    double gs[2 * TRONCON];
-    double a1s[2 * TRONCON];
-    double a2s[2 * TRONCON];
-    double a3s[2 * TRONCON];
+    // coefsSvf two at a time: its division is correctly rounded in either lane. An odd count's last
+    // lane repeats the value before; an infinite g (the off position) takes its fixed coefficients.
+    double gs[2 * TRONCON + 1];
+    double a1s[2 * TRONCON + 1];
+    double a2s[2 * TRONCON + 1];
+    double a3s[2 * TRONCON + 1];
     bool passeTout[2 * TRONCON];
     const double k = Svf{}.k;
+    for (int j = 0; j < nh; ++j)
+        gs[j] = diviseurs[j] == 0.0 ? std::numeric_limits<double>::infinity() : g[j] / diviseurs[j];
+    std::copy(g + nh, g + n, gs + nh);
+    if (n % 2 != 0) gs[n] = gs[n - 1];
     for (int j = 0; j < n; j += 2)
     {
-        double valeurs[2];
-        for (int l = 0; l < 2; ++l)
-        {
-            const int i = std::min(j + l, n - 1);
-            valeurs[l] = i >= nh               ? g[i]
-                         : diviseurs[i] == 0.0 ? std::numeric_limits<double>::infinity()
-                                               : g[i] / diviseurs[i];
-        }
-        const Paire gp = {valeurs[0], valeurs[1]};
+        const Paire gp = chargerPaire(gs + j);
         const Paire a1 = 1.0 / (1.0 + gp * (gp + k));
         const Paire a2 = gp * a1;
-        const Paire a3 = gp * a2;
-        for (int l = 0; l < 2 && j + l < n; ++l)
+        rangerPaire(a1s + j, a1);
+        rangerPaire(a2s + j, a2);
+        rangerPaire(a3s + j, gp * a2);
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        passeTout[j] = std::isinf(gs[j]);
+        if (passeTout[j])
         {
-            const bool infini = std::isinf(gp[l]);
-            gs[j + l] = gp[l];
-            a1s[j + l] = infini ? 0.0 : a1[l];
-            a2s[j + l] = infini ? 0.0 : a2[l];
-            a3s[j + l] = infini ? 1.0 : a3[l];
-            passeTout[j + l] = infini;
+            a1s[j] = 0.0;
+            a2s[j] = 0.0;
+            a3s[j] = 1.0;
         }
     }
     const auto ecrire = [&](Svf& c, int j)
