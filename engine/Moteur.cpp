@@ -195,21 +195,21 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
-// Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows. The last
-// moving sample's values are the members' already: the pass goes back to them there. Here, beside
-// its one caller, so that it costs no call.
+// Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows (enLignes),
+// or for the last moving sample at the members, which hold its values already. Here, beside its one
+// caller, so that it costs no call.
+template <bool enLignes>
 inline void Moteur::reprendre(int r)
 {
     const Glissement& g = glissement;
     std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
-    const bool derniere = r == g.glissants - 1;
     // The Flanger's and Phaser's loops read actuels itself.
-    if (derniere || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
-    const Lisses& a = derniere ? actuels : g.lisses[r];
+    if (!enLignes || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
+    const Lisses& a = enLignes ? g.lisses[r] : actuels;
     lus = &a;
-    placesLues = derniere ? &places : &g.places[r];
-    hautLu = derniere || !g.hautBouge ? &filtreHaut : &g.haut[r];
-    basLu = derniere || !g.basBouge ? &filtreBas : &g.bas[r];
+    placesLues = enLignes ? &g.places[r] : &places;
+    hautLu = enLignes && g.hautBouge ? &g.haut[r] : &filtreHaut;
+    basLu = enLignes && g.basBouge ? &g.bas[r] : &filtreBas;
     if (!(g.voixFixes && g.modesFixes && g.deriveFixe)) majLigne(a);
 }
 
@@ -266,7 +266,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     const auto echantillon = [&](int r, auto lignes) __attribute__((always_inline))
     {
         constexpr bool enLignes = decltype(lignes)::value;
-        if (r < glissants) reprendre(r);
+        if (enLignes || r < glissants) reprendre<enLignes>(r);
         if (!enAvance)
         {
             if (modeActif[Mode::doubler]) delaisDoubler(1, t.modulations.doubler + r);

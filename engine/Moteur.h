@@ -114,6 +114,7 @@ private:
     void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
     void voixChorusGlissement(int m, int taille);
     bool memesVoixSonnent(int m) const;
+    template <bool enLignes>
     inline void reprendre(int r);
     void majLigne(const Lisses& a);
 
