@@ -139,16 +139,35 @@ int Moteur::glisser(int taille)
             etage = actuel = cible;
             return;
         }
+        const auto pasDelai = [&](double& e, double& a)
+        {
+            double pas = cible - e;
+            if (limite) pas = std::clamp(pas, -0.03, 0.03);
+            e += pas;
+            if (std::fabs(cible - e) < 1e-9) e = cible;
+            a += (e - a) * coefDelai;
+            if (e == cible && std::fabs(cible - a) < 1e-5) a = cible;
+        };
+        const double etageDepart = etage;
+        const double actuelDepart = actuel;
         for (int r = 0; r < taille; ++r)
         {
-            double pas = cible - etage;
-            if (limite) pas = std::clamp(pas, -0.03, 0.03);
-            etage += pas;
-            if (std::fabs(cible - etage) < 1e-9) etage = cible;
-            actuel += (etage - actuel) * coefDelai;
-            if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
+            pasDelai(etage, actuel);
             g.lisses[r].*valeur = actuel;
-            if (!(etage == cible && actuel == cible)) bougent = std::max(bougent, r + 1);
+        }
+        // Off its target after the last step, it was off at every step; when it arrived, which is
+        // once per glide, the steps are taken again to count those before.
+        if (!(etage == cible && actuel == cible))
+        {
+            bougent = taille;
+            return;
+        }
+        double e = etageDepart;
+        double a = actuelDepart;
+        for (int r = 0; r < taille; ++r)
+        {
+            pasDelai(e, a);
+            if (!(e == cible && a == cible)) bougent = std::max(bougent, r + 1);
         }
     };
     lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus, &Lisses::delaiChorus);
