@@ -56,20 +56,22 @@ private:
     // `traiterAvec<true>`; the choice is made at compile time and costs it nothing.
     friend struct BancSansRechauffe;
 
-    // Every smoothed quantity; three instances: targets, first stage, current values.
+    // Every smoothed quantity; three instances: targets, first stage, current values. The smoothing
+    // kernel takes them four at a time in this order, so the ones most often turned together share
+    // groups and the others' groups rest (glisser).
     struct Lisses
     {
         double vitesse = 0.8;
         double profondeur = 0.5;
-        double retour = 0.5;
-        double desaccord = 12.0;
-        double delaiChorus = 0.0;  // samples
-        double delaiDoubler = 0.0; // samples
         double largeur = 1.0;
         double log2CoupeHaut = 0.0;
-        double log2CoupeBas = 0.0;
         double melange = 0.5;
+        double retour = 0.5;
+        double desaccord = 12.0;
+        double log2CoupeBas = 0.0;
         double gainSortie = 1.0;
+        double delaiChorus = 0.0;  // samples
+        double delaiDoubler = 0.0; // samples
         double gainVoix[4] = {1.0, 1.0, 0.0, 0.0};
         double posVoix[4] = {-1.0, 1.0, 0.0, 0.0};
         double poidsMode[4] = {1.0, 0.0, 0.0, 0.0};
