@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -21,15 +22,6 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 const double LOG2_MAX = std::log2(20000.0); // the high cut's off position
-
-// Two one-pole stages: the first stage towards the target, the current value towards the first stage.
-inline void deuxEtages(double cible, double& etage, double& actuel, double c)
-{
-    etage += (cible - etage) * c;
-    if (std::fabs(cible - etage) < 1e-7) etage = cible;
-    actuel += (etage - actuel) * c;
-    if (etage == cible && std::fabs(cible - actuel) < 1e-7) actuel = cible;
-}
 
 void placer(Places& p, int i, double u, double cosinus, double sinus)
 {
@@ -60,6 +52,23 @@ inline Paire racine(Paire x)
 #endif
 }
 
+Paire chargerPaire(const double* p)
+{
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void rangerPaire(double* p, Paire v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
+{
+    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
+                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
+}
 bool egaux(const double* a, const double* b, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -77,85 +86,159 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
-// One smoothing step of every value; true once all of them are at their targets.
-bool Moteur::avancer()
-{
-    // The first sixteen values (up to posVoix[0]) through the instruction set's kernel; the two
-    // delays among them are put back and follow their own rule below.
-    static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
-    const double delaisEtage[2] = {etages.delaiChorus, etages.delaiDoubler};
-    const double delaisActuel[2] = {actuels.delaiChorus, actuels.delaiDoubler};
-    const double c = coefLissage;
-    const double coefs[16] = {c, coefProfondeur, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
-    noyaux->lisser(&cibles.vitesse, &etages.vitesse, &actuels.vitesse, coefs, 16);
-    etages.delaiChorus = delaisEtage[0];
-    etages.delaiDoubler = delaisEtage[1];
-    actuels.delaiChorus = delaisActuel[0];
-    actuels.delaiDoubler = delaisActuel[1];
-    for (int i = 1; i < 4; ++i) deuxEtages(cibles.posVoix[i], etages.posVoix[i], actuels.posVoix[i], c);
-
-    // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
-    const bool limite = tempsLissage > 0.0;
-    auto lisserDelai = [&](double cible, double& etage, double& actuel)
-    {
-        double pas = cible - etage;
-        if (limite) pas = std::clamp(pas, -0.03, 0.03);
-        etage += pas;
-        if (std::fabs(cible - etage) < 1e-9) etage = cible;
-        actuel += (etage - actuel) * coefDelai;
-        if (etage == cible && std::fabs(cible - actuel) < 1e-5) actuel = cible;
-    };
-    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus);
-    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler);
-
-    for (int k = 0; k < 4; ++k)
-    {
-        const double cible = cibles.poidsMode[k];
-        double& p = actuels.poidsMode[k];
-        p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
-        etages.poidsMode[k] = p;
-        if (cible <= 0.0 && p <= 0.0) modeActif[k] = false;
-    }
-
-    return memes(actuels, cibles) && memes(etages, cibles);
-}
-
-// One smoothing step per sample for as long as something moves in this stretch, each sample's values
-// kept; then what the kernels derive from them, all those samples in one call per kernel. Returns
-// how many samples moved.
+// The smoothing of a whole stretch, value by value: each value's recursion runs in time, every
+// sample's values kept; then what the kernels derive from them, all moving samples in one call per
+// kernel. A value at its target stays there, so the samples that move are counted afterwards: up to
+// and including the first one after which every value sits at its target. Returns how many moved.
 int Moteur::glisser(int taille)
 {
     Glissement& g = glissement;
-    int m = 0;
-    while (m < taille && enMouvement)
+    static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
+    constexpr int ecart = sizeof(Lisses) / sizeof(double);
+    constexpr int delaiChorus = offsetof(Lisses, delaiChorus) / sizeof(double);
+    constexpr int delaiDoubler = offsetof(Lisses, delaiDoubler) / sizeof(double);
+    constexpr int poidsMode = offsetof(Lisses, poidsMode) / sizeof(double);
+
+    // Families at their targets from the start stay there: reprendre leaves their checks out.
+    g.voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
+    g.modesFixes =
+        egaux(etages.poidsMode, cibles.poidsMode, 4) && egaux(actuels.poidsMode, cibles.poidsMode, 4);
+    g.deriveFixe = etages.desaccord == cibles.desaccord && actuels.desaccord == cibles.desaccord &&
+                   etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
+    // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
+    // follow their own rules below; their lanes sit still at 0 meanwhile.
+    constexpr int n = poidsMode + 1;
+    double ciblesNoyau[n];
+    double etagesNoyau[n];
+    double actuelsNoyau[n];
+    std::memcpy(ciblesNoyau, &cibles.vitesse, sizeof ciblesNoyau);
+    std::memcpy(etagesNoyau, &etages.vitesse, sizeof etagesNoyau);
+    std::memcpy(actuelsNoyau, &actuels.vitesse, sizeof actuelsNoyau);
+    for (int i : {delaiChorus, delaiDoubler, poidsMode})
+        ciblesNoyau[i] = etagesNoyau[i] = actuelsNoyau[i] = 0.0;
+    double coefs[n];
+    std::fill(std::begin(coefs), std::end(coefs), coefLissage);
+    coefs[offsetof(Lisses, profondeur) / sizeof(double)] = coefProfondeur;
+    int bougent =
+        noyaux->lisser(ciblesNoyau, etagesNoyau, actuelsNoyau, coefs, n, taille, &g.lisses[0].vitesse, ecart);
+    for (int i = 0; i < poidsMode; ++i)
     {
-        enMouvement = !avancer();
-        g.lisses[m] = actuels;
-        std::copy(std::begin(modeActif), std::end(modeActif), g.actifs[m]);
-        ++m;
+        if (i == delaiChorus || i == delaiDoubler) continue;
+        (&etages.vitesse)[i] = etagesNoyau[i];
+        (&actuels.vitesse)[i] = actuelsNoyau[i];
     }
+
+    // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
+    const bool limite = tempsLissage > 0.0;
+    auto lisserDelai = [&](double cible, double& etage, double& actuel, double Lisses::*valeur)
+    {
+        if (etage == cible && actuel == cible)
+        {
+            // Each step would snap both stages to the target.
+            for (int r = 0; r < taille; ++r) g.lisses[r].*valeur = cible;
+            etage = actuel = cible;
+            return;
+        }
+        const auto pasDelai = [&](double& e, double& a)
+        {
+            double pas = cible - e;
+            if (limite) pas = std::clamp(pas, -0.03, 0.03);
+            e += pas;
+            if (std::fabs(cible - e) < 1e-9) e = cible;
+            a += (e - a) * coefDelai;
+            if (e == cible && std::fabs(cible - a) < 1e-5) a = cible;
+        };
+        const double etageDepart = etage;
+        const double actuelDepart = actuel;
+        for (int r = 0; r < taille; ++r)
+        {
+            pasDelai(etage, actuel);
+            g.lisses[r].*valeur = actuel;
+        }
+        // Off its target after the last step, it was off at every step; when it arrived, which is
+        // once per glide, the steps are taken again to count those before.
+        if (!(etage == cible && actuel == cible))
+        {
+            bougent = taille;
+            return;
+        }
+        double e = etageDepart;
+        double a = actuelDepart;
+        for (int r = 0; r < taille; ++r)
+        {
+            pasDelai(e, a);
+            if (!(e == cible && a == cible)) bougent = std::max(bougent, r + 1);
+        }
+    };
+    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus, &Lisses::delaiChorus);
+    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler, &Lisses::delaiDoubler);
+
+    if (g.modesFixes)
+    {
+        // Each step gives every mode its target itself; a mode at 0 stops.
+        for (int k = 0; k < 4; ++k)
+        {
+            if (cibles.poidsMode[k] <= 0.0) modeActif[k] = false;
+            actuels.poidsMode[k] = etages.poidsMode[k] = cibles.poidsMode[k];
+        }
+        const Paire poids01 = chargerPaire(cibles.poidsMode);
+        const Paire poids23 = chargerPaire(cibles.poidsMode + 2);
+        for (int r = 0; r < taille; ++r)
+        {
+            rangerPaire(g.lisses[r].poidsMode, poids01);
+            rangerPaire(g.lisses[r].poidsMode + 2, poids23);
+            std::memcpy(g.actifs[r], modeActif, sizeof modeActif);
+        }
+    }
+    for (int k = 0; k < 4 && !g.modesFixes; ++k)
+    {
+        const double cible = cibles.poidsMode[k];
+        double p = actuels.poidsMode[k];
+        bool actif = modeActif[k];
+        if (p == cible && etages.poidsMode[k] == cible)
+        {
+            // Each step gives the target itself.
+            if (cible <= 0.0) actif = false;
+            for (int r = 0; r < taille; ++r)
+            {
+                g.lisses[r].poidsMode[k] = cible;
+                g.actifs[r][k] = actif;
+            }
+            actuels.poidsMode[k] = etages.poidsMode[k] = cible;
+            modeActif[k] = actif;
+            continue;
+        }
+        for (int r = 0; r < taille; ++r)
+        {
+            p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
+            if (cible <= 0.0 && p <= 0.0) actif = false;
+            g.lisses[r].poidsMode[k] = p;
+            g.actifs[r][k] = actif;
+            if (!(p == cible)) bougent = std::max(bougent, r + 1);
+        }
+        actuels.poidsMode[k] = etages.poidsMode[k] = p;
+        modeActif[k] = actif;
+    }
+
+    enMouvement = bougent >= taille;
+    const int m = std::min(taille, bougent + 1);
     coupesGlissement(m);
     placesGlissement(m);
     voixChorusGlissement(m, taille);
+    g.glissants = m;
     return m;
 }
 
-// Sample r of a gliding stretch: its smoothed values, its modes, what glisser derived for it; the
-// families glisser leaves out run here in the order majCoefficients runs them (the drift's steps follow
-// the takes sample by sample).
-void Moteur::reprendre(int r)
+// The families glisser leaves out, for one sample of a gliding stretch (reprendre), in the order
+// majCoefficients runs them; the drift's steps follow the takes sample by sample. A family at its
+// targets all through the stretch was last worked out from these very values (by majCoefficients,
+// or at the last moving sample of a stretch before): nothing moved since.
+void Moteur::majLigne(const Lisses& a)
 {
     const Glissement& g = glissement;
-    actuels = g.lisses[r];
-    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
-    filtreHaut = g.haut[r];
-    filtreBas = g.bas[r];
-    places = g.places[r];
-    majNormeVoix();
-    majPoidsModes();
-    majDeriveDoubler();
-    std::copy(std::begin(g.centresChorus[r]), std::end(g.centresChorus[r]), centreChorus);
-    std::copy(std::begin(g.amplitudesChorus[r]), std::end(g.amplitudesChorus[r]), amplitudeChorus);
+    if (!g.voixFixes) majNormeVoix(a);
+    if (!g.modesFixes) majPoidsModes(a);
+    if (!g.deriveFixe) majDeriveDoubler(a);
 }
 
 // Every derived quantity from `actuels`, for the first call; while values glide, glisser and
@@ -165,9 +248,9 @@ void Moteur::majCoefficients()
 {
     majCoupes();
     majPlacesEtMelange();
-    majNormeVoix();
-    majPoidsModes();
-    majDeriveDoubler();
+    majNormeVoix(actuels);
+    majPoidsModes(actuels);
+    majDeriveDoubler(actuels);
     majVoixChorus();
 }
 
@@ -279,19 +362,68 @@ void Moteur::coupesGlissement(int m)
         for (int j = nh; j < n; ++j) angles[j] = angleBas(f[j]);
         noyaux->tangente(angles, g, n);
     }
+    // coefsSvf two at a time: its division is correctly rounded in either lane. An odd count's last
+    // lane repeats the value before; an infinite g (the off position) takes its fixed coefficients.
+    double gs[2 * TRONCON + 1];
+    double a1s[2 * TRONCON + 1];
+    double a2s[2 * TRONCON + 1];
+    double a3s[2 * TRONCON + 1];
+    bool passeTout[2 * TRONCON];
+    const double k = Svf{}.k;
+    for (int j = 0; j < nh; ++j)
+        gs[j] = diviseurs[j] == 0.0 ? std::numeric_limits<double>::infinity() : g[j] / diviseurs[j];
+    std::copy(g + nh, g + n, gs + nh);
+    if (n % 2 != 0) gs[n] = gs[n - 1];
+    for (int j = 0; j < n; j += 2)
+    {
+        const Paire gp = chargerPaire(gs + j);
+        const Paire a1 = 1.0 / (1.0 + gp * (gp + k));
+        const Paire a2 = gp * a1;
+        rangerPaire(a1s + j, a1);
+        rangerPaire(a2s + j, a2);
+        rangerPaire(a3s + j, gp * a2);
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        passeTout[j] = std::isinf(gs[j]);
+        if (passeTout[j])
+        {
+            a1s[j] = 0.0;
+            a2s[j] = 0.0;
+            a3s[j] = 1.0;
+        }
+    }
+    const auto ecrire = [&](Svf& c, int j)
+    {
+        c.g = gs[j];
+        c.k = k;
+        c.a1 = a1s[j];
+        c.a2 = a2s[j];
+        c.a3 = a3s[j];
+        c.passeTout = passeTout[j];
+    };
+    // A cut that did not move keeps no rows: the per-sample pass reads the member.
+    gl.hautBouge = nh > 0;
+    gl.basBouge = nb > 0;
+    if (m == 0) return;
     int jh = 0;
     int jb = 0;
-    for (int r = 0; r < m; ++r)
+    for (int r = 0; r < m && nh > 0; ++r)
     {
         if (jh < nh && hauts[jh] == r)
-        {
-            filtreHaut = svfHaut(g[jh], diviseurs[jh]);
-            ++jh;
-        }
-        if (jb < nb && bas[jb] == r) filtreBas = coefsSvf(g[nh + jb++]);
-        gl.haut[r] = filtreHaut;
-        gl.bas[r] = filtreBas;
+            ecrire(gl.haut[r], jh++);
+        else
+            gl.haut[r] = r == 0 ? filtreHaut : gl.haut[r - 1];
     }
+    for (int r = 0; r < m && nb > 0; ++r)
+    {
+        if (jb < nb && bas[jb] == r)
+            ecrire(gl.bas[r], nh + jb++);
+        else
+            gl.bas[r] = r == 0 ? filtreBas : gl.bas[r - 1];
+    }
+    if (nh > 0) filtreHaut = gl.haut[m - 1];
+    if (nb > 0) filtreBas = gl.bas[m - 1];
 }
 
 // Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.
@@ -334,8 +466,7 @@ void Moteur::majPlacesEtMelange()
     {
         double cosinus[5];
         double sinus[5];
-        noyaux->cosinus(angles, cosinus, nAngles);
-        noyaux->sinus(angles, sinus, nAngles);
+        noyaux->sinusCosinus(angles, sinus, cosinus, nAngles);
         for (int j = 0; j < n; ++j)
         {
             const int i = voix[j];
@@ -356,6 +487,26 @@ void Moteur::placesGlissement(int m)
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
+    if (m == 0) return;
+    // The width moving at every sample, with the same voices sounding throughout, places every
+    // sounding voice again at every sample.
+    bool sonnent[4];
+    for (int i = 0; i < 4; ++i) sonnent[i] = gl.lisses[0].gainVoix[i] > 0.0;
+    bool largeurGlisse = true;
+    double largeur = de.largeur;
+    for (int r = 0; r < m && largeurGlisse; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        largeurGlisse = a.largeur != largeur;
+        largeur = a.largeur;
+        if (!gl.voixFixes)
+            for (int i = 0; i < 4; ++i) largeurGlisse = largeurGlisse && (a.gainVoix[i] > 0.0) == sonnent[i];
+    }
+    if (largeurGlisse)
+    {
+        placesLargeurGlisse(m, sonnent);
+        return;
+    }
     double angles[5 * TRONCON];
     double u[5 * TRONCON];
     int voix[5 * TRONCON];
@@ -381,8 +532,7 @@ void Moteur::placesGlissement(int m)
     double sinus[5 * TRONCON];
     if (n > 0)
     {
-        noyaux->cosinus(angles, cosinus, n);
-        noyaux->sinus(angles, sinus, n);
+        noyaux->sinusCosinus(angles, sinus, cosinus, n);
     }
     // Each sample's row starts from the one before: what did not move keeps its value.
     for (int r = 0; r < m; ++r)
@@ -396,10 +546,101 @@ void Moteur::placesGlissement(int m)
     if (m > 0) places = gl.places[m - 1];
 }
 
-// The gain that normalises the sum of the sounding voices by their total power.
-void Moteur::majNormeVoix()
+// placesGlissement while the width glides: every sounding voice's angle at every sample, four per
+// sample in fixed places (a silent voice's lane is worked out and left unused), two voices at a
+// time, each as voixAPlacer and placer round it; the mix's angles after them.
+void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
 {
-    const Lisses& a = actuels;
+    Glissement& gl = glissement;
+    Lisses& de = coefficientsDe;
+    double angles[5 * TRONCON];
+    double u[4 * TRONCON];
+    int melanges[TRONCON];
+    int nm = 0;
+    const Paire un = {1.0, 1.0};
+    const Paire moinsUn = {-1.0, -1.0};
+    for (int r = 0; r < m; ++r)
+    {
+        const Lisses& a = gl.lisses[r];
+        for (int j = 0; j < 4; j += 2)
+        {
+            const Paire v = chargerPaire(a.posVoix + j) * a.largeur;
+            // std::clamp's comparisons, in its order.
+            const Paire w = v < moinsUn ? moinsUn : (un < v ? un : v);
+            rangerPaire(u + 4 * r + j, w);
+            rangerPaire(angles + 4 * r + j, pi / 4.0 * (1.0 + w));
+        }
+        if (a.melange != de.melange)
+        {
+            angles[4 * m + nm] = pi / 2.0 * a.melange;
+            melanges[nm++] = r;
+            de.melange = a.melange;
+        }
+    }
+    const Lisses& derniere = gl.lisses[m - 1];
+    de.largeur = derniere.largeur;
+    for (int i = 0; i < 4; ++i)
+        de.posVoix[i] = sonnent[i] ? derniere.posVoix[i] : std::numeric_limits<double>::quiet_NaN();
+
+    double cosinus[5 * TRONCON];
+    double sinus[5 * TRONCON];
+    noyaux->sinusCosinus(angles, sinus, cosinus, 4 * m + nm);
+
+    // A silent voice keeps its place from the row before, and so does the mix where it stood still.
+    const bool tousSonnent = sonnent[0] && sonnent[1] && sonnent[2] && sonnent[3];
+    const MasquePaire sonne[2] = {{sonnent[0] ? -1LL : 0LL, sonnent[1] ? -1LL : 0LL},
+                                  {sonnent[2] ? -1LL : 0LL, sonnent[3] ? -1LL : 0LL}};
+    const Places* avant = &places;
+    int k = 0;
+    for (int r = 0; r < m; ++r)
+    {
+        Places& p = gl.places[r];
+        for (int j = 0; j < 4; j += 2)
+        {
+            const Paire w = chargerPaire(u + 4 * r + j);
+            Paire lectureG = (1.0 - w) / 2.0;
+            Paire lectureD = (1.0 + w) / 2.0;
+            Paire panG = chargerPaire(cosinus + 4 * r + j);
+            Paire panD = chargerPaire(sinus + 4 * r + j);
+            if (!tousSonnent)
+            {
+                const MasquePaire s = sonne[j / 2];
+                lectureG = choisirPaire(s, lectureG, chargerPaire(avant->lectureGauche + j));
+                lectureD = choisirPaire(s, lectureD, chargerPaire(avant->lectureDroite + j));
+                panG = choisirPaire(s, panG, chargerPaire(avant->panGauche + j));
+                panD = choisirPaire(s, panD, chargerPaire(avant->panDroite + j));
+            }
+            rangerPaire(p.lectureGauche + j, lectureG);
+            rangerPaire(p.lectureDroite + j, lectureD);
+            rangerPaire(p.panGauche + j, panG);
+            rangerPaire(p.panDroite + j, panD);
+        }
+        if (k < nm && melanges[k] == r)
+        {
+            // melanger, in pairs: Chorus and Flanger, then Phaser and Doubler.
+            const double x = gl.lisses[r].melange;
+            const double secVoix = x >= 1.0 ? 0.0 : cosinus[4 * m + k];
+            const double effetVoix = x <= 0.0 ? 0.0 : sinus[4 * m + k];
+            static_assert(Mode::chorus == 0 && Mode::flanger == 1 && Mode::phaser == 2 && Mode::doubler == 3);
+            rangerPaire(p.sec, Paire{secVoix, 1.0 - x});
+            rangerPaire(p.sec + 2, Paire{1.0 - x, secVoix});
+            rangerPaire(p.effet, Paire{effetVoix, x});
+            rangerPaire(p.effet + 2, Paire{x, effetVoix});
+            ++k;
+        }
+        else
+        {
+            std::copy(std::begin(avant->sec), std::end(avant->sec), p.sec);
+            std::copy(std::begin(avant->effet), std::end(avant->effet), p.effet);
+        }
+        avant = &p;
+    }
+    places = gl.places[m - 1];
+}
+
+// The gain that normalises the sum of the sounding voices by their total power.
+void Moteur::majNormeVoix(const Lisses& a)
+{
     Lisses& de = coefficientsDe;
     if (egaux(a.gainVoix, de.gainVoix, 4)) return;
     double somme = 0.0;
@@ -409,9 +650,8 @@ void Moteur::majNormeVoix()
 }
 
 // The weights of the modes' outputs while one mode fades into another.
-void Moteur::majPoidsModes()
+void Moteur::majPoidsModes(const Lisses& a)
 {
-    const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
     if (egaux(a.poidsMode, de.poidsMode, 4)) return;
     double s[4];
@@ -427,9 +667,8 @@ void Moteur::majPoidsModes()
 }
 
 // The Doubler's random drift: its speed, and each take's wander (in samples) with its step.
-void Moteur::majDeriveDoubler()
+void Moteur::majDeriveDoubler(const Lisses& a)
 {
-    const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
     if (a.desaccord == de.desaccord && a.delaiDoubler == de.delaiDoubler) return;
     vitesseDerive = a.desaccord / 1731.234;
@@ -473,35 +712,37 @@ void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitud
 
 // majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so
 // that the voices' delays can be worked out for all of them ahead. The samples where the delay or the
-// depth moved are worked out together, two voices at a time, each as majVoixChorus rounds it.
+// depth moved are worked out two at a time, all four voices from one swing, each as majVoixChorus
+// rounds it.
 void Moteur::voixChorusGlissement(int m, int taille)
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
-    int bouge[TRONCON];
+    int bouge[TRONCON + 1];
+    bool nouveaux[TRONCON] = {};
+    double profondeurs[TRONCON + 1];
+    double delais[TRONCON + 1];
     int n = 0;
-    double profondeurs[4 * TRONCON];
-    double delais[4 * TRONCON];
     for (int r = 0; r < m; ++r)
     {
         const Lisses& a = gl.lisses[r];
         if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) continue;
-        for (int i = 0; i < 4; ++i)
-        {
-            profondeurs[4 * n + i] = a.profondeur;
-            delais[4 * n + i] = a.delaiChorus;
-        }
+        profondeurs[n] = a.profondeur;
+        delais[n] = a.delaiChorus;
+        nouveaux[r] = true;
         bouge[n++] = r;
         de.delaiChorus = a.delaiChorus;
         de.profondeur = a.profondeur;
     }
+    // An odd count: the last lane repeats the sample before and is not kept.
+    if (n % 2 != 0)
+    {
+        profondeurs[n] = profondeurs[n - 1];
+        delais[n] = delais[n - 1];
+    }
 
-    double centres[4 * TRONCON];
-    double amplitudes[4 * TRONCON];
     const Paire zero = {0.0, 0.0};
-    const Paire facteurs[2] = {{1.0 + ECARTS_CHORUS[0], 1.0 + ECARTS_CHORUS[1]},
-                               {1.0 + ECARTS_CHORUS[2], 1.0 + ECARTS_CHORUS[3]}};
-    for (int j = 0; j < 4 * n; j += 2)
+    for (int j = 0; j < n; j += 2)
     {
         Paire p;
         Paire d;
@@ -509,30 +750,43 @@ void Moteur::voixChorusGlissement(int m, int taille)
         std::memcpy(&d, delais + j, sizeof d);
         const Paire e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
         const Paire e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
-        const Paire c = d * facteurs[(j / 2) % 2];
-        const Paire ecart = c - DELAI_MIN;
-        const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
-                                                               ~static_cast<MasquePaire>(ecart < zero));
-        const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-        const Paire balance = e * h / racine(racine(racine(e8 + h8)));
-        const MasquePaire vit = (e > zero) & (h > zero);
-        const Paire amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
-        std::memcpy(centres + j, &c, sizeof c);
-        std::memcpy(amplitudes + j, &amplitude, sizeof amplitude);
+        const MasquePaire eVit = e > zero;
+        const int lignes[2] = {bouge[j], bouge[std::min(j + 1, n - 1)]};
+        const auto voixDe = [&](int i, Paire& c, Paire& amplitude)
+        {
+            c = d * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+            const Paire ecart = c - DELAI_MIN;
+            const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
+                                                                   ~static_cast<MasquePaire>(ecart < zero));
+            const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+            const Paire balance = e * h / racine(racine(racine(e8 + h8)));
+            const MasquePaire vit = eVit & (h > zero);
+            amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
+        };
+        // Two voices of the two samples, turned into two voices of each sample's row (an odd count's
+        // second lane is the same sample again, with the same values).
+        for (int i = 0; i < 4; i += 2)
+        {
+            Paire c0, a0, c1, a1;
+            voixDe(i, c0, a0);
+            voixDe(i + 1, c1, a1);
+            const MasquePaire premiers = {0, 2};
+            const MasquePaire seconds = {1, 3};
+            rangerPaire(gl.centresChorus[lignes[1]] + i, __builtin_shuffle(c0, c1, seconds));
+            rangerPaire(gl.amplitudesChorus[lignes[1]] + i, __builtin_shuffle(a0, a1, seconds));
+            rangerPaire(gl.centresChorus[lignes[0]] + i, __builtin_shuffle(c0, c1, premiers));
+            rangerPaire(gl.amplitudesChorus[lignes[0]] + i, __builtin_shuffle(a0, a1, premiers));
+        }
     }
 
     // Each sample's row is the one before unless it moved.
-    int j = 0;
     for (int r = 0; r < taille; ++r)
     {
-        const bool nouveau = j < n && bouge[j] == r;
-        const double* c = nouveau ? centres + 4 * j : r == 0 ? centreChorus : gl.centresChorus[r - 1];
-        const double* h = nouveau  ? amplitudes + 4 * j
-                          : r == 0 ? amplitudeChorus
-                                   : gl.amplitudesChorus[r - 1];
+        if (nouveaux[r]) continue;
+        const double* c = r == 0 ? centreChorus : gl.centresChorus[r - 1];
+        const double* h = r == 0 ? amplitudeChorus : gl.amplitudesChorus[r - 1];
         std::copy(c, c + 4, gl.centresChorus[r]);
         std::copy(h, h + 4, gl.amplitudesChorus[r]);
-        if (nouveau) ++j;
     }
     std::copy(std::begin(gl.centresChorus[taille - 1]), std::end(gl.centresChorus[taille - 1]), centreChorus);
     std::copy(std::begin(gl.amplitudesChorus[taille - 1]), std::end(gl.amplitudesChorus[taille - 1]),
@@ -542,6 +796,7 @@ void Moteur::voixChorusGlissement(int m, int taille)
 // Whether the same voices sound in each of the m moving samples as after them.
 bool Moteur::memesVoixSonnent(int m) const
 {
+    if (glissement.voixFixes) return true;
     for (int r = 0; r < m; ++r)
         for (int i = 0; i < 4; ++i)
             if ((glissement.lisses[r].gainVoix[i] > 0.0) != (actuels.gainVoix[i] > 0.0)) return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace modulation
 {
@@ -194,6 +195,24 @@ void Moteur::amorcer(int mode)
     gainBoucle[mode] = 1.0;
 }
 
+// Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows (enLignes),
+// or for the last moving sample at the members, which hold its values already. Here, beside its one
+// caller, so that it costs no call.
+template <bool enLignes>
+inline void Moteur::reprendre(int r)
+{
+    const Glissement& g = glissement;
+    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
+    // The Flanger's and Phaser's loops read actuels itself.
+    if (!enLignes || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
+    const Lisses& a = enLignes ? g.lisses[r] : actuels;
+    lus = &a;
+    placesLues = enLignes ? &g.places[r] : &places;
+    hautLu = enLignes && g.hautBouge ? &g.haut[r] : &filtreHaut;
+    basLu = enLignes && g.basBouge ? &g.bas[r] : &filtreBas;
+    if (!(g.voixFixes && g.modesFixes && g.deriveFixe)) majLigne(a);
+}
+
 // A stretch of at most TRONCON samples, in three passes. What depends on the input alone (the level
 // Flanger and Phaser follow whether they sound or not) and, once nothing glides, what depends on the
 // LFO and drift alone runs ahead, where its long chains of dependent operations overlap from sample
@@ -263,20 +282,28 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         delaisChorus(phases, taille, t.modulations.chorus, glissement.centresChorus,
                      glissement.amplitudesChorus, 1);
 
-    // Chorus or Doubler alone with nothing gliding goes through in passes. The ring takes the whole
-    // stretch first: a read reaches no nearer than two samples back, and what is written ahead stops
-    // well short of the oldest tap.
-    const int voixSeules = !enAvance    ? -1
-                           : seulChorus ? Mode::chorus
-                           : modeActif[Mode::doubler] && !modeActif[Mode::chorus] &&
-                                   !modeActif[Mode::flanger] && !modeActif[Mode::phaser]
-                               ? Mode::doubler
-                               : -1;
+    // Chorus or Doubler alone, steady or (the Chorus) gliding with its delays worked out ahead, goes
+    // through in passes. The ring takes the whole stretch first: a read reaches no nearer than two
+    // samples back, and what is written ahead stops well short of the oldest tap.
+    const bool seulDoubler = modeActif[Mode::doubler] && !modeActif[Mode::chorus] &&
+                             !modeActif[Mode::flanger] && !modeActif[Mode::phaser];
+    const int voixSeules = enAvance ? (seulChorus    ? Mode::chorus
+                                       : seulDoubler ? Mode::doubler
+                                                     : -1)
+                                    : (chorusEnAvance ? Mode::chorus : -1);
     if (voixSeules >= 0)
     {
+        // Each sample's values: the moving samples' rows, where reprendre points, then the members.
+        Rangee rangees[TRONCON];
+        const int pas = glissants > 0 ? 1 : 0;
         const int debut = ecriture;
         for (int r = 0; r < taille; ++r)
         {
+            if (r < glissants - 1)
+                reprendre<true>(r);
+            else if (r == glissants - 1)
+                reprendre<false>(r);
+            if (r == 0 || pas == 1) rangees[r] = rangeeLue();
             const double pG = sain(gauche[r]);
             const double pD = stereo ? sain(droite[r]) : 0.0;
             if (rechauffe) rechaufferFlanger(pG, pD, stereo);
@@ -285,13 +312,12 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         }
         const bool doubler = voixSeules == Mode::doubler;
         const double(*delais)[4] = doubler ? t.modulations.doubler : t.modulations.chorus;
-        const Rangee membres = rangeeMembres();
         Paire humides[TRONCON];
         if (stereo)
-            voixTroncon<2>(doubler, delais, debut, taille, &membres, 0, humides);
+            voixTroncon<2>(doubler, delais, debut, taille, rangees, pas, humides);
         else
-            voixTroncon<1>(doubler, delais, debut, taille, &membres, 0, humides);
-        sortirSeule(voixSeules, humides, gauche, droite, taille, &membres, 0);
+            voixTroncon<1>(doubler, delais, debut, taille, rangees, pas, humides);
+        sortirSeule(voixSeules, humides, gauche, droite, taille, rangees, pas);
         if (suivi)
         {
             suivreEntree(t.niveaux, taille, t.enveloppes);
@@ -303,14 +329,19 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     // A steady Flanger or Phaser alone runs its own per-sample pass.
     const int faits =
         enAvance && suivi ? boucleSeule<rechauffe>(t, propres, gauche, droite, taille, stereo) : 0;
-    for (int r = faits; r < taille; ++r)
+
+    // One sample of the modes. The moving samples but the last read their rows where reprendre points;
+    // the others read the members (which hold the last moving sample's values), as a steady stretch does.
+    const auto echantillon = [&](int r, auto lignes) __attribute__((always_inline))
     {
-        if (r < glissants) reprendre(r);
+        constexpr bool enLignes = decltype(lignes)::value;
+        if (enLignes || r < glissants) reprendre<enLignes>(r);
         if (!enAvance)
         {
             if (modeActif[Mode::doubler]) delaisDoubler(1, t.modulations.doubler + r);
             if (modeActif[Mode::chorus] && !chorusEnAvance)
-                delaisChorus(phases + r, 1, t.modulations.chorus + r, &centreChorus, &amplitudeChorus, 0);
+                delaisChorus(phases + r, 1, t.modulations.chorus + r, glissement.centresChorus + r,
+                             glissement.amplitudesChorus + r, 0);
             if (modeActif[Mode::flanger]) balayageFlanger(phases + r, 1, cotes, t.modulations.flanger + r);
             if (modeActif[Mode::phaser]) balayagePhaser(phases + r, 1, cotes, t.modulations.phaser + r);
         }
@@ -357,15 +388,19 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 e.boucle[k][0] = entreeBoucle[0];
                 e.boucle[k][1] = entreeBoucle[1];
             }
-            e.sec[k] = places.sec[k];
-            e.effet[k] = places.effet[k];
+            const Places& pl = enLignes ? *placesLues : places;
+            e.sec[k] = pl.sec[k];
+            e.effet[k] = pl.effet[k];
             e.poids[k] = poids[k];
         }
-        e.gainSortie = actuels.gainSortie;
+        e.gainSortie = enLignes ? lus->gainSortie : actuels.gainSortie;
 
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
-    }
+    };
+    const int finLignes = std::max(glissants - 1, 0);
+    for (int r = faits; r < finLignes; ++r) echantillon(r, std::true_type{});
+    for (int r = std::max(faits, finLignes); r < taille; ++r) echantillon(r, std::false_type{});
 
     // The input follower's recursion, which nothing reads before, runs here: within the loop level
     // control of a Flanger or Phaser that played the whole stretch alone, otherwise by itself.

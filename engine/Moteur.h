@@ -56,20 +56,22 @@ private:
     // `traiterAvec<true>`; the choice is made at compile time and costs it nothing.
     friend struct BancSansRechauffe;
 
-    // Every smoothed quantity; three instances: targets, first stage, current values.
+    // Every smoothed quantity; three instances: targets, first stage, current values. The smoothing
+    // kernel takes them four at a time in this order, so the ones most often turned together share
+    // groups and the others' groups rest (glisser).
     struct Lisses
     {
         double vitesse = 0.8;
         double profondeur = 0.5;
-        double retour = 0.5;
-        double desaccord = 12.0;
-        double delaiChorus = 0.0;  // samples
-        double delaiDoubler = 0.0; // samples
         double largeur = 1.0;
         double log2CoupeHaut = 0.0;
-        double log2CoupeBas = 0.0;
         double melange = 0.5;
+        double retour = 0.5;
+        double desaccord = 12.0;
+        double log2CoupeBas = 0.0;
         double gainSortie = 1.0;
+        double delaiChorus = 0.0;  // samples
+        double delaiDoubler = 0.0; // samples
         double gainVoix[4] = {1.0, 1.0, 0.0, 0.0};
         double posVoix[4] = {-1.0, 1.0, 0.0, 0.0};
         double poidsMode[4] = {1.0, 0.0, 0.0, 0.0};
@@ -85,7 +87,6 @@ private:
     };
 
     static bool memes(const Lisses& a, const Lisses& b);
-    bool avancer();
 
     // While something glides, a stretch is first smoothed for every sample that moves; the
     // quantities derived through the kernels are then worked out for all those samples at once, and
@@ -100,13 +101,24 @@ private:
         // Every sample of the stretch, the last moving sample's values after it.
         double centresChorus[TRONCON][4];
         double amplitudesChorus[TRONCON][4];
+        // At their targets throughout: every voice's level, every mode's weight, the drift's settings.
+        bool voixFixes;
+        bool modesFixes;
+        bool deriveFixe;
+        // Whether the high and the low cut moved (they keep rows only then).
+        bool hautBouge;
+        bool basBouge;
+        int glissants; // how many samples moved
     };
     int glisser(int taille);
     void coupesGlissement(int m);
     void placesGlissement(int m);
+    void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
     void voixChorusGlissement(int m, int taille);
     bool memesVoixSonnent(int m) const;
-    void reprendre(int r);
+    template <bool enLignes>
+    inline void reprendre(int r);
+    void majLigne(const Lisses& a);
 
     // Derived quantities (Lissage.cpp): majCoefficients runs one step per family. The steps are inline,
     // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
@@ -114,9 +126,9 @@ private:
     inline void majCoupes();
     inline void majPlacesEtMelange();
     inline int voixAPlacer(const Lisses& a, bool largeurBouge, double* u, double* angles, int* voix, int n);
-    inline void majNormeVoix();
-    inline void majPoidsModes();
-    inline void majDeriveDoubler();
+    inline void majNormeVoix(const Lisses& a);
+    inline void majPoidsModes(const Lisses& a);
+    inline void majDeriveDoubler(const Lisses& a);
     inline void majVoixChorus();
     inline void voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const;
     inline void angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const;
@@ -140,7 +152,7 @@ private:
         const Svf* bas;
         double norme;
     };
-    Rangee rangeeMembres() const { return {&actuels, &places, &filtreHaut, &filtreBas, normeVoix}; }
+    Rangee rangeeLue() const { return {lus, placesLues, hautLu, basLu, normeVoix}; }
     void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
                      const Rangee* rangees, int pas) const;
 
@@ -159,6 +171,7 @@ private:
     void delaisChorus(const double* phases, int taille, double (*delais)[4], const double (*centres)[4],
                       const double (*amplitudes)[4], int pas);
     void delaisDoubler(int taille, double (*delais)[4]);
+    // The values are read where reprendre points: a gliding stretch's rows, or the members.
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
     template <int C>
@@ -227,6 +240,13 @@ private:
     double centreChorus[4] = {};
     double amplitudeChorus[4] = {};
     Lisses coefficientsDe; // the values majCoefficients last worked from
+
+    // What the per-sample pass reads: the members above, or a gliding stretch's rows (reprendre),
+    // read in place rather than copied sample by sample.
+    const Lisses* lus = &actuels;
+    const Places* placesLues = &places;
+    const Svf* hautLu = &filtreHaut;
+    const Svf* basLu = &filtreBas;
 
     // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
     EtatSvf coupeBasVoix[2];

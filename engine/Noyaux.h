@@ -25,6 +25,8 @@ struct Noyaux
     // y[i] = sin(x[i]) or cos(x[i]) for 0 <= x < 16 (the LFO's angles), within a few ulp of libm.
     void (*sinus)(const double* x, double* y, int n);
     void (*cosinus)(const double* x, double* y, int n);
+    // Both at once, each the same value as sinus and cosinus give.
+    void (*sinusCosinus)(const double* x, double* s, double* c, int n);
     // y[i] = asin(x[i]) for |x| <= 0.97, exp2(x[i]) for |x| <= 60, tan(x[i]) for 0 <= x <= 1.5.
     void (*arcsinus)(const double* x, double* y, int n);
     void (*exp2)(const double* x, double* y, int n);
@@ -49,10 +51,13 @@ struct Noyaux
     // order and rounded as written.
     void (*analytiqueBloc)(Analytique& filtre, const Paire* x, int n, bool stereo, double* m);
 
-    // One step of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
+    // `pas` steps of the two-stage smoothing for n values (a multiple of 4), each with its coefficient:
     // etage += (cible - etage) * c, snapping to cible within 1e-7; then actuel += (etage - actuel) * c,
-    // snapping to cible within 1e-7 once etage is there. Rounded as written in every set.
-    void (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n);
+    // snapping to cible within 1e-7 once etage is there. Rounded as written in every set. After step
+    // r the current values are written to lignes + r * ecart. Returns how many steps left some value,
+    // either stage, off its target (a value at its target stays there, so these are the first ones).
+    int (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n, int pas,
+                  double* lignes, int ecart);
 };
 
 enum class Jeu

@@ -27,7 +27,7 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
     int sonnent = 0;
     for (int i = 0; i < 4; ++i)
     {
-        if (!(actuels.gainVoix[i] > 0.0)) continue;
+        if (!(lus->gainVoix[i] > 0.0)) continue;
         const double decalage = PHASES_CHORUS[static_cast<std::size_t>(i)];
         for (int k = 0; k < taille; ++k) angles[k * 4 + sonnent] = 2.0 * pi * (phases[k] + decalage);
         voix[sonnent++] = i;
@@ -89,8 +89,8 @@ void Moteur::delaisDoubler(int taille, double (*delais)[4])
     bool sonne[4];
     for (int i = 0; i < 4; ++i)
     {
-        parts[i] = actuels.delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
-        sonne[i] = actuels.gainVoix[i] > 0.0;
+        parts[i] = lus->delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
+        sonne[i] = lus->gainVoix[i] > 0.0;
     }
     for (int k = 0; k < taille; ++k)
     {
@@ -153,7 +153,7 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, const R
     }
 
     // Reads at a whole delay take their sample as it is; the others go through the kernel together.
-    Paire lus[TRONCON][4];
+    Paire lues[TRONCON][4];
     Lecture lectures[4 * TRONCON];
     lectures[0] = {}; // unread when no read needs the kernel; quiets a false uninitialised warning
     Paire* ou[4 * TRONCON];
@@ -168,9 +168,9 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, const R
             int index;
             if (preparerLecture(gauches, droites, masque, position, *interpolation, delais[r][i], lectures[n],
                                 index))
-                ou[n++] = &lus[r][i];
+                ou[n++] = &lues[r][i];
             else
-                lus[r][i] = Paire{gauches[index], droites[index]};
+                lues[r][i] = Paire{gauches[index], droites[index]};
         }
     }
     Paire sorties[4 * TRONCON];
@@ -185,7 +185,7 @@ void Moteur::sommeVoix(const double (*delais)[4], int debut, int taille, const R
         {
             const double gain = rg.lisses->gainVoix[i];
             if (!(gain > 0.0)) continue;
-            const double s = pl.lectureGauche[i] * lus[r][i][0] + pl.lectureDroite[i] * lus[r][i][1];
+            const double s = pl.lectureGauche[i] * lues[r][i][0] + pl.lectureDroite[i] * lues[r][i][1];
             somme += s * Paire{pl.panGauche[i], pl.panDroite[i]} * gain;
         }
         sommes[r] = somme * rg.norme;
@@ -197,10 +197,10 @@ template <int C>
 void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, double& droite)
 {
     const int f = doubler ? 1 : 0;
-    const Rangee membres = rangeeMembres();
+    const Rangee lue = rangeeLue();
     Paire x;
-    sommeVoix<C>(&delais, ecriture, 1, &membres, 0, &x);
-    const Paire y = tonalite(filtreBas, filtreHaut, coupeBasVoix[f], coupeHautVoix[f], x);
+    sommeVoix<C>(&delais, ecriture, 1, &lue, 0, &x);
+    const Paire y = tonalite(*basLu, *hautLu, coupeBasVoix[f], coupeHautVoix[f], x);
     gauche = y[0];
     droite = C == 2 ? y[1] : 0.0;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,33 @@ TEST(Noyaux, SweepExponentialsAndTangentsWithinBound)
             EXPECT_LE(pireExp, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
             EXPECT_LE(pireTan, BORNE) << nom(j) << " f " << p.f << " echantillonnage " << p.echantillonnage;
         }
+}
+
+// Sine and cosine together give, bit for bit, what each gives alone, in every set and wherever an
+// angle falls in a call (tails of one to three included): pan and mix angles, then LFO angles.
+TEST(Noyaux, SineAndCosineTogetherAreEachAlone)
+{
+    std::vector<double> x;
+    for (int i = 0; i <= 400; ++i) x.push_back(pi / 2.0 * i / 400.0);
+    for (double p : phases(3.3, 44100.0, 3000)) x.push_back(2.0 * pi * (p + 0.75));
+    for (Jeu j : jeux())
+    {
+        const Noyaux& k = modulation::noyauxPour(j);
+        for (int n : {1, 2, 3, 4, 7, 32, 161})
+            for (std::size_t debut = 0; debut < x.size(); debut += static_cast<std::size_t>(n))
+            {
+                const int m =
+                    static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), x.size() - debut));
+                double s[161], c[161], seul[161];
+                k.sinusCosinus(x.data() + debut, s, c, m);
+                k.sinus(x.data() + debut, seul, m);
+                ASSERT_EQ(std::memcmp(s, seul, sizeof(double) * static_cast<std::size_t>(m)), 0)
+                    << nom(j) << " sine from " << debut << " by " << n;
+                k.cosinus(x.data() + debut, seul, m);
+                ASSERT_EQ(std::memcmp(c, seul, sizeof(double) * static_cast<std::size_t>(m)), 0)
+                    << nom(j) << " cosine from " << debut << " by " << n;
+            }
+    }
 }
 
 // The baseline and the widest instruction set render every mode alike, sample by sample, steady and
@@ -353,11 +381,13 @@ TEST(Noyaux, SmoothingStepIsTheScalarRuleInEverySet)
             etage[i] = cas[i][1];
             actuel[i] = cas[i][2];
         }
-        modulation::noyauxPour(j).lisser(cible, etage, actuel, coefs, N);
+        double ligne[N];
+        modulation::noyauxPour(j).lisser(cible, etage, actuel, coefs, N, 1, ligne, N);
         for (int i = 0; i < N; ++i)
         {
             EXPECT_EQ(etage[i], etageAttendu[i]) << nom(j) << " case " << i;
             EXPECT_EQ(actuel[i], actuelAttendu[i]) << nom(j) << " case " << i;
+            EXPECT_EQ(ligne[i], actuelAttendu[i]) << nom(j) << " case " << i;
         }
     }
 }
@@ -397,4 +427,67 @@ TEST(Noyaux, SideBySideReadsAreTheSingleReads)
             }
         }
     }
+}
+
+// A stretch of steps in every set is the scalar rule stepped again and again: every step's current
+// values in their rows, the stages left after the last step, and the count of steps that left some
+// value off its target, for values that arrive before, during or after the stretch, or are there
+// from the start.
+TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
+{
+    // target, first stage, current, coefficient
+    const double cas[][4] = {{1.0, 1.0, 1.0 - 5e-8, 0.3},   {1.0, 1.0 - 1e-6, 1.0, 0.5},
+                             {14.2, 14.2, 14.2, 0.0013},    {-3.0, 2.0, 7.0, 0.0013},
+                             {0.0, 1e-9, -1e-9, 0.9},       {0.25, 0.2, 0.1, 1.0},
+                             {440.0, 200.0, 100.0, 0.0004}, {2.0, 2.0 - 1e-12, 2.0 + 1e-12, 0.2},
+                             {0.0, 0.0, 0.0, 0.6},          {-1.0, -1.0 + 2e-7, -1.0, 0.4},
+                             {5.0, 4.0, 3.0, 0.45},         {0.0, -0.0, 0.0, 0.3},
+                             {14.2, 14.2, 14.2, 0.0013},    {0.0, -0.0, -0.0, 0.3},
+                             {-7.5, -7.5, -7.5, 0.01},      {1.0, 1.0, 1.0, 1.0}};
+    constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
+    static_assert(N % 4 == 0, "whole vectors");
+    constexpr int PAS = 40;
+    // Each group of four values alone, then all of them: the count is the largest of their groups'.
+    struct Groupe
+    {
+        int debut, n;
+    };
+    const Groupe groupes[] = {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {0, N}};
+    for (Jeu j : jeux())
+        for (const Groupe& gr : groupes)
+        {
+            double cible[N], coefs[N], etage[N], actuel[N], e[N], a[N];
+            double attendues[PAS][N] = {}, lignes[PAS][N] = {};
+            int attendu = 0;
+            for (int i = 0; i < N; ++i)
+            {
+                cible[i] = cas[i][0];
+                etage[i] = e[i] = cas[i][1];
+                actuel[i] = a[i] = cas[i][2];
+                coefs[i] = cas[i][3];
+            }
+            for (int r = 0; r < PAS; ++r)
+                for (int i = gr.debut; i < gr.debut + gr.n; ++i)
+                {
+                    e[i] += (cible[i] - e[i]) * coefs[i];
+                    if (std::fabs(cible[i] - e[i]) < 1e-7) e[i] = cible[i];
+                    a[i] += (e[i] - a[i]) * coefs[i];
+                    if (e[i] == cible[i] && std::fabs(cible[i] - a[i]) < 1e-7) a[i] = cible[i];
+                    attendues[r][i] = a[i];
+                    if (e[i] != cible[i] || a[i] != cible[i]) attendu = std::max(attendu, r + 1);
+                }
+            const int bougent =
+                modulation::noyauxPour(j).lisser(cible + gr.debut, etage + gr.debut, actuel + gr.debut,
+                                                 coefs + gr.debut, gr.n, PAS, &lignes[0][gr.debut], N);
+            EXPECT_EQ(bougent, attendu) << nom(j) << " from " << gr.debut;
+            for (int i = gr.debut; i < gr.debut + gr.n; ++i)
+            {
+                EXPECT_EQ(etage[i], e[i]) << nom(j) << " case " << i;
+                EXPECT_EQ(actuel[i], a[i]) << nom(j) << " case " << i;
+                // Bit for bit: a zero's sign included.
+                for (int r = 0; r < PAS; ++r)
+                    ASSERT_EQ(std::memcmp(&lignes[r][i], &attendues[r][i], sizeof(double)), 0)
+                        << nom(j) << " case " << i << " step " << r << ": " << lignes[r][i];
+            }
+        }
 }
