@@ -150,11 +150,16 @@ int Moteur::glisser(int taille)
         };
         const double etageDepart = etage;
         const double actuelDepart = actuel;
+        // In locals: the rows' stores would otherwise send both stages through memory every step.
+        double e = etage;
+        double a = actuel;
         for (int r = 0; r < taille; ++r)
         {
-            pasDelai(etage, actuel);
-            g.lisses[r].*valeur = actuel;
+            pasDelai(e, a);
+            g.lisses[r].*valeur = a;
         }
+        etage = e;
+        actuel = a;
         // Off its target after the last step, it was off at every step; when it arrived, which is
         // once per glide, the steps are taken again to count those before.
         if (!(etage == cible && actuel == cible))
@@ -162,8 +167,8 @@ int Moteur::glisser(int taille)
             bougent = taille;
             return;
         }
-        double e = etageDepart;
-        double a = actuelDepart;
+        e = etageDepart;
+        a = actuelDepart;
         for (int r = 0; r < taille; ++r)
         {
             pasDelai(e, a);
