@@ -10,7 +10,16 @@ namespace modulation
 namespace
 {
 constexpr double pi = 3.141592653589793;
+
+// x - periode floor(x / periode), into [0, periode). The usual cases make the same subtraction
+// without floor, whose latency would otherwise sit in the sample-to-sample chain.
+inline double replier(double x, double periode)
+{
+    if (x > 0.0 && x < periode) return x;
+    if (x >= periode && x < 2.0 * periode) return x - periode;
+    return x - periode * std::floor(x / periode);
 }
+} // namespace
 
 // Locks the LFO to the host's musical position while the host plays in sync: cycles start on
 // multiples of the note's length counted from position 0.
@@ -72,22 +81,8 @@ void Moteur::avancerLfo(double* phases, int taille, int glissants)
             faitRecalage = r;
             if (compteurRecalage >= dureeRecalage) recalage = false;
         }
-        // Wrapped as p - floor(p) and q - 2 floor(q / 2) would wrap them, with the same subtraction;
-        // the usual case keeps floor's latency out of the sample-to-sample chain.
-        const double p = phase + v;
-        if (p > 0.0 && p < 1.0)
-            phase = p;
-        else if (p >= 1.0 && p < 2.0)
-            phase = p - 1.0;
-        else
-            phase = p - std::floor(p);
-        const double q = phaseDouble + v;
-        if (q > 0.0 && q < 2.0)
-            phaseDouble = q;
-        else if (q >= 2.0 && q < 4.0)
-            phaseDouble = q - 2.0;
-        else
-            phaseDouble = q - 2.0 * std::floor(q / 2.0);
+        phase = replier(phase + v, 1.0);
+        phaseDouble = replier(phaseDouble + v, 2.0);
     }
 }
 
