@@ -775,12 +775,10 @@ void Moteur::voixChorusGlissement(int m, int taille)
             Paire c0, a0, c1, a1;
             voixDe(i, c0, a0);
             voixDe(i + 1, c1, a1);
-            const MasquePaire premiers = {0, 2};
-            const MasquePaire seconds = {1, 3};
-            rangerPaire(gl.centresChorus[lignes[1]] + i, __builtin_shuffle(c0, c1, seconds));
-            rangerPaire(gl.amplitudesChorus[lignes[1]] + i, __builtin_shuffle(a0, a1, seconds));
-            rangerPaire(gl.centresChorus[lignes[0]] + i, __builtin_shuffle(c0, c1, premiers));
-            rangerPaire(gl.amplitudesChorus[lignes[0]] + i, __builtin_shuffle(a0, a1, premiers));
+            rangerPaire(gl.centresChorus[lignes[1]] + i, __builtin_shufflevector(c0, c1, 1, 3));
+            rangerPaire(gl.amplitudesChorus[lignes[1]] + i, __builtin_shufflevector(a0, a1, 1, 3));
+            rangerPaire(gl.centresChorus[lignes[0]] + i, __builtin_shufflevector(c0, c1, 0, 2));
+            rangerPaire(gl.amplitudesChorus[lignes[0]] + i, __builtin_shufflevector(a0, a1, 0, 2));
         }
     }
 

@@ -446,7 +446,7 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
                              {-7.5, -7.5, -7.5, 0.01},      {1.0, 1.0, 1.0, 1.0}};
     constexpr int N = static_cast<int>(sizeof cas / sizeof cas[0]);
     static_assert(N % 4 == 0, "whole vectors");
-    constexpr int PAS = 40;
+    constexpr int ETAPES = 40;
     // Each group of four values alone, then all of them: the count is the largest of their groups'.
     struct Groupe
     {
@@ -457,7 +457,7 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
         for (const Groupe& gr : groupes)
         {
             double cible[N], coefs[N], etage[N], actuel[N], e[N], a[N];
-            double attendues[PAS][N] = {}, lignes[PAS][N] = {};
+            double attendues[ETAPES][N] = {}, lignes[ETAPES][N] = {};
             int attendu = 0;
             for (int i = 0; i < N; ++i)
             {
@@ -466,7 +466,7 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
                 actuel[i] = a[i] = cas[i][2];
                 coefs[i] = cas[i][3];
             }
-            for (int r = 0; r < PAS; ++r)
+            for (int r = 0; r < ETAPES; ++r)
                 for (int i = gr.debut; i < gr.debut + gr.n; ++i)
                 {
                     e[i] += (cible[i] - e[i]) * coefs[i];
@@ -478,14 +478,14 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
                 }
             const int bougent =
                 modulation::noyauxPour(j).lisser(cible + gr.debut, etage + gr.debut, actuel + gr.debut,
-                                                 coefs + gr.debut, gr.n, PAS, &lignes[0][gr.debut], N);
+                                                 coefs + gr.debut, gr.n, ETAPES, &lignes[0][gr.debut], N);
             EXPECT_EQ(bougent, attendu) << nom(j) << " from " << gr.debut;
             for (int i = gr.debut; i < gr.debut + gr.n; ++i)
             {
                 EXPECT_EQ(etage[i], e[i]) << nom(j) << " case " << i;
                 EXPECT_EQ(actuel[i], a[i]) << nom(j) << " case " << i;
                 // Bit for bit: a zero's sign included.
-                for (int r = 0; r < PAS; ++r)
+                for (int r = 0; r < ETAPES; ++r)
                     ASSERT_EQ(std::memcmp(&lignes[r][i], &attendues[r][i], sizeof(double)), 0)
                         << nom(j) << " case " << i << " step " << r << ": " << lignes[r][i];
             }
