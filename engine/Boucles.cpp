@@ -35,24 +35,7 @@ inline double borner01(double v)
     return v < 0.0 ? 0.0 : std::min(v, 1.0);
 }
 
-// The sweeps' steps between kernels, a sample's two sides at a time, each lane as the scalar rule.
-inline Paire lire(const double* p)
-{
-    Paire v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void poser(double* p, Paire v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-inline Paire tous(double x)
-{
-    return Paire{x, x};
-}
-
+// The sweeps' steps between kernels take a sample's two sides at a time, each lane as the scalar rule.
 // borner01 per lane. std::min(v, 1.0) is 1.0 < v ? 1.0 : v, which leaves v < 0 as it is: the lower
 // bound can then test that minimum rather than v, a compiler's min and max of two registers.
 inline Paire borner01(Paire v)
@@ -67,16 +50,17 @@ inline void angles(const double* phases, int taille, int cotes, double largeur, 
     const Paire deuxPi = tous(2.0 * pi);
     const double decalage = 0.5 * largeur;
     if (cotes == 2)
-        for (int i = 0; i < taille; ++i) poser(x + 2 * i, deuxPi * Paire{phases[i], phases[i] + decalage});
+        for (int i = 0; i < taille; ++i)
+            rangerPaire(x + 2 * i, deuxPi * Paire{phases[i], phases[i] + decalage});
     else
-        for (int i = 0; i < taille; ++i) poser(x + 2 * i, Paire{2.0 * pi * phases[i], 0.0});
+        for (int i = 0; i < taille; ++i) rangerPaire(x + 2 * i, Paire{2.0 * pi * phases[i], 0.0});
 }
 
 // The sides that run, sample by sample: the right of each sample only in stereo.
 inline void poserCotes(double* p, Paire v, int cotes)
 {
     if (cotes == 2)
-        poser(p, v);
+        rangerPaire(p, v);
     else
         p[0] = v[0];
 }
@@ -224,17 +208,18 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
     double y[2 * TRONCON];
     angles(phases, taille, cotes, actuels.largeur, x);
     noyaux->sinus(x, y, n);
-    for (int i = 0; i < n; i += 2) poser(y + i, lire(y + i) * tous(0.97));
+    for (int i = 0; i < n; i += 2) rangerPaire(y + i, chargerPaire(y + i) * tous(0.97));
     noyaux->arcsinus(y, x, n);
     for (int i = 0; i < n; i += 2)
     {
-        const Paire b = borner01(lire(x + i) * tous(NORME_TRIANGLE) + tous(0.5));
-        poser(x + i, (b - tous(0.5)) * tous(OCTAVES_FLANGER) * tous(profondeur));
+        const Paire b = borner01(chargerPaire(x + i) * tous(NORME_TRIANGLE) + tous(0.5));
+        rangerPaire(x + i, (b - tous(0.5)) * tous(OCTAVES_FLANGER) * tous(profondeur));
     }
     noyaux->exp2(x, y, n);
     for (int i = 0; i < taille; ++i)
     {
-        const Paire d = tous(CENTRE_FLANGER_MS) * lire(y + 2 * i) * tous(echantillonnage) / tous(1000.0);
+        const Paire d =
+            tous(CENTRE_FLANGER_MS) * chargerPaire(y + 2 * i) * tous(echantillonnage) / tous(1000.0);
         // std::min(d, plafond) is plafond < d ? plafond : d.
         const Paire borne = tous(plafond) < d ? tous(plafond) : d;
         poserCotes(delais[i], d < tous(DELAI_MIN) ? tous(DELAI_MIN) : borne, cotes);
@@ -252,25 +237,25 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     noyaux->cosinus(x, y, n);
     for (int i = 0; i < n; i += 2)
     {
-        const Paire b = borner01(tous(0.5) - tous(0.5) * lire(y + i));
-        poser(x + i, (b - tous(0.5)) * tous(OCTAVES_PHASER) * tous(profondeur));
+        const Paire b = borner01(tous(0.5) - tous(0.5) * chargerPaire(y + i));
+        rangerPaire(x + i, (b - tous(0.5)) * tous(OCTAVES_PHASER) * tous(profondeur));
     }
     noyaux->exp2(x, y, n);
     const Paire haut = tous(0.45 * echantillonnage);
     for (int i = 0; i < n; i += 2)
     {
         // std::min(a, haut) is haut < a ? haut : a; std::max(b, 10.0) is b < 10.0 ? 10.0 : b.
-        const Paire a = tous(CENTRE_PHASER_HZ) * lire(y + i);
+        const Paire a = tous(CENTRE_PHASER_HZ) * chargerPaire(y + i);
         const Paire b = haut < a ? haut : a;
         const Paire f = b < tous(10.0) ? tous(10.0) : b;
-        poser(y + i, f);
-        poser(x + i, tous(pi) * f / tous(echantillonnage));
+        rangerPaire(y + i, f);
+        rangerPaire(x + i, tous(pi) * f / tous(echantillonnage));
     }
     for (int c = 0; c < cotes; ++c) derniersDelais[c] = y[2 * (taille - 1) + c];
     noyaux->tangente(x, y, n);
     for (int i = 0; i < taille; ++i)
     {
-        const Paire t = lire(y + 2 * i);
+        const Paire t = chargerPaire(y + 2 * i);
         poserCotes(coefs[i], (t - tous(1.0)) / (t + tous(1.0)), cotes);
     }
 }
@@ -287,10 +272,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
         sortie[1] = y[1];
         const Paire brut = Paire{xG, xD} + tous(fb) * y;
         // A loop that runs away restarts from silence: a value neither finite nor within 1e6 fails the test.
-        const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-        const Paire u = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(brut) & sansSigne) <= tous(1e6)
-                            ? brut
-                            : tous(0.0);
+        const Paire u = absolue(brut) <= tous(1e6) ? brut : tous(0.0);
         entreeBoucle[0] = u[0];
         entreeBoucle[1] = u[1];
         ligneGauche.ecrire(ecriture, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
@@ -324,9 +306,7 @@ void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo,
         etatsPhaser[k] = effacerInfimes(v - C * y, SEUIL);
         v = y;
     }
-    const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    const MasquePaire sage =
-        reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & sansSigne) <= tous(1e6);
+    const MasquePaire sage = absolue(v) <= tous(1e6);
     if (stereo && sage[0] && sage[1])
     {
         const Paire w = effacerInfimes(v, SEUIL);

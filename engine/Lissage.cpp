@@ -52,18 +52,6 @@ inline Paire racine(Paire x)
 #endif
 }
 
-Paire chargerPaire(const double* p)
-{
-    Paire v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void rangerPaire(double* p, Paire v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
 Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
 {
     return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |

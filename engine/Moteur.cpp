@@ -213,12 +213,6 @@ inline void Moteur::reprendre(int r)
     if (!(g.voixFixes && g.modesFixes && g.deriveFixe)) majLigne(a);
 }
 
-// A stretch of at most TRONCON samples, in three passes. What depends on the input alone (the level
-// Flanger and Phaser follow whether they sound or not) and, once nothing glides, what depends on the
-// LFO and drift alone runs ahead, where its long chains of dependent operations overlap from sample
-// to sample. Then the modes run sample by sample. The level control of the Flanger and Phaser output
-// and the final mix come last: the loop gain scales only the wet output, never what re-enters the
-// loop, so it can trail the loop by a few samples without changing a single value.
 // A mode alone through a stretch, wet pair `humides[r]` against the input still in gauche and droite
 // (null in mono): the output as the general mix below gives it for a single mode.
 void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
@@ -244,18 +238,22 @@ void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* d
     }
 }
 
+// A stretch of at most TRONCON samples, in three passes. What depends on the input alone (the level
+// Flanger and Phaser follow whether they sound or not) and, once nothing glides, what depends on the
+// LFO and drift alone runs ahead, where its long chains of dependent operations overlap from sample
+// to sample. Then the modes run sample by sample (Chorus or Doubler alone: in passes). The level
+// control of the Flanger and Phaser output and the final mix come last: the loop gain scales only the
+// wet output, never what re-enters the loop, so it can trail the loop by a few samples without
+// changing a single value.
 template <bool rechauffe>
 void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo)
 {
     // The input as the modes take it (non-finite samples as silence) and its level, when the follower
     // needs them.
     Paire propres[TRONCON];
+    for (int i = 0; i < taille; ++i) propres[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
     const bool suivi = rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser];
-    if (suivi)
-    {
-        for (int i = 0; i < taille; ++i) propres[i] = Paire{sain(gauche[i]), stereo ? sain(droite[i]) : 0.0};
-        noyaux->analytiqueBloc(analyseEntree, propres, taille, stereo, t.niveaux);
-    }
+    if (suivi) noyaux->analytiqueBloc(analyseEntree, propres, taille, stereo, t.niveaux);
 
     const int cotes = stereo ? 2 : 1;
     const bool seulChorus = modeActif[Mode::chorus] && !modeActif[Mode::flanger] &&
@@ -304,8 +302,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             else if (r == glissants - 1)
                 reprendre<false>(r);
             if (r == 0 || pas == 1) rangees[r] = rangeeLue();
-            const double pG = sain(gauche[r]);
-            const double pD = stereo ? sain(droite[r]) : 0.0;
+            const double pG = propres[r][0];
+            const double pD = propres[r][1];
             if (rechauffe) rechaufferFlanger(pG, pD, stereo);
             anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
             ecriture = (ecriture + 1) & masque;
@@ -349,8 +347,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         Echantillon& e = t.echantillons[r];
         const double xG = gauche[r];
         const double xD = stereo ? static_cast<double>(droite[r]) : 0.0;
-        const double pG = sain(xG);
-        const double pD = sain(xD);
+        const double pG = propres[r][0];
+        const double pD = propres[r][1];
         e.entree[0] = xG;
         e.entree[1] = xD;
         for (int k = 0; k < 4; ++k)
@@ -423,7 +421,6 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     {
         const auto seulActif = [&](const Echantillon& e)
         { return e.actif[seul] && e.actif[0] + e.actif[1] + e.actif[2] + e.actif[3] == 1; };
-        const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
         const Paire coude = {0.9, 0.9};
         const Paire zero = {0.0, 0.0};
         for (; r0 + 2 <= taille; r0 += 2)
@@ -436,9 +433,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             const Paire gain = {a.gainSortie, b.gainSortie};
             const Paire humideG = {a.humide[seul][0], b.humide[seul][0]};
             const Paire humideD = {a.humide[seul][1], b.humide[seul][1]};
-            const MasquePaire lineaire =
-                (reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(humideG) & sansSigne) <= coude) &
-                (reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(humideD) & sansSigne) <= coude);
+            const MasquePaire lineaire = (absolue(humideG) <= coude) & (absolue(humideD) <= coude);
             if (!(lineaire[0] && lineaire[1])) break;
             const MasquePaire mouille = effets > zero;
             const Paire partG =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 namespace modulation
 {
 
@@ -8,16 +10,37 @@ namespace modulation
 using Paire = double __attribute__((vector_size(16)));
 using MasquePaire = long long __attribute__((vector_size(16)));
 
+inline Paire tous(double x)
+{
+    return Paire{x, x};
+}
+
+inline Paire chargerPaire(const double* p)
+{
+    Paire v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void rangerPaire(double* p, Paire v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// |v| per lane, by clearing the sign bits (exact, as std::fabs).
+inline Paire absolue(Paire v)
+{
+    const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    return reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & sansSigne);
+}
+
 // Values smaller than `seuil` in magnitude become exact zeros, so recursive states never go subnormal.
 // They are rare: the test feeds a predicted branch, beside the chain of operations that uses v, not in it.
 inline Paire effacerInfimes(Paire v, double seuil)
 {
-    const MasquePaire bits = reinterpret_cast<MasquePaire>(v);
-    const MasquePaire sansSigne = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    const Paire s = {seuil, seuil};
-    const MasquePaire petit = reinterpret_cast<Paire>(bits & sansSigne) < s;
+    const MasquePaire petit = absolue(v) < tous(seuil);
     if (__builtin_expect((petit[0] | petit[1]) == 0, 1)) return v;
-    return reinterpret_cast<Paire>(bits & ~petit);
+    return reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & ~petit);
 }
 
 inline double effacerInfime(double v, double seuil)

@@ -52,8 +52,8 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
 }
 
 // Delays of each sounding Doubler take for `taille` samples: its share of the doubler delay plus its
-// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. The
-// segments are followed sample by sample, then all their cosines go through the kernel in one call.
+// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. Each take's
+// segments are followed through the stretch, then all their cosines go through the kernel in one call.
 void Moteur::delaisDoubler(int taille, double (*delais)[4])
 {
     const double plafond = static_cast<double>(masque - 64);
