@@ -11,10 +11,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace modulation
 {
 
@@ -40,16 +36,6 @@ void melanger(Places& p, double x, double cosinus, double sinus)
     p.effet[Mode::chorus] = p.effet[Mode::doubler] = effetVoix;
     p.sec[Mode::flanger] = p.sec[Mode::phaser] = 1.0 - x;
     p.effet[Mode::flanger] = p.effet[Mode::phaser] = x;
-}
-
-// Both square roots, correctly rounded as std::sqrt rounds each.
-inline Paire racine(Paire x)
-{
-#if defined(__SSE2__)
-    return reinterpret_cast<Paire>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
-#else
-    return Paire{std::sqrt(x[0]), std::sqrt(x[1])};
-#endif
 }
 
 Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
@@ -705,77 +691,42 @@ void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitud
 
 // majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so
 // that the voices' delays can be worked out for all of them ahead. The samples where the delay or the
-// depth moved are worked out two at a time, all four voices from one swing, each as majVoixChorus
-// rounds it.
+// depth moved go through the kernel in one call.
 void Moteur::voixChorusGlissement(int m, int taille)
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
-    int bouge[TRONCON + 1];
     bool nouveaux[TRONCON] = {};
-    double profondeurs[TRONCON + 1];
-    double delais[TRONCON + 1];
+    double profondeurs[TRONCON];
+    double delais[TRONCON];
     int n = 0;
     for (int r = 0; r < m; ++r)
     {
         const Lisses& a = gl.lisses[r];
         if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) continue;
         profondeurs[n] = a.profondeur;
-        delais[n] = a.delaiChorus;
+        delais[n++] = a.delaiChorus;
         nouveaux[r] = true;
-        bouge[n++] = r;
         de.delaiChorus = a.delaiChorus;
         de.profondeur = a.profondeur;
     }
-    // An odd count: the last lane repeats the sample before and is not kept.
-    if (n % 2 != 0)
-    {
-        profondeurs[n] = profondeurs[n - 1];
-        delais[n] = delais[n - 1];
-    }
-
-    const Paire zero = {0.0, 0.0};
-    for (int j = 0; j < n; j += 2)
-    {
-        Paire p;
-        Paire d;
-        std::memcpy(&p, profondeurs + j, sizeof p);
-        std::memcpy(&d, delais + j, sizeof d);
-        const Paire e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
-        const Paire e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
-        const MasquePaire eVit = e > zero;
-        const int lignes[2] = {bouge[j], bouge[std::min(j + 1, n - 1)]};
-        const auto voixDe = [&](int i, Paire& c, Paire& amplitude)
-        {
-            c = d * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
-            const Paire ecart = c - DELAI_MIN;
-            const Paire h = MARGE_CHORUS * reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(ecart) &
-                                                                   ~static_cast<MasquePaire>(ecart < zero));
-            const Paire h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-            const Paire balance = e * h / racine(racine(racine(e8 + h8)));
-            const MasquePaire vit = eVit & (h > zero);
-            amplitude = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(balance) & vit);
-        };
-        // Two voices of the two samples, turned into two voices of each sample's row (an odd count's
-        // second lane is the same sample again, with the same values).
-        for (int i = 0; i < 4; i += 2)
-        {
-            Paire c0, a0, c1, a1;
-            voixDe(i, c0, a0);
-            voixDe(i + 1, c1, a1);
-            rangerPaire(gl.centresChorus[lignes[1]] + i, __builtin_shufflevector(c0, c1, 1, 3));
-            rangerPaire(gl.amplitudesChorus[lignes[1]] + i, __builtin_shufflevector(a0, a1, 1, 3));
-            rangerPaire(gl.centresChorus[lignes[0]] + i, __builtin_shufflevector(c0, c1, 0, 2));
-            rangerPaire(gl.amplitudesChorus[lignes[0]] + i, __builtin_shufflevector(a0, a1, 0, 2));
-        }
-    }
+    // Mostly every sample moved: the kernel writes their rows itself.
+    const bool tous = n == m;
+    double centres[TRONCON][4];
+    double amplitudes[TRONCON][4];
+    if (n > 0)
+        noyaux->voixChorus(profondeurs, delais, n, echantillonnage, tous ? gl.centresChorus : centres,
+                           tous ? gl.amplitudesChorus : amplitudes);
 
     // Each sample's row is the one before unless it moved.
+    int j = 0;
     for (int r = 0; r < taille; ++r)
     {
-        if (nouveaux[r]) continue;
-        const double* c = r == 0 ? centreChorus : gl.centresChorus[r - 1];
-        const double* h = r == 0 ? amplitudeChorus : gl.amplitudesChorus[r - 1];
+        const bool nouveau = nouveaux[r];
+        if (nouveau && tous) continue;
+        const double* c = nouveau ? centres[j] : r == 0 ? centreChorus : gl.centresChorus[r - 1];
+        const double* h = nouveau ? amplitudes[j] : r == 0 ? amplitudeChorus : gl.amplitudesChorus[r - 1];
+        if (nouveau) ++j;
         std::copy(c, c + 4, gl.centresChorus[r]);
         std::copy(h, h + 4, gl.amplitudesChorus[r]);
     }

@@ -1,6 +1,7 @@
 #include "engine/Noyaux.h"
 
 #include "engine/Analytique.h"
+#include "engine/Tables.h"
 
 #include <algorithm>
 #include <atomic>

@@ -58,6 +58,11 @@ struct Noyaux
     // either stage, off its target (a value at its target stays there, so these are the first ones).
     int (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n, int pas,
                   double* lignes, int ecart);
+
+    // Each Chorus voice's centre delay and swing amplitude (in samples) for n samples of depth and
+    // delay, as Moteur::voixChorus gives them.
+    void (*voixChorus)(const double* profondeurs, const double* delais, int n, double echantillonnage,
+                       double (*centres)[4], double (*amplitudes)[4]);
 };
 
 enum class Jeu

@@ -3,6 +3,7 @@
 #include "engine/Analytique.h"
 #include "engine/Interpolation.h"
 #include "engine/Noyaux.h"
+#include "engine/Tables.h"
 #include "tests/engine/Outils.h"
 
 #include <gtest/gtest.h>
@@ -490,4 +491,52 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
                         << nom(j) << " case " << i << " step " << r << ": " << lignes[r][i];
             }
         }
+}
+
+// The Chorus voices' centres and swings in every set are the scalar rule's, bit for bit, for every
+// count of samples: depths from none to full, delays from below the shortest one allowed to long,
+// and glides of both, where a product fused into the next addition would round differently.
+TEST(Noyaux, ChorusVoicesAreTheScalarRule)
+{
+    constexpr int N = 40;
+    double profondeurs[N] = {0.0, 0.50000000694155167, 1.0, 0.37, 0.001, 0.999, 0.25, 0.8};
+    double delais[N] = {720.0, 480.0000312337296, 5.0, 1234.5, 96.1, 48.0, 16.0, 20.0};
+    std::uint32_t etat = 7;
+    for (int s = 8; s < N; ++s)
+    {
+        etat = etat * 1664525u + 1013904223u;
+        profondeurs[s] = static_cast<double>(etat >> 8) / 16777216.0;
+        etat = etat * 1664525u + 1013904223u;
+        delais[s] = 10.0 + static_cast<double>(etat >> 8) / 16777216.0 * 1500.0;
+    }
+    for (const double fs : {44100.0, 48000.0, 96000.0})
+    {
+        double centres[N][4], amplitudes[N][4];
+        for (int s = 0; s < N; ++s)
+        {
+            const double e = profondeurs[s] * modulation::BATTEMENT_CHORUS_MS * fs / 1000.0;
+            const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
+            for (int i = 0; i < 4; ++i)
+            {
+                const double c = delais[s] * (1.0 + modulation::ECARTS_CHORUS[static_cast<std::size_t>(i)]);
+                const double h = modulation::MARGE_CHORUS * std::max(c - modulation::DELAI_MIN, 0.0);
+                const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+                centres[s][i] = c;
+                amplitudes[s][i] =
+                    (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
+            }
+        }
+        for (Jeu j : jeux())
+            for (int n = 1; n <= N; ++n)
+            {
+                double c[N][4] = {}, a[N][4] = {};
+                modulation::noyauxPour(j).voixChorus(profondeurs, delais, n, fs, c, a);
+                for (int s = 0; s < n; ++s)
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        EXPECT_EQ(c[s][i], centres[s][i]) << nom(j) << " n " << n << " sample " << s;
+                        EXPECT_EQ(a[s][i], amplitudes[s][i]) << nom(j) << " n " << n << " sample " << s;
+                    }
+            }
+    }
 }
