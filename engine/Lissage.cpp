@@ -113,14 +113,19 @@ int Moteur::glisser(int taille)
             etage = actuel = cible;
             return;
         }
+        // The snaps come once per glide and then hold: predicted branches, beside the chains.
         const auto pasDelai = [&](double& e, double& a)
         {
             double pas = cible - e;
             if (limite) pas = std::clamp(pas, -0.03, 0.03);
             e += pas;
-            if (std::fabs(cible - e) < 1e-9) e = cible;
+            if (__builtin_expect(std::fabs(cible - e) < 1e-9, 0))
+            {
+                e = cible;
+                __asm__("" : "+x"(e)); // a branch, not a select in the chain
+            }
             a += (e - a) * coefDelai;
-            if (e == cible && std::fabs(cible - a) < 1e-5) a = cible;
+            if (__builtin_expect(e == cible && std::fabs(cible - a) < 1e-5, 0)) a = cible;
         };
         const double etageDepart = etage;
         const double actuelDepart = actuel;
