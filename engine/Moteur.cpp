@@ -199,18 +199,24 @@ void Moteur::amorcer(int mode)
 // or for the last moving sample at the members, which hold its values already. Here, beside its one
 // caller, so that it costs no call.
 template <bool enLignes>
-inline void Moteur::reprendre(int r)
+inline Moteur::Rangee Moteur::reprendre(int r)
 {
     const Glissement& g = glissement;
     std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
     // The Flanger's and Phaser's loops read actuels itself.
     if (!enLignes || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
     const Lisses& a = enLignes ? g.lisses[r] : actuels;
-    lus = &a;
-    placesLues = enLignes ? &g.places[r] : &places;
-    hautLu = enLignes && g.hautBouge ? &g.haut[r] : &filtreHaut;
-    basLu = enLignes && g.basBouge ? &g.bas[r] : &filtreBas;
+    // Returned from these locals: read back from the members just written, the pointers would wait
+    // for their stores.
+    const Rangee lue = {&a, enLignes ? &g.places[r] : &places,
+                        enLignes && g.hautBouge ? &g.haut[r] : &filtreHaut,
+                        enLignes && g.basBouge ? &g.bas[r] : &filtreBas, 0.0};
+    lus = lue.lisses;
+    placesLues = lue.places;
+    hautLu = lue.haut;
+    basLu = lue.bas;
     if (!(g.voixFixes && g.modesFixes && g.deriveFixe)) majLigne(a);
+    return {lue.lisses, lue.places, lue.haut, lue.bas, normeVoix};
 }
 
 // A mode alone through a stretch, wet pair `humides[r]` against the input still in gauche and droite
@@ -295,13 +301,14 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         Rangee rangees[TRONCON];
         const int pas = glissants > 0 ? 1 : 0;
         const int debut = ecriture;
+        Rangee lue = rangeeLue();
         for (int r = 0; r < taille; ++r)
         {
             if (r < glissants - 1)
-                reprendre<true>(r);
+                lue = reprendre<true>(r);
             else if (r == glissants - 1)
-                reprendre<false>(r);
-            if (r == 0 || pas == 1) rangees[r] = rangeeLue();
+                lue = reprendre<false>(r);
+            if (r == 0 || pas == 1) rangees[r] = lue;
             const double pG = propres[r][0];
             const double pD = propres[r][1];
             if (rechauffe) rechaufferFlanger(pG, pD, stereo);

@@ -116,8 +116,20 @@ private:
     void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
     void voixChorusGlissement(int m, int taille);
     bool memesVoixSonnent(int m) const;
+    // What a sample of Chorus or Doubler reads: the members, or while values glide, a stretch's rows.
+    // A stretch's samples read rangees[r * pas]: pas 0 while steady.
+    struct Rangee
+    {
+        const Lisses* lisses;
+        const Places* places;
+        const Svf* haut;
+        const Svf* bas;
+        double norme;
+    };
+    Rangee rangeeLue() const { return {lus, placesLues, hautLu, basLu, normeVoix}; }
+    // Also returns what the sample reads, as rangeeLue() would give it after the call.
     template <bool enLignes>
-    inline void reprendre(int r);
+    inline Rangee reprendre(int r);
     void majLigne(const Lisses& a);
 
     // Derived quantities (Lissage.cpp): majCoefficients runs one step per family. The steps are inline,
@@ -142,17 +154,6 @@ private:
     template <bool rechauffe>
     void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
     void amorcer(int mode);
-    // What a sample of Chorus or Doubler reads: the members, or while values glide, a stretch's rows.
-    // A stretch's samples read rangees[r * pas]: pas 0 while steady.
-    struct Rangee
-    {
-        const Lisses* lisses;
-        const Places* places;
-        const Svf* haut;
-        const Svf* bas;
-        double norme;
-    };
-    Rangee rangeeLue() const { return {lus, placesLues, hautLu, basLu, normeVoix}; }
     void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
                      const Rangee* rangees, int pas) const;
 
