@@ -68,11 +68,18 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
 void Moteur::avancerLfo(double* phases, int taille, int glissants)
 {
     const double vActuelle = actuels.vitesse / echantillonnage + correctionPhase;
+    // The gliding speeds two at a time, off the phase's chain: a division each.
+    double vitesses[TRONCON + 1];
+    for (int i = 0; i < glissants; i += 2)
+    {
+        const Paire v = {glissement.lisses[i].vitesse,
+                         glissement.lisses[std::min(i + 1, glissants - 1)].vitesse};
+        rangerPaire(vitesses + i, v / echantillonnage + correctionPhase);
+    }
     for (int i = 0; i < taille; ++i)
     {
         phases[i] = phase;
-        double v =
-            i < glissants ? glissement.lisses[i].vitesse / echantillonnage + correctionPhase : vActuelle;
+        double v = i < glissants ? vitesses[i] : vActuelle;
         if (recalage)
         {
             compteurRecalage += 1;

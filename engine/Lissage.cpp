@@ -335,15 +335,30 @@ void Moteur::coupesGlissement(int m)
         }
     }
     const int n = nh + nb;
-    double f[2 * TRONCON];
-    double angles[2 * TRONCON];
+    double f[2 * TRONCON + 1];
+    double angles[2 * TRONCON + 1];
     double diviseurs[TRONCON];
     double g[2 * TRONCON];
     if (n > 0)
     {
         noyaux->exp2(exposants, f, n);
-        for (int j = 0; j < nh; ++j) angleHaut(exposants[j], f[j], angles[j], diviseurs[j]);
-        for (int j = nh; j < n; ++j) angles[j] = angleBas(f[j]);
+        // angleHaut and angleBas, their usual case's division two at a time: the divider is what a
+        // glide waits on.
+        const double lim = std::min(0.45 * echantillonnage, 16000.0);
+        const Paire un = {1.0, 1.0};
+        if (n % 2 != 0) f[n] = f[n - 1];
+        for (int j = 0; j < n; j += 2)
+        {
+            const Paire fj = chargerPaire(f + j);
+            rangerPaire(angles + j, pi * (fj < un ? un : fj) / echantillonnage);
+        }
+        for (int j = 0; j < nh; ++j)
+            if (!(f[j] <= lim))
+                angleHaut(exposants[j], f[j], angles[j], diviseurs[j]);
+            else
+                diviseurs[j] = 1.0;
+        for (int j = nh; j < n; ++j)
+            if (!(f[j] <= 0.45 * echantillonnage)) angles[j] = angleBas(f[j]);
         noyaux->tangente(angles, g, n);
     }
     // coefsSvf two at a time: its division is correctly rounded in either lane. An odd count's last
@@ -354,8 +369,11 @@ void Moteur::coupesGlissement(int m)
     double a3s[2 * TRONCON + 1];
     bool passeTout[2 * TRONCON];
     const double k = Svf{}.k;
+    // g / 1 is g: the usual case divides nothing.
     for (int j = 0; j < nh; ++j)
-        gs[j] = diviseurs[j] == 0.0 ? std::numeric_limits<double>::infinity() : g[j] / diviseurs[j];
+        gs[j] = diviseurs[j] == 1.0   ? g[j]
+                : diviseurs[j] == 0.0 ? std::numeric_limits<double>::infinity()
+                                      : g[j] / diviseurs[j];
     std::copy(g + nh, g + n, gs + nh);
     if (n % 2 != 0) gs[n] = gs[n - 1];
     for (int j = 0; j < n; j += 2)
