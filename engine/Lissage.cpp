@@ -38,11 +38,6 @@ void melanger(Places& p, double x, double cosinus, double sinus)
     p.effet[Mode::flanger] = p.effet[Mode::phaser] = x;
 }
 
-Paire choisirPaire(MasquePaire masque, Paire si, Paire sinon)
-{
-    return reinterpret_cast<Paire>((reinterpret_cast<MasquePaire>(si) & masque) |
-                                   (reinterpret_cast<MasquePaire>(sinon) & ~masque));
-}
 bool egaux(const double* a, const double* b, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -548,33 +543,22 @@ void Moteur::placesGlissement(int m)
     if (m > 0) places = gl.places[m - 1];
 }
 
-// placesGlissement while the width glides: every sounding voice's angle at every sample, four per
-// sample in fixed places (a silent voice's lane is worked out and left unused), two voices at a
-// time, each as voixAPlacer and placer round it; the mix's angles after them.
+// placesGlissement while the width glides: every sounding voice placed again at every sample, four
+// per sample side by side in one kernel call, each as voixAPlacer and placer place it; the mix's
+// angles, where it moved, in one sine-and-cosine call.
 void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
-    double angles[5 * TRONCON];
-    double u[4 * TRONCON];
+    double angles[TRONCON];
     int melanges[TRONCON];
     int nm = 0;
-    const Paire un = {1.0, 1.0};
-    const Paire moinsUn = {-1.0, -1.0};
     for (int r = 0; r < m; ++r)
     {
         const Lisses& a = gl.lisses[r];
-        for (int j = 0; j < 4; j += 2)
-        {
-            const Paire v = chargerPaire(a.posVoix + j) * a.largeur;
-            // std::clamp's comparisons, in its order.
-            const Paire w = v < moinsUn ? moinsUn : (un < v ? un : v);
-            rangerPaire(u + 4 * r + j, w);
-            rangerPaire(angles + 4 * r + j, pi / 4.0 * (1.0 + w));
-        }
         if (a.melange != de.melange)
         {
-            angles[4 * m + nm] = pi / 2.0 * a.melange;
+            angles[nm] = pi / 2.0 * a.melange;
             melanges[nm++] = r;
             de.melange = a.melange;
         }
@@ -584,50 +568,27 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
     for (int i = 0; i < 4; ++i)
         de.posVoix[i] = sonnent[i] ? derniere.posVoix[i] : std::numeric_limits<double>::quiet_NaN();
 
-    double cosinus[5 * TRONCON];
-    double sinus[5 * TRONCON];
-    noyaux->sinusCosinus(angles, sinus, cosinus, 4 * m + nm);
+    static_assert(offsetof(Places, lectureDroite) == 4 * sizeof(double) &&
+                      offsetof(Places, panGauche) == 8 * sizeof(double) &&
+                      offsetof(Places, panDroite) == 12 * sizeof(double),
+                  "shares then pans, four each, as the kernel writes them");
+    constexpr int ecart = sizeof(Lisses) / sizeof(double);
+    constexpr int ecartPlaces = sizeof(Places) / sizeof(double);
+    noyaux->placesVoix(gl.lisses[0].posVoix, &gl.lisses[0].largeur, ecart, m, sonnent, places.lectureGauche,
+                       gl.places[0].lectureGauche, ecartPlaces);
+    double cosinus[TRONCON];
+    double sinus[TRONCON];
+    if (nm > 0) noyaux->sinusCosinus(angles, sinus, cosinus, nm);
 
-    // A silent voice keeps its place from the row before, and so does the mix where it stood still.
-    const bool tousSonnent = sonnent[0] && sonnent[1] && sonnent[2] && sonnent[3];
-    const MasquePaire sonne[2] = {{sonnent[0] ? -1LL : 0LL, sonnent[1] ? -1LL : 0LL},
-                                  {sonnent[2] ? -1LL : 0LL, sonnent[3] ? -1LL : 0LL}};
+    // The mix keeps the row before's where it stood still.
     const Places* avant = &places;
     int k = 0;
     for (int r = 0; r < m; ++r)
     {
         Places& p = gl.places[r];
-        for (int j = 0; j < 4; j += 2)
-        {
-            const Paire w = chargerPaire(u + 4 * r + j);
-            Paire lectureG = (1.0 - w) / 2.0;
-            Paire lectureD = (1.0 + w) / 2.0;
-            Paire panG = chargerPaire(cosinus + 4 * r + j);
-            Paire panD = chargerPaire(sinus + 4 * r + j);
-            if (!tousSonnent)
-            {
-                const MasquePaire s = sonne[j / 2];
-                lectureG = choisirPaire(s, lectureG, chargerPaire(avant->lectureGauche + j));
-                lectureD = choisirPaire(s, lectureD, chargerPaire(avant->lectureDroite + j));
-                panG = choisirPaire(s, panG, chargerPaire(avant->panGauche + j));
-                panD = choisirPaire(s, panD, chargerPaire(avant->panDroite + j));
-            }
-            rangerPaire(p.lectureGauche + j, lectureG);
-            rangerPaire(p.lectureDroite + j, lectureD);
-            rangerPaire(p.panGauche + j, panG);
-            rangerPaire(p.panDroite + j, panD);
-        }
         if (k < nm && melanges[k] == r)
         {
-            // melanger, in pairs: Chorus and Flanger, then Phaser and Doubler.
-            const double x = gl.lisses[r].melange;
-            const double secVoix = x >= 1.0 ? 0.0 : cosinus[4 * m + k];
-            const double effetVoix = x <= 0.0 ? 0.0 : sinus[4 * m + k];
-            static_assert(Mode::chorus == 0 && Mode::flanger == 1 && Mode::phaser == 2 && Mode::doubler == 3);
-            rangerPaire(p.sec, Paire{secVoix, 1.0 - x});
-            rangerPaire(p.sec + 2, Paire{1.0 - x, secVoix});
-            rangerPaire(p.effet, Paire{effetVoix, x});
-            rangerPaire(p.effet + 2, Paire{x, effetVoix});
+            melanger(p, gl.lisses[r].melange, cosinus[k], sinus[k]);
             ++k;
         }
         else

@@ -63,6 +63,12 @@ struct Noyaux
     // delay, as Moteur::voixChorus gives them.
     void (*voixChorus)(const double* profondeurs, const double* delais, int n, double echantillonnage,
                        double (*centres)[4], double (*amplitudes)[4]);
+    // The four voices' read shares and pans for n samples of positions (four from positions + r * ecart)
+    // and width (largeurs[r * ecart]), as Moteur places them: at places + r * ecartPlaces, the left and
+    // right shares then the left and right pans, four each. A silent voice keeps the row before's, the
+    // first row's from `avant` (laid out alike).
+    void (*placesVoix)(const double* positions, const double* largeurs, int ecart, int n, const bool* sonnent,
+                       const double* avant, double* places, int ecartPlaces);
 };
 
 enum class Jeu

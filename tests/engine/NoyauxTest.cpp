@@ -540,3 +540,48 @@ TEST(Noyaux, ChorusVoicesAreTheScalarRule)
             }
     }
 }
+
+// The voices' places in every set: each row's shares and pans from its positions and width, the pans
+// the sine-and-cosine kernel's, widths past the clamp included; a silent voice keeps the row before.
+TEST(Noyaux, VoicePlacesAreTheScalarRule)
+{
+    constexpr int N = 9, ECART = 6, ECART_PLACES = 20;
+    const double largeurs[N] = {1.0, 0.7, 0.0, 1.3, 0.2501, 2.0, 0.999, 0.5, 1.0};
+    double lignes[N * ECART] = {};
+    for (int r = 0; r < N; ++r)
+    {
+        const double positions[4] = {-1.0, 1.0, -1.0 / 3.0 + 0.01 * r, 1.0 / 3.0};
+        std::copy(positions, positions + 4, lignes + r * ECART);
+        lignes[r * ECART + 4] = largeurs[r];
+    }
+    const double avant[16] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6};
+    const bool sonnentCas[][4] = {
+        {true, true, true, true}, {true, false, true, false}, {false, false, false, true}};
+    for (Jeu j : jeux())
+        for (const auto& sonnent : sonnentCas)
+        {
+            const Noyaux& k = modulation::noyauxPour(j);
+            double places[N * ECART_PLACES];
+            std::fill(std::begin(places), std::end(places), -9.0);
+            k.placesVoix(lignes, lignes + 4, ECART, N, sonnent, avant, places, ECART_PLACES);
+            for (int r = 0; r < N; ++r)
+                for (int i = 0; i < 4; ++i)
+                {
+                    const double* ligne = places + r * ECART_PLACES;
+                    if (!sonnent[i])
+                    {
+                        for (int q = 0; q < 4; ++q) EXPECT_EQ(ligne[4 * q + i], avant[4 * q + i]) << nom(j);
+                        continue;
+                    }
+                    const double u = std::clamp(lignes[r * ECART + i] * largeurs[r], -1.0, 1.0);
+                    const double angle = 3.141592653589793 / 4.0 * (1.0 + u);
+                    double s, c;
+                    k.sinusCosinus(&angle, &s, &c, 1);
+                    EXPECT_EQ(ligne[i], (1.0 - u) / 2.0) << nom(j) << " row " << r << " voice " << i;
+                    EXPECT_EQ(ligne[4 + i], (1.0 + u) / 2.0) << nom(j) << " row " << r << " voice " << i;
+                    EXPECT_EQ(ligne[8 + i], c) << nom(j) << " row " << r << " voice " << i;
+                    EXPECT_EQ(ligne[12 + i], s) << nom(j) << " row " << r << " voice " << i;
+                }
+            EXPECT_EQ(places[16], -9.0) << "past a row's pans, nothing is written";
+        }
+}
