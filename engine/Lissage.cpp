@@ -329,66 +329,35 @@ void Moteur::coupesGlissement(int m)
             de.log2CoupeBas = a.log2CoupeBas;
         }
     }
+    // Every cut in its usual range through the kernel; the few above it (the high cut near its off
+    // position, a cut past 0.45 of the rate) again as angleHaut or angleBas and coefsSvf give them.
     const int n = nh + nb;
-    double f[2 * TRONCON + 1];
-    double angles[2 * TRONCON + 1];
-    double diviseurs[TRONCON];
-    double g[2 * TRONCON];
-    if (n > 0)
-    {
-        noyaux->exp2(exposants, f, n);
-        // angleHaut and angleBas, their usual case's division two at a time: the divider is what a
-        // glide waits on.
-        const double lim = std::min(0.45 * echantillonnage, 16000.0);
-        const Paire un = {1.0, 1.0};
-        if (n % 2 != 0) f[n] = f[n - 1];
-        for (int j = 0; j < n; j += 2)
-        {
-            const Paire fj = chargerPaire(f + j);
-            rangerPaire(angles + j, pi * (fj < un ? un : fj) / echantillonnage);
-        }
-        for (int j = 0; j < nh; ++j)
-            if (!(f[j] <= lim))
-                angleHaut(exposants[j], f[j], angles[j], diviseurs[j]);
-            else
-                diviseurs[j] = 1.0;
-        for (int j = nh; j < n; ++j)
-            if (!(f[j] <= 0.45 * echantillonnage)) angles[j] = angleBas(f[j]);
-        noyaux->tangente(angles, g, n);
-    }
-    // coefsSvf two at a time: its division is correctly rounded in either lane. An odd count's last
-    // lane repeats the value before; an infinite g (the off position) takes its fixed coefficients.
-    double gs[2 * TRONCON + 1];
-    double a1s[2 * TRONCON + 1];
-    double a2s[2 * TRONCON + 1];
-    double a3s[2 * TRONCON + 1];
-    bool passeTout[2 * TRONCON];
     const double k = Svf{}.k;
-    // g / 1 is g: the usual case divides nothing.
-    for (int j = 0; j < nh; ++j)
-        gs[j] = diviseurs[j] == 1.0   ? g[j]
-                : diviseurs[j] == 0.0 ? std::numeric_limits<double>::infinity()
-                                      : g[j] / diviseurs[j];
-    std::copy(g + nh, g + n, gs + nh);
-    if (n % 2 != 0) gs[n] = gs[n - 1];
-    for (int j = 0; j < n; j += 2)
-    {
-        const Paire gp = chargerPaire(gs + j);
-        const Paire a1 = 1.0 / (1.0 + gp * (gp + k));
-        const Paire a2 = gp * a1;
-        rangerPaire(a1s + j, a1);
-        rangerPaire(a2s + j, a2);
-        rangerPaire(a3s + j, gp * a2);
-    }
+    double f[2 * TRONCON];
+    double gs[2 * TRONCON];
+    double a1s[2 * TRONCON];
+    double a2s[2 * TRONCON];
+    double a3s[2 * TRONCON];
+    bool passeTout[2 * TRONCON] = {};
+    if (n > 0) noyaux->coupes(exposants, n, echantillonnage, k, f, gs, a1s, a2s, a3s);
+    const double limHaut = std::min(0.45 * echantillonnage, 16000.0);
     for (int j = 0; j < n; ++j)
     {
-        passeTout[j] = std::isinf(gs[j]);
-        if (passeTout[j])
-        {
-            a1s[j] = 0.0;
-            a2s[j] = 0.0;
-            a3s[j] = 1.0;
-        }
+        if (j < nh ? f[j] <= limHaut : f[j] <= 0.45 * echantillonnage) continue;
+        double angle;
+        double diviseur = 1.0;
+        if (j < nh)
+            angleHaut(exposants[j], f[j], angle, diviseur);
+        else
+            angle = angleBas(f[j]);
+        double g;
+        noyaux->tangente(&angle, &g, 1);
+        const Svf c = j < nh ? svfHaut(g, diviseur) : coefsSvf(g);
+        gs[j] = c.g;
+        a1s[j] = c.a1;
+        a2s[j] = c.a2;
+        a3s[j] = c.a3;
+        passeTout[j] = c.passeTout;
     }
     const auto ecrire = [&](Svf& c, int j)
     {

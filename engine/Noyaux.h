@@ -69,6 +69,11 @@ struct Noyaux
     // first row's from `avant` (laid out alike).
     void (*placesVoix)(const double* positions, const double* largeurs, int ecart, int n, const bool* sonnent,
                        const double* avant, double* places, int ecartPlaces);
+    // The cut filters' coefficients for n exponents x (log2 of the cut) in their usual range:
+    // f = exp2(x), g = tangente(pi max(f, 1) / echantillonnage), and from g with damping k,
+    // a1 = 1 / (1 + g (g + k)), a2 = g a1, a3 = g a2, rounded as written.
+    void (*coupes)(const double* x, int n, double echantillonnage, double k, double* f, double* g, double* a1,
+                   double* a2, double* a3);
 };
 
 enum class Jeu

@@ -1,6 +1,7 @@
 // The engine's own transcendental kernels against libm, on the arguments the engine gives them: LFO
 // phases stepped as the engine steps them, for many rates and sample rates, over long runs.
 #include "engine/Analytique.h"
+#include "engine/Filtre.h"
 #include "engine/Interpolation.h"
 #include "engine/Noyaux.h"
 #include "engine/Tables.h"
@@ -584,4 +585,35 @@ TEST(Noyaux, VoicePlacesAreTheScalarRule)
                 }
             EXPECT_EQ(places[16], -9.0) << "past a row's pans, nothing is written";
         }
+}
+
+// The cut coefficients in every set are the set's own exp2 and tangent and the scalar filter rule, for
+// every count: cuts below 1 Hz (held at 1 Hz), in the audio range and up to 0.45 of the rate.
+TEST(Noyaux, CutCoefficientsAreTheScalarRule)
+{
+    const double fs = 48000.0, k = modulation::Svf{}.k;
+    const double exposants[] = {-2.0, 0.0, 4.321928, 7.0, 9.9, 10.5, 12.3, 13.0001, 13.7, 14.0, 14.4};
+    constexpr int N = static_cast<int>(sizeof exposants / sizeof exposants[0]);
+    for (Jeu j : jeux())
+    {
+        const Noyaux& noyau = modulation::noyauxPour(j);
+        for (int n = 1; n <= N; ++n)
+        {
+            double f[N], g[N], a1[N], a2[N], a3[N];
+            noyau.coupes(exposants, n, fs, k, f, g, a1, a2, a3);
+            for (int i = 0; i < n; ++i)
+            {
+                double fAttendue, gAttendue;
+                noyau.exp2(exposants + i, &fAttendue, 1);
+                const double angle = 3.141592653589793 * std::max(fAttendue, 1.0) / fs;
+                noyau.tangente(&angle, &gAttendue, 1);
+                const modulation::Svf c = modulation::coefsSvf(gAttendue);
+                EXPECT_EQ(f[i], fAttendue) << nom(j) << " n " << n << " cut " << i;
+                EXPECT_EQ(g[i], c.g) << nom(j) << " n " << n << " cut " << i;
+                EXPECT_EQ(a1[i], c.a1) << nom(j) << " n " << n << " cut " << i;
+                EXPECT_EQ(a2[i], c.a2) << nom(j) << " n " << n << " cut " << i;
+                EXPECT_EQ(a3[i], c.a3) << nom(j) << " n " << n << " cut " << i;
+            }
+        }
+    }
 }
