@@ -205,12 +205,10 @@ inline Moteur::Rangee Moteur::reprendre(int r)
     std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
     // The Flanger's and Phaser's loops read actuels itself.
     if (!enLignes || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
-    const Lisses& a = enLignes ? g.lisses[r] : actuels;
     // Returned from these locals: read back from the members just written, the pointers would wait
     // for their stores.
-    const Rangee lue = {&a, enLignes ? &g.places[r] : &places,
-                        enLignes && g.hautBouge ? &g.haut[r] : &filtreHaut,
-                        enLignes && g.basBouge ? &g.bas[r] : &filtreBas, 0.0};
+    const Rangee lue = enLignes ? rangeeDe(r) : Rangee{&actuels, &places, &filtreHaut, &filtreBas, 0.0};
+    const Lisses& a = *lue.lisses;
     lus = lue.lisses;
     placesLues = lue.places;
     hautLu = lue.haut;
@@ -301,14 +299,19 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         Rangee rangees[TRONCON];
         const int pas = glissants > 0 ? 1 : 0;
         const int debut = ecriture;
-        Rangee lue = rangeeLue();
+        if (pas == 0)
+            rangees[0] = rangeeLue();
+        else
+        {
+            // With no family worked out sample by sample, a moving sample but the last only points.
+            const Glissement& g = glissement;
+            const bool pointer = g.voixFixes && g.modesFixes && g.deriveFixe;
+            for (int r = 0; r < glissants - 1; ++r) rangees[r] = pointer ? rangeeDe(r) : reprendre<true>(r);
+            const Rangee derniere = reprendre<false>(glissants - 1);
+            for (int r = glissants - 1; r < taille; ++r) rangees[r] = derniere;
+        }
         for (int r = 0; r < taille; ++r)
         {
-            if (r < glissants - 1)
-                lue = reprendre<true>(r);
-            else if (r == glissants - 1)
-                lue = reprendre<false>(r);
-            if (r == 0 || pas == 1) rangees[r] = lue;
             const double pG = propres[r][0];
             const double pD = propres[r][1];
             if (rechauffe) rechaufferFlanger(pG, pD, stereo);

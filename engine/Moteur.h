@@ -127,6 +127,13 @@ private:
         double norme;
     };
     Rangee rangeeLue() const { return {lus, placesLues, hautLu, basLu, normeVoix}; }
+    // A moving sample's rows in a gliding stretch (a cut that does not move has none).
+    Rangee rangeeDe(int r) const
+    {
+        const Glissement& g = glissement;
+        return {&g.lisses[r], &g.places[r], g.hautBouge ? &g.haut[r] : &filtreHaut,
+                g.basBouge ? &g.bas[r] : &filtreBas, normeVoix};
+    }
     // Also returns what the sample reads, as rangeeLue() would give it after the call.
     template <bool enLignes>
     inline Rangee reprendre(int r);
