@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -270,7 +271,19 @@ void Rendu::appliquerReglages()
     if (options.captureEditeur.isNotEmpty()) verifierDossier(options.captureEditeur);
     // Every parameter is checked before any file is touched.
     for (const auto& r : options.reglages) poser(p, r);
-    for (const auto& a : options.automations) valeurParametre(p, a.reglage.id, a.reglage.valeur);
+    // Each automation point converted here, once: thousands of them would otherwise be looked up and
+    // parsed again as the render reaches them.
+    std::map<juce::String, juce::RangedAudioParameter*> parametres;
+    changements.clear();
+    for (const auto& a : options.automations)
+    {
+        auto*& parametre = parametres[a.reglage.id];
+        if (parametre == nullptr) parametre = &parametreParId(p, a.reglage.id);
+        changements.push_back({a.temps, parametre,
+                               parametre->convertTo0to1(valeurParametre(p, a.reglage.id, a.reglage.valeur))});
+    }
+    std::stable_sort(changements.begin(), changements.end(),
+                     [](const auto& a, const auto& b) { return a.temps < b.temps; });
     // Before the output file exists: the live test takes that file as the sign the name was given.
     if (options.piste.isNotEmpty())
     {
@@ -401,9 +414,6 @@ void Rendu::rendre(Session& s)
     const juce::int64 longueurEntree = s.lecteur->lengthInSamples;
     const juce::int64 total = longueurEntree + static_cast<juce::int64>(std::ceil(queue * echantillonnage));
 
-    auto automations = options.automations;
-    std::stable_sort(automations.begin(), automations.end(),
-                     [](const auto& a, const auto& b) { return a.temps < b.temps; });
     size_t prochaine = 0;
 
     juce::AudioBuffer<float> tampon(canaux, bloc);
@@ -428,9 +438,10 @@ void Rendu::rendre(Session& s)
             s.lecteur->read(&tampon, 0, static_cast<int>(std::min<juce::int64>(n, longueurEntree - pos)), pos,
                             true, true);
 
-        while (prochaine < automations.size() &&
-               static_cast<double>(pos) >= automations[prochaine].temps * echantillonnage)
-            poser(p, automations[prochaine++].reglage);
+        for (; prochaine < changements.size() &&
+               static_cast<double>(pos) >= changements[prochaine].temps * echantillonnage;
+             ++prochaine)
+            changements[prochaine].parametre->setValueNotifyingHost(changements[prochaine].valeur);
 
         if (s.tete) s.tete->placer(pos);
         if (options.contourne)

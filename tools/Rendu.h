@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 class ModulationProcessor;
 
 // Hosts the real processor over a file the way a host does: one processBlock per host block,
@@ -33,7 +35,16 @@ private:
     bool reglerParAuto(Session& s); // false when Auto alone was asked
     void rendre(Session& s);        // the blocks, the output file, the summary line
 
+    // An automation point checked and converted once: the render only sets the value.
+    struct Changement
+    {
+        double temps;
+        juce::RangedAudioParameter* parametre;
+        float valeur; // normalised
+    };
+
     OptionsRendu options;
+    std::vector<Changement> changements; // in time order
     std::unique_ptr<ModulationProcessor> processeur;
 };
 
