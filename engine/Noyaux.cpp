@@ -38,18 +38,102 @@ namespace avx2
 #undef NOYAUX_FMA
 } // namespace avx2
 #pragma GCC pop_options
+
+// The AVX2 set with the Chorus swings eight lanes wide: two samples' four voices per register. Their
+// square roots and division are the divider's work, and a wide register costs it no more time than a
+// narrow one on processors that have these.
+#pragma GCC push_options
+#pragma GCC target("avx2,fma,avx512f,avx512dq,avx512vl")
+namespace avx512
+{
+using V4 = double __attribute__((vector_size(32)));
+using V8 = double __attribute__((vector_size(64)));
+using I8 = long long __attribute__((vector_size(64)));
+
+static inline __attribute__((always_inline)) V8 arrondi(V8 v)
+{
+    __asm__("" : "+v"(v)); // rounded here: no fused multiply-add takes it in
+    return v;
+}
+
+static inline __attribute__((always_inline)) V8 racine(V8 x)
+{
+    V8 r;
+    __asm__("vsqrtpd %1, %0" : "=v"(r) : "v"(x)); // the intrinsic trips a false uninitialised warning
+    return r;
+}
+
+static inline __attribute__((always_inline)) V8 deuxFois(double a, double b)
+{
+    return V8{a, a, a, a, b, b, b, b};
+}
+
+void voixChorus(const double* profondeurs, const double* delais, int n, double echantillonnage,
+                double (*centres)[4], double (*amplitudes)[4])
+{
+    const V8 parVoix = {1.0 + ECARTS_CHORUS[0], 1.0 + ECARTS_CHORUS[1], 1.0 + ECARTS_CHORUS[2],
+                        1.0 + ECARTS_CHORUS[3], 1.0 + ECARTS_CHORUS[0], 1.0 + ECARTS_CHORUS[1],
+                        1.0 + ECARTS_CHORUS[2], 1.0 + ECARTS_CHORUS[3]};
+    const V8 zero = {};
+    for (int i = 0; i < n; i += 4)
+    {
+        // Four samples' swings at full depth, as the four-lane kernel works them out.
+        V4 p;
+        for (int l = 0; l < 4; ++l) p[l] = profondeurs[std::min(i + l, n - 1)];
+        const V4 e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
+        const V4 e2 = e * e, e4 = e2 * e2;
+        V4 e8 = e4 * e4;
+        __asm__("" : "+v"(e8));
+        for (int l = 0; l < 4 && i + l < n; l += 2)
+        {
+            // The second half is the next sample, or this one again at the end.
+            const int l2 = i + l + 1 < n ? l + 1 : l;
+            const V8 c = arrondi(deuxFois(delais[i + l], delais[i + l2]) * parVoix);
+            const V8 ecart = c - DELAI_MIN;
+            const V8 h = MARGE_CHORUS * reinterpret_cast<V8>(reinterpret_cast<I8>(ecart) & ~(ecart < zero));
+            const V8 h2 = h * h, h4 = h2 * h2, h8 = arrondi(h4 * h4);
+            const V8 ev = deuxFois(e[l], e[l2]);
+            const V8 balance = ev * h / racine(racine(racine(deuxFois(e8[l], e8[l2]) + h8)));
+            const I8 vit = (ev > zero) & (h > zero);
+            const V8 amplitude = reinterpret_cast<V8>(reinterpret_cast<I8>(balance) & vit);
+            std::memcpy(centres[i + l], &c, 4 * sizeof(double));
+            std::memcpy(amplitudes[i + l], &amplitude, 4 * sizeof(double));
+            std::memcpy(centres[i + l2], reinterpret_cast<const double*>(&c) + 4, 4 * sizeof(double));
+            std::memcpy(amplitudes[i + l2], reinterpret_cast<const double*>(&amplitude) + 4,
+                        4 * sizeof(double));
+        }
+    }
+}
+
+Noyaux table()
+{
+    Noyaux t = avx2::table;
+    t.voixChorus = voixChorus;
+    return t;
+}
+} // namespace avx512
+#pragma GCC pop_options
 #endif
 
 namespace
 {
 std::atomic<int> impose{-1};
-}
+#if NOYAUX_AVX2
+const Noyaux tableLarge = avx512::table();
+#endif
+} // namespace
 
 Jeu jeuDisponible()
 {
 #if NOYAUX_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return avx2 ? Jeu::avx2fma : Jeu::base;
+    static const Jeu jeu = []
+    {
+        if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return Jeu::base;
+        const bool large = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512vl");
+        return large ? Jeu::avx512 : Jeu::avx2fma;
+    }();
+    return jeu;
 #else
     return Jeu::base;
 #endif
@@ -63,14 +147,22 @@ void imposerJeu(Jeu jeu)
 Jeu jeuImpose()
 {
     const int i = impose.load(std::memory_order_relaxed);
-    if (i == static_cast<int>(Jeu::base)) return Jeu::base;
-    return jeuDisponible();
+    const Jeu disponible = jeuDisponible();
+    return i < 0 ? disponible : static_cast<Jeu>(std::min(i, static_cast<int>(disponible)));
 }
 
 const Noyaux& noyauxPour(Jeu jeu)
 {
 #if NOYAUX_AVX2
-    if (jeu == Jeu::avx2fma && jeuDisponible() == Jeu::avx2fma) return avx2::table;
+    switch (std::min(jeu, jeuDisponible()))
+    {
+    case Jeu::avx512:
+        return tableLarge;
+    case Jeu::avx2fma:
+        return avx2::table;
+    case Jeu::base:
+        break;
+    }
 #endif
     (void)jeu;
     return base::table;

@@ -76,10 +76,12 @@ struct Noyaux
                    double* a2, double* a3);
 };
 
+// In order of width: a set stands in for any wider one the processor lacks.
 enum class Jeu
 {
-    base,   // the build's baseline (SSE2 on x86-64)
-    avx2fma // AVX2 with FMA, when the processor has them
+    base,    // the build's baseline (SSE2 on x86-64)
+    avx2fma, // AVX2 with FMA, when the processor has them
+    avx512   // the same with the Chorus swings two samples per register, when it has AVX-512
 };
 
 // The widest set this processor runs (decided once per process).

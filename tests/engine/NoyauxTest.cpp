@@ -24,16 +24,18 @@ namespace
 constexpr double pi = 3.141592653589793;
 constexpr double BORNE = 1e-12;
 
+// Every set this processor runs.
 std::vector<Jeu> jeux()
 {
-    std::vector<Jeu> j{Jeu::base};
-    if (modulation::jeuDisponible() == Jeu::avx2fma) j.push_back(Jeu::avx2fma);
+    std::vector<Jeu> j;
+    for (Jeu k : {Jeu::base, Jeu::avx2fma, Jeu::avx512})
+        if (k <= modulation::jeuDisponible()) j.push_back(k);
     return j;
 }
 
 std::string nom(Jeu j)
 {
-    return j == Jeu::base ? "base" : "avx2fma";
+    return j == Jeu::base ? "base" : j == Jeu::avx2fma ? "avx2fma" : "avx512";
 }
 
 // Largest |a - b| / |b| (0 = 0 counts as exact), in batches of 32 as the engine works ahead, plus one
