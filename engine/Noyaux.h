@@ -58,9 +58,10 @@ struct Noyaux
                               double tp, const double* n0q, const double* eq, double tq);
 
     // Up to n samples of the takes' delays: sample k's is parts + amplitudes * (departs + ecarts *
-    // (0.5 - 0.5 cos(pi avancees))), held within [plancher, plafond], into delais[k]; then avancees +=
-    // pas. Rounded as written, the cosine as `cosinus` gives it. Stops after the first sample that
-    // takes some advance to 1 or past (a segment has run out): returns how many samples were done.
+    // (0.5 - 0.5 cos(pi avancees))), held within [plancher, plafond] (plancher <= plafond), into delais[k];
+    // then avancees += pas. Rounded as written, the cosine as `cosinus` gives it. Stops after the first
+    // sample that takes some advance to 1 or past (a segment has run out): returns how many samples were
+    // done.
     int (*delaisPrises)(Prises& prises, double plancher, double plafond, int n, double (*delais)[4]);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as

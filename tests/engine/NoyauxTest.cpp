@@ -494,7 +494,7 @@ TEST(Noyaux, SmoothingStretchIsTheScalarRuleStepByStep)
 
 // The drift kernel gives every take's delay, bit for bit, as the scalar rule with `cosinus` gives it,
 // in every set: segments that run out at the first, a middle or the last sample, a take that does not
-// drift, a silent take whose old delays stay, delays held at either bound.
+// drift, all takes sounding or a silent one whose old delays stay, delays held at either bound.
 TEST(Noyaux, TakeDelaysAreTheScalarRule)
 {
     const double plancher = 17.0, plafond = 4000.0;
@@ -502,12 +502,14 @@ TEST(Noyaux, TakeDelaysAreTheScalarRule)
     {
         double avancees[4], pas[4];
         int n;
+        int muette; // the silent take, or -1
     };
-    const Cas cas[] = {{{0.0, 0.25, 0.5, 0.75}, {1e-5, 3e-5, 0.0, 7e-6}, 32},
-                       {{0.99999, 0.1, 0.999999, 0.3}, {1e-5, 0.011, 1e-7, 0.0}, 32},
-                       {{0.9, 0.95, 0.6, 0.01}, {0.01, 0.001, 0.02, 0.05}, 100},
-                       {{1.0 - 1e-16, 0.5, 0.2, 0.7}, {1e-16, 1e-9, 0.1, 0.3}, 7},
-                       {{0.123456789, 0.7, 0.31, 0.999}, {2.5e-4, 2.5e-4, 2.5e-4, 2.5e-4}, 1}};
+    const Cas cas[] = {{{0.0, 0.25, 0.5, 0.75}, {1e-5, 3e-5, 0.0, 7e-6}, 32, 2},
+                       {{0.99999, 0.1, 0.999999, 0.3}, {1e-5, 0.011, 1e-7, 0.0}, 32, -1},
+                       {{0.9, 0.95, 0.6, 0.01}, {0.01, 0.001, 0.02, 0.05}, 100, -1},
+                       {{0.9, 0.95, 0.6, 0.01}, {0.01, 0.001, 0.02, 0.05}, 100, 3},
+                       {{1.0 - 1e-16, 0.5, 0.2, 0.7}, {1e-16, 1e-9, 0.1, 0.3}, 7, 0},
+                       {{0.123456789, 0.7, 0.31, 0.999}, {2.5e-4, 2.5e-4, 2.5e-4, 2.5e-4}, 1, -1}};
     for (Jeu j : jeux())
         for (const Cas& c : cas)
         {
@@ -521,7 +523,7 @@ TEST(Noyaux, TakeDelaysAreTheScalarRule)
                 p.ecarts[i] = i == 3 ? 0.8 : (i % 2 ? 1.1 : -0.83);
                 p.parts[i] = i == 3 ? 100.0 : 900.0 * (i + 1) + 0.1;
                 p.amplitudes[i] = i == 3 ? 9000.0 : 500.0 * (i + 1) + 0.3;
-                p.sonnent[i] = i == 2 ? 0 : -1;
+                p.sonnent[i] = i == c.muette ? 0 : -1;
             }
             const Noyaux& k = modulation::noyauxPour(j);
             double a[4];
