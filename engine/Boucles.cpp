@@ -22,9 +22,13 @@ double magnitude(Paire a, Paire b, bool stereo)
     return std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0);
 }
 
+// Both steps are worked out and one is kept: the comparison stays out of the sample-to-sample chain.
 inline double suivre(double e, double m, double attaque, double relache)
 {
-    return effacerInfime(e + (m - e) * (m > e ? attaque : relache), SEUIL);
+    const double ecart = m - e;
+    const double monte = e + ecart * attaque;
+    const double descend = e + ecart * relache;
+    return effacerInfime(m > e ? monte : descend, SEUIL);
 }
 
 // lfoTriangle's scale: asin(0.97 sin x) spans +-1 / (2 NORME_TRIANGLE).

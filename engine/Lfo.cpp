@@ -76,9 +76,13 @@ void Moteur::avancerLfo(double* phases, int taille, int glissants)
                          glissement.lisses[std::min(i + 1, glissants - 1)].vitesse};
         rangerPaire(vitesses + i, v / echantillonnage + correctionPhase);
     }
+    // Both phases stay in registers: as members, each store through `phases` would send them through
+    // memory and into their own sample-to-sample chains.
+    double p = phase;
+    double pDouble = phaseDouble;
     for (int i = 0; i < taille; ++i)
     {
-        phases[i] = phase;
+        phases[i] = p;
         double v = i < glissants ? vitesses[i] : vActuelle;
         if (recalage)
         {
@@ -88,9 +92,11 @@ void Moteur::avancerLfo(double* phases, int taille, int glissants)
             faitRecalage = r;
             if (compteurRecalage >= dureeRecalage) recalage = false;
         }
-        phase = replier(phase + v, 1.0);
-        phaseDouble = replier(phaseDouble + v, 2.0);
+        p = replier(p + v, 1.0);
+        pDouble = replier(pDouble + v, 2.0);
     }
+    phase = p;
+    phaseDouble = pDouble;
 }
 
 } // namespace modulation

@@ -285,6 +285,8 @@ private:
     int dureeRecalage = 1;
 
     Derive derives[4];
+    // What the drift kernel last read, kept between stretches (delaisDoubler).
+    Prises prises{};
     static constexpr std::uint32_t graine = 0x2545F491u;
 
     // Work space of one stretch of samples, kept here rather than on the audio thread's stack.

@@ -2,6 +2,8 @@
 
 #include "engine/Paire.h"
 
+#include <cstdint>
+
 namespace modulation
 {
 
@@ -15,6 +17,18 @@ struct Lecture
     const double* n0;
     const double* e;
     double t;
+};
+
+// The four Doubler takes as the drift kernel follows them, lane i for take i.
+struct Prises
+{
+    double avancees[4]; // how far along its segment, from 0 to 1
+    double pas[4];      // advance per sample; 0 for a take that does not drift
+    double departs[4];
+    double ecarts[4]; // arrival minus departure
+    double parts[4];  // the take's share of the doubler delay, samples
+    double amplitudes[4];
+    std::int64_t sonnent[4]; // all ones for a sounding take: only those delays are written
 };
 
 // The engine's hot kernels, compiled once per instruction set; an engine takes one set in `preparer`
@@ -42,6 +56,13 @@ struct Noyaux
     // Two lines each with its own rows and position: each side as pointsUnCanal gives it.
     Paire (*pointsDeuxLignes)(const double* p, const double* q, const double* n0p, const double* ep,
                               double tp, const double* n0q, const double* eq, double tq);
+
+    // Up to n samples of the takes' delays: sample k's is parts + amplitudes * (departs + ecarts *
+    // (0.5 - 0.5 cos(pi avancees))), held within [plancher, plafond] (plancher <= plafond), into delais[k];
+    // then avancees += pas. Rounded as written, the cosine as `cosinus` gives it. Stops after the first
+    // sample that takes some advance to 1 or past (a segment has run out): returns how many samples were
+    // done.
+    int (*delaisPrises)(Prises& prises, double plancher, double plafond, int n, double (*delais)[4]);
 
     // One sample of the analytic-signal filter (Analytique::pas): the same operations, rounded as
     // written, in every set.

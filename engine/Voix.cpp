@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace modulation
 {
@@ -12,7 +13,15 @@ namespace modulation
 namespace
 {
 constexpr double pi = 3.141592653589793;
+
+// Writes only a value whose bits differ. Most stretches then store nothing, and the kernel loads its
+// vectors from memory rather than waiting on scalar stores it cannot take them from.
+template <typename T>
+inline void poser(T& champ, T valeur)
+{
+    if (std::memcmp(&champ, &valeur, sizeof valeur) != 0) champ = valeur;
 }
+} // namespace
 
 // Delays of each sounding Chorus voice around its centre for `taille` LFO phases; silent voices keep
 // their last delay.
@@ -52,61 +61,45 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
 }
 
 // Delays of each sounding Doubler take for `taille` samples: its share of the doubler delay plus its
-// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. Each take's
-// segments are followed through the stretch, then all their cosines go through the kernel in one call.
+// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. The kernel
+// follows the four takes side by side and hands back each time a segment runs out.
 void Moteur::delaisDoubler(int taille, double (*delais)[4])
 {
+    Prises& p = prises;
+    bool derive[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const Derive& v = derives[i];
+        derive[i] = vitesseDerive > 0.0 && amplitudeDerive[i] > 1e-9;
+        poser(p.avancees[i], v.avancee);
+        poser(p.pas[i], derive[i] ? v.pas : 0.0);
+        poser(p.departs[i], v.depart);
+        poser(p.ecarts[i], v.arrivee - v.depart);
+        poser(p.parts[i], lus->delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)]);
+        poser(p.amplitudes[i], amplitudeDerive[i]);
+        poser(p.sonnent[i], std::int64_t{lus->gainVoix[i] > 0.0 ? -1 : 0});
+    }
     const double plafond = static_cast<double>(masque - 64);
-    double angles[4 * TRONCON];
-    double departs[4 * TRONCON];
-    double ecarts[4 * TRONCON];
-    double cosinus[4 * TRONCON];
-    // Each take drifts on its own, so one take's whole stretch can follow another's.
-    for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < taille;)
     {
-        Derive& v = derives[i];
-        const bool derive = vitesseDerive > 0.0 && amplitudeDerive[i] > 1e-9;
-        double avancee = v.avancee; // in a register between segments
-        for (int k = 0; k < taille; ++k)
-        {
-            angles[k * 4 + i] = pi * avancee;
-            departs[k * 4 + i] = v.depart;
-            ecarts[k * 4 + i] = v.arrivee - v.depart;
-            if (!derive) continue;
-            avancee += v.pas;
-            if (!(avancee < 1.0))
-            {
-                v.avancee = avancee;
-                nouveauSegment(i);
-                avancee = v.avancee;
-            }
-        }
-        v.avancee = avancee;
-    }
-    noyaux->cosinus(angles, cosinus, 4 * taille);
-    // All four takes of a sample side by side (a silent take's value is worked out, not kept).
-    double parts[4];
-    bool sonne[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        parts[i] = lus->delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)];
-        sonne[i] = lus->gainVoix[i] > 0.0;
-    }
-    for (int k = 0; k < taille; ++k)
-    {
-        double d[4];
+        k += noyaux->delaisPrises(p, DELAI_MIN, plafond, taille - k, delais + k);
         for (int i = 0; i < 4; ++i)
         {
-            const int j = k * 4 + i;
-            const double derive = departs[j] + ecarts[j] * (0.5 - 0.5 * cosinus[j]);
-            d[i] = parts[i] + amplitudeDerive[i] * derive;
-            d[i] = d[i] < DELAI_MIN ? DELAI_MIN : std::min(d[i], plafond);
+            if (!derive[i] || p.avancees[i] < 1.0) continue;
+            Derive& v = derives[i];
+            v.avancee = p.avancees[i];
+            nouveauSegment(i);
+            p.avancees[i] = v.avancee;
+            p.pas[i] = v.pas;
+            p.departs[i] = v.depart;
+            p.ecarts[i] = v.arrivee - v.depart;
         }
-        for (int i = 0; i < 4; ++i)
-            if (sonne[i]) delais[k][i] = d[i];
     }
     for (int i = 0; i < 4; ++i)
-        if (sonne[i]) derniersDelais[i] = delais[taille - 1][i];
+    {
+        derives[i].avancee = p.avancees[i];
+        if (p.sonnent[i] != 0) derniersDelais[i] = delais[taille - 1][i];
+    }
 }
 
 namespace

@@ -619,3 +619,76 @@ TEST(Noyaux, CutCoefficientsAreTheScalarRule)
         }
     }
 }
+
+// The drift kernel gives every take's delay, bit for bit, as the scalar rule with `cosinus` gives it,
+// in every set: segments that run out at the first, a middle or the last sample, a take that does not
+// drift, all takes sounding or a silent one whose old delays stay, delays held at either bound.
+TEST(Noyaux, TakeDelaysAreTheScalarRule)
+{
+    const double plancher = 17.0, plafond = 4000.0;
+    struct Cas
+    {
+        double avancees[4], pas[4];
+        int n;
+        int muette; // the silent take, or -1
+    };
+    const Cas cas[] = {{{0.0, 0.25, 0.5, 0.75}, {1e-5, 3e-5, 0.0, 7e-6}, 32, 2},
+                       {{0.99999, 0.1, 0.999999, 0.3}, {1e-5, 0.011, 1e-7, 0.0}, 32, -1},
+                       {{0.9, 0.95, 0.6, 0.01}, {0.01, 0.001, 0.02, 0.05}, 100, -1},
+                       {{0.9, 0.95, 0.6, 0.01}, {0.01, 0.001, 0.02, 0.05}, 100, 3},
+                       {{1.0 - 1e-16, 0.5, 0.2, 0.7}, {1e-16, 1e-9, 0.1, 0.3}, 7, 0},
+                       {{0.123456789, 0.7, 0.31, 0.999}, {2.5e-4, 2.5e-4, 2.5e-4, 2.5e-4}, 1, -1}};
+    for (Jeu j : jeux())
+        for (const Cas& c : cas)
+        {
+            modulation::Prises p;
+            for (int i = 0; i < 4; ++i)
+            {
+                p.avancees[i] = c.avancees[i];
+                p.pas[i] = c.pas[i];
+                // Take 3 swings past both bounds.
+                p.departs[i] = i == 3 ? -0.3 : 0.37 * i - 0.6;
+                p.ecarts[i] = i == 3 ? 0.8 : (i % 2 ? 1.1 : -0.83);
+                p.parts[i] = i == 3 ? 100.0 : 900.0 * (i + 1) + 0.1;
+                p.amplitudes[i] = i == 3 ? 9000.0 : 500.0 * (i + 1) + 0.3;
+                p.sonnent[i] = i == c.muette ? 0 : -1;
+            }
+            const Noyaux& k = modulation::noyauxPour(j);
+            double a[4];
+            std::memcpy(a, p.avancees, sizeof a);
+            double delais[100][4], attendus[100][4];
+            for (int r = 0; r < c.n; ++r)
+                for (int i = 0; i < 4; ++i) delais[r][i] = attendus[r][i] = -1.0 - r;
+            int fait = 0;
+            while (fait < c.n)
+            {
+                const int m = k.delaisPrises(p, plancher, plafond, c.n - fait, delais + fait);
+                int attendu = 0;
+                bool fin = false;
+                while (fait + attendu < c.n && !fin)
+                {
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        const double angle = pi * a[i];
+                        double cosinus;
+                        k.cosinus(&angle, &cosinus, 1);
+                        double d = p.parts[i] +
+                                   p.amplitudes[i] * (p.departs[i] + p.ecarts[i] * (0.5 - 0.5 * cosinus));
+                        d = d < plancher ? plancher : std::min(d, plafond);
+                        if (p.sonnent[i] != 0) attendus[fait + attendu][i] = d;
+                        a[i] += p.pas[i];
+                        fin = fin || !(a[i] < 1.0);
+                    }
+                    ++attendu;
+                }
+                ASSERT_EQ(m, attendu) << nom(j) << " from sample " << fait;
+                ASSERT_EQ(std::memcmp(a, p.avancees, sizeof a), 0) << nom(j) << " from sample " << fait;
+                fait += m;
+                // A segment that ran out starts again, as the engine starts the next one.
+                for (int i = 0; i < 4; ++i)
+                    if (!(a[i] < 1.0)) a[i] = p.avancees[i] = a[i] - 1.0;
+            }
+            ASSERT_EQ(std::memcmp(delais, attendus, sizeof(double) * 4 * static_cast<std::size_t>(c.n)), 0)
+                << nom(j);
+        }
+}
