@@ -127,11 +127,15 @@ int Moteur::glisser(int taille)
         // In locals: the rows' stores would otherwise send both stages through memory every step.
         double e = etage;
         double a = actuel;
-        for (int r = 0; r < taille; ++r)
+        // Once both stages hold the target, every later step gives its exact value.
+        int r = 0;
+        for (; r < taille && !(e == cible && a == cible); ++r)
         {
             pasDelai(e, a);
             g.lisses[r].*valeur = a;
         }
+        if (r < taille) e = a = cible;
+        for (; r < taille; ++r) g.lisses[r].*valeur = cible;
         etage = e;
         actuel = a;
         // Off its target after the last step, it was off at every step; when it arrived, which is
@@ -143,10 +147,10 @@ int Moteur::glisser(int taille)
         }
         e = etageDepart;
         a = actuelDepart;
-        for (int r = 0; r < taille; ++r)
+        for (int pas = 1; pas <= taille && !(e == cible && a == cible); ++pas)
         {
             pasDelai(e, a);
-            if (!(e == cible && a == cible)) bougent = std::max(bougent, r + 1);
+            if (!(e == cible && a == cible)) bougent = std::max(bougent, pas);
         }
     };
     lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus, &Lisses::delaiChorus);
