@@ -313,26 +313,31 @@ void Moteur::coupesGlissement(int m)
     int nh = 0;
     int nb = 0;
     double exposants[2 * TRONCON];
+    // The last values worked out in locals: as members they would go through memory at every sample.
+    double haut = de.log2CoupeHaut;
     for (int r = 0; r < m; ++r)
     {
-        const Lisses& a = gl.lisses[r];
-        if (a.log2CoupeHaut != de.log2CoupeHaut)
+        const double x = gl.lisses[r].log2CoupeHaut;
+        if (x != haut)
         {
             hauts[nh] = r;
-            exposants[nh++] = a.log2CoupeHaut;
-            de.log2CoupeHaut = a.log2CoupeHaut;
+            exposants[nh++] = x;
+            haut = x;
         }
     }
+    de.log2CoupeHaut = haut;
+    double basDe = de.log2CoupeBas;
     for (int r = 0; r < m; ++r)
     {
-        const Lisses& a = gl.lisses[r];
-        if (a.log2CoupeBas != de.log2CoupeBas)
+        const double x = gl.lisses[r].log2CoupeBas;
+        if (x != basDe)
         {
             bas[nb] = r;
-            exposants[nh + nb++] = a.log2CoupeBas;
-            de.log2CoupeBas = a.log2CoupeBas;
+            exposants[nh + nb++] = x;
+            basDe = x;
         }
     }
+    de.log2CoupeBas = basDe;
     // Every cut in its usual range through the kernel; the few above it (the high cut near its off
     // position, a cut past 0.45 of the rate) again as angleHaut or angleBas and coefsSvf give them.
     const int n = nh + nb;
@@ -526,16 +531,18 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
     double angles[TRONCON];
     int melanges[TRONCON];
     int nm = 0;
+    double melange = de.melange;
     for (int r = 0; r < m; ++r)
     {
-        const Lisses& a = gl.lisses[r];
-        if (a.melange != de.melange)
+        const double x = gl.lisses[r].melange;
+        if (x != melange)
         {
-            angles[nm] = pi / 2.0 * a.melange;
+            angles[nm] = pi / 2.0 * x;
             melanges[nm++] = r;
-            de.melange = a.melange;
+            melange = x;
         }
     }
+    de.melange = melange;
     const Lisses& derniere = gl.lisses[m - 1];
     de.largeur = derniere.largeur;
     for (int i = 0; i < 4; ++i)
@@ -657,16 +664,18 @@ void Moteur::voixChorusGlissement(int m, int taille)
     double profondeurs[TRONCON];
     double delais[TRONCON];
     int n = 0;
+    double delai = de.delaiChorus;
+    double profondeur = de.profondeur;
     for (int r = 0; r < m; ++r)
     {
         const Lisses& a = gl.lisses[r];
-        if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) continue;
-        profondeurs[n] = a.profondeur;
-        delais[n++] = a.delaiChorus;
+        if (a.delaiChorus == delai && a.profondeur == profondeur) continue;
+        profondeurs[n] = profondeur = a.profondeur;
+        delais[n++] = delai = a.delaiChorus;
         nouveaux[r] = true;
-        de.delaiChorus = a.delaiChorus;
-        de.profondeur = a.profondeur;
     }
+    de.delaiChorus = delai;
+    de.profondeur = profondeur;
     // Mostly every sample moved: the kernel writes their rows itself.
     const bool tous = n == m;
     double centres[TRONCON][4];
