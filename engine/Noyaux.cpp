@@ -104,13 +104,6 @@ void voixChorus(const double* profondeurs, const double* delais, int n, double e
         }
     }
 }
-
-Noyaux table()
-{
-    Noyaux t = avx2::table;
-    t.voixChorus = voixChorus;
-    return t;
-}
 } // namespace avx512
 #pragma GCC pop_options
 #endif
@@ -119,7 +112,14 @@ namespace
 {
 std::atomic<int> impose{-1};
 #if NOYAUX_AVX2
-const Noyaux tableLarge = avx512::table();
+// Built outside the AVX-512 target: this runs at start-up on every processor.
+Noyaux tableLargeDe()
+{
+    Noyaux t = avx2::table;
+    t.voixChorus = avx512::voixChorus;
+    return t;
+}
+const Noyaux tableLarge = tableLargeDe();
 #endif
 } // namespace
 
