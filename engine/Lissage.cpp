@@ -117,7 +117,7 @@ int Moteur::glisser(int taille)
             if (__builtin_expect(std::fabs(cible - e) < 1e-9, 0))
             {
                 e = cible;
-                __asm__("" : "+x"(e)); // a branch, not a select in the chain
+                __asm__ volatile("" : "+x"(e)); // a branch, not a select in the chain
             }
             a += (e - a) * coefDelai;
             if (__builtin_expect(e == cible && std::fabs(cible - a) < 1e-5, 0)) a = cible;
