@@ -137,9 +137,9 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
 }
 
 // traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
-// plays alone: the same calls in the same order, without the tests that pick them. The Phaser's
-// loop level is measured here too. Returns the samples done: all of them, or none when another
-// mode plays.
+// plays alone: the same values, without the tests that pick the calls (the Flanger's reads run ahead
+// in runs, flangerSeul). The Phaser's loop level is measured here too. Returns the samples done: all of them,
+// or none when another mode plays.
 template <bool rechauffe>
 int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite,
                         int taille, bool stereo)
@@ -167,29 +167,107 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
             ligneGauche.ecrire(i, static_cast<float>(propres[r][0]));
             if (stereo) ligneDroite.ecrire(i, static_cast<float>(propres[r][1]));
         }
+    if (k == Mode::flanger)
+    {
+        flangerSeul(t, propres, taille, stereo);
+        return taille;
+    }
     for (int r = 0; r < taille; ++r)
     {
         const double pG = propres[r][0];
         const double pD = propres[r][1];
         Echantillon& e = t.echantillons[r];
-        if (k == Mode::flanger)
-            flanger(t.modulations.flanger[r], pG, pD, stereo, e.humide[k]);
-        else
-        {
-            phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
-            // The loop's level, sample by sample: the stages wait on one another, and the analytic
-            // filter fills the time they leave idle (measured faster than a run over the stretch).
-            Paire a, b;
-            noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a,
-                               b);
-            t.niveauxBoucle[r] = magnitude(a, b, stereo);
-        }
+        phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+        // The loop's level, sample by sample: the stages wait on one another, and the analytic
+        // filter fills the time they leave idle (measured faster than a run over the stretch).
+        Paire a, b;
+        noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a, b);
+        t.niveauxBoucle[r] = magnitude(a, b, stereo);
         e.boucle[k][0] = entreeBoucle[0];
         e.boucle[k][1] = entreeBoucle[1];
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
     }
     return taille;
+}
+
+// boucleSeule's Flanger, each value as flanger() gives it. A sample reads nothing nearer than 16 samples
+// before its own write: the samples of a run whose reads all lie before the run's first write read
+// their lines together, the kernel's chains side by side rather than one read waiting on the next.
+void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo)
+{
+    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
+    const int cotes = stereo ? 2 : 1;
+    const int m = masque;
+    const TableInterpolation& table = *interpolation;
+    const double* lignes[2] = {ligneGauche.donnees(), ligneDroite.donnees()};
+    int w = ecriture;
+    Lecture lectures[2 * TRONCON];
+    double lues[2 * TRONCON];
+    // A whole delay reads its sample as it is: the kernel reads row 0 for it, overwritten after.
+    int exactes[2 * TRONCON];
+    double valeursExactes[2 * TRONCON];
+    Paire u = {entreeBoucle[0], entreeBoucle[1]};
+    for (int debut = 0; debut < taille;)
+    {
+        // Sample i of the run reads back from its delay's whole part less 15: before the run's first
+        // write while that part is at least i + 16, always so for the first two samples.
+        int n = 0;
+        int k = 0;
+        int nExactes = 0;
+        for (; debut + n < taille; ++n)
+        {
+            const double(&d)[2] = t.modulations.flanger[debut + n];
+            if (d[0] < n + 16.0 || (stereo && d[1] < n + 16.0)) break;
+            for (int c = 0; c < cotes; ++c, ++k)
+            {
+                const int entier = static_cast<int>(d[c]);
+                const double f = d[c] - entier;
+                const int position = w + n - entier;
+                Lecture& l = lectures[k];
+                rangee(table, f, l.n0, l.e, l.t);
+                l.p = lignes[c] + ((position - 16) & m);
+                if (f == 0.0)
+                {
+                    exactes[nExactes] = k;
+                    valeursExactes[nExactes++] = lignes[c][position & m];
+                }
+            }
+        }
+        noyaux->lecturesUnCanal(lectures, k, lues);
+        for (int j = 0; j < nExactes; ++j) lues[exactes[j]] = valeursExactes[j];
+        for (int i = 0; i < n; ++i, w = (w + 1) & m)
+        {
+            const int r = debut + i;
+            Echantillon& e = t.echantillons[r];
+            const double pG = propres[r][0];
+            const double pD = propres[r][1];
+            if (stereo)
+            {
+                const Paire y = chargerPaire(lues + 2 * i);
+                rangerPaire(e.humide[Mode::flanger], y);
+                const Paire brut = Paire{pG, pD} + tous(fb) * y;
+                u = absolue(brut) <= tous(1e6) ? brut : tous(0.0);
+                ligneGauche.ecrire(w, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
+                ligneDroite.ecrire(w, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
+            }
+            else
+            {
+                e.humide[Mode::flanger][0] = lues[i];
+                e.humide[Mode::flanger][1] = 0.0;
+                double v = pG + fb * lues[i];
+                if (!std::isfinite(v) || std::fabs(v) > 1e6) v = 0.0;
+                u[0] = v;
+                ligneGauche.ecrire(w, std::fabs(v) < 1e-20 ? 0.0f : static_cast<float>(v));
+            }
+            rangerPaire(e.boucle[Mode::flanger], u);
+            anneau.ecrire(w, static_cast<float>(pG), static_cast<float>(pD));
+        }
+        debut += n;
+    }
+    entreeBoucle[0] = u[0];
+    entreeBoucle[1] = u[1];
+    ecriture = w;
 }
 
 template int Moteur::boucleSeule<true>(Troncon&, const Paire*, const float*, const float*, int, bool);

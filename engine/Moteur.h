@@ -186,6 +186,7 @@ private:
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
     void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
     void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
+    void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
     void suivreEntree(const double* niveaux, int taille, double* enveloppes);
     void reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure);
     void rechaufferFlanger(double xG, double xD, bool stereo);

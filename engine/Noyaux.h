@@ -58,6 +58,10 @@ struct Noyaux
     // either stage, off its target (a value at its target stays there, so these are the first ones).
     int (*lisser)(const double* cible, double* etage, double* actuel, const double* coefs, int n, int pas,
                   double* lignes, int ecart);
+
+    // pointsUnCanal for n reads (q unused), four at a time side by side so that their chains of
+    // additions overlap; each read's value is the one pointsUnCanal gives.
+    void (*lecturesUnCanal)(const Lecture* lectures, int n, double* sorties);
 };
 
 enum class Jeu
