@@ -80,15 +80,16 @@ void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
 }
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
-// the samples of the stretch where the mode ran. With `avecEntree` (the mode ran every sample), the
-// input side's recursion runs in the same loop: the two chains of dependent operations overlap. With
-// `mesure` as well, the loop's levels are those boucleSeule measured.
-void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure)
+// the samples of the stretch where the mode ran. With `seule` (boucleSeule ran the mode every sample),
+// the input side's recursion runs in the same loop, so the two chains of dependent operations overlap,
+// and the loop's levels are those boucleSeule measured (Phaser) or come from the loop's inputs it
+// kept in a row (Flanger).
+void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule)
 {
     Paire x[TRONCON];
     int rangs[TRONCON];
     int n = 0;
-    if (mesure) // boucleSeule ran the mode every sample and measured its loop already
+    if (seule)
         n = taille;
     else
         for (int r = 0; r < taille; ++r)
@@ -100,8 +101,9 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         }
     if (n == 0) return;
     double niveaux[TRONCON];
+    const bool mesure = seule && mode == Mode::phaser;
     const double* m = mesure ? t.niveauxBoucle : niveaux;
-    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, niveaux);
+    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], seule ? t.boucles : x, n, stereo, niveaux);
     double e = enveloppeBoucle[mode];
     double g = gainBoucle[mode];
     const auto pas = [&](int i, int r, double entree)
@@ -112,7 +114,7 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         t.echantillons[r].humide[mode][0] *= g;
         t.echantillons[r].humide[mode][1] *= g;
     };
-    if (avecEntree)
+    if (seule)
     {
         double entree = enveloppeEntree[Mode::flanger];
         for (int r = 0; r < taille; ++r)
@@ -127,7 +129,7 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
     enveloppeBoucle[mode] = e;
     gainBoucle[mode] = g;
-    enveloppeEntree[mode] = t.enveloppes[avecEntree ? taille - 1 : rangs[n - 1]];
+    enveloppeEntree[mode] = t.enveloppes[seule ? taille - 1 : rangs[n - 1]];
 }
 
 void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
@@ -136,19 +138,12 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
 
-// traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
-// plays alone: the same values, without the tests that pick the calls (the Flanger's reads run ahead
-// in runs, flangerSeul). The Phaser's loop level is measured here too. Returns the samples done: all of them,
-// or none when another mode plays.
-template <bool rechauffe>
-int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite,
-                        int taille, bool stereo)
+// The rows of samples debut to taille of a stretch boucleSeule ran mode k through, for the general mix:
+// its settings are the members' throughout.
+void Moteur::rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
+                          bool stereo, int k) const
 {
-    if (modeActif[Mode::chorus] || modeActif[Mode::doubler] ||
-        modeActif[Mode::flanger] == modeActif[Mode::phaser])
-        return 0;
-    const int k = modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser;
-    for (int r = 0; r < taille; ++r)
+    for (int r = debut; r < taille; ++r)
     {
         Echantillon& e = t.echantillons[r];
         e.entree[0] = gauche[r];
@@ -159,6 +154,20 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
         e.poids[k] = poids[k];
         e.gainSortie = actuels.gainSortie;
     }
+}
+
+// traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
+// plays alone: the same values, without the tests that pick the calls (the Flanger's reads run ahead
+// in runs, flangerSeul). The Phaser's loop level is measured here too. Only the wet pairs are kept per
+// sample: the rest is the members' throughout (rangeesSeule). Returns the samples done: all of them,
+// or none when another mode plays.
+template <bool rechauffe>
+int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stereo)
+{
+    if (modeActif[Mode::chorus] || modeActif[Mode::doubler] ||
+        modeActif[Mode::flanger] == modeActif[Mode::phaser])
+        return 0;
+    const int k = modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser;
     // The idle Flanger's lines take the stretch at once: the Phaser never reads them.
     if (rechauffe && k == Mode::phaser)
         for (int r = 0; r < taille; ++r)
@@ -183,8 +192,6 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
         Paire a, b;
         noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a, b);
         t.niveauxBoucle[r] = magnitude(a, b, stereo);
-        e.boucle[k][0] = entreeBoucle[0];
-        e.boucle[k][1] = entreeBoucle[1];
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
     }
@@ -260,7 +267,7 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
                 u[0] = v;
                 ligneGauche.ecrire(w, std::fabs(v) < 1e-20 ? 0.0f : static_cast<float>(v));
             }
-            rangerPaire(e.boucle[Mode::flanger], u);
+            t.boucles[r] = stereo ? u : Paire{u[0], 0.0};
             anneau.ecrire(w, static_cast<float>(pG), static_cast<float>(pD));
         }
         debut += n;
@@ -270,8 +277,8 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
     ecriture = w;
 }
 
-template int Moteur::boucleSeule<true>(Troncon&, const Paire*, const float*, const float*, int, bool);
-template int Moteur::boucleSeule<false>(Troncon&, const Paire*, const float*, const float*, int, bool);
+template int Moteur::boucleSeule<true>(Troncon&, const Paire*, int, bool);
+template int Moteur::boucleSeule<false>(Troncon&, const Paire*, int, bool);
 
 // The sweep of each side that runs (the left only in mono) for `taille` LFO phases: at full width the
 // right side runs half a cycle behind. Each stage runs over all the phases before the next, through
