@@ -198,6 +198,8 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stere
     return taille;
 }
 
+using Entiers = int __attribute__((vector_size(8)));
+
 // boucleSeule's Flanger, each value as flanger() gives it. A sample reads nothing nearer than 16 samples
 // before its own write: the samples of a run whose reads all lie before the run's first write read
 // their lines together, the kernel's chains side by side rather than one read waiting on the next.
@@ -222,22 +224,35 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
         int n = 0;
         int k = 0;
         int nExactes = 0;
-        for (; debut + n < taille; ++n)
+        Paire limite = tous(16.0);
+        for (; debut + n < taille; ++n, limite += tous(1.0))
         {
-            const double(&d)[2] = t.modulations.flanger[debut + n];
-            if (d[0] < n + 16.0 || (stereo && d[1] < n + 16.0)) break;
+            // Both sides' whole parts, rows and positions at once, each as rangee gives it (the left
+            // twice in mono); std::min on the row is min on its exact double.
+            const double(&delais)[2] = t.modulations.flanger[debut + n];
+            const Paire d = stereo ? chargerPaire(delais) : tous(delais[0]);
+            const MasquePaire court = d < limite;
+            if (court[0] | court[1]) break;
+            const Entiers entiers = __builtin_convertvector(d, Entiers);
+            const Paire f = d - __builtin_convertvector(entiers, Paire);
+            const Paire position = tous(RANGEES) * f;
+            const Paire tronquee = __builtin_convertvector(__builtin_convertvector(position, Entiers), Paire);
+            const Paire rangee = tous(RANGEES - 1.0) < tronquee ? tous(RANGEES - 1.0) : tronquee;
+            const Entiers debuts = __builtin_convertvector(rangee, Entiers) * POINTS;
+            const Paire tt = position - rangee;
+            const Entiers departs = (w + n - 16 - entiers) & m;
+            const MasquePaire entier = f == tous(0.0);
             for (int c = 0; c < cotes; ++c, ++k)
             {
-                const int entier = static_cast<int>(d[c]);
-                const double f = d[c] - entier;
-                const int position = w + n - entier;
                 Lecture& l = lectures[k];
-                rangee(table, f, l.n0, l.e, l.t);
-                l.p = lignes[c] + ((position - 16) & m);
-                if (f == 0.0)
+                l.n0 = table.valeurs + debuts[c];
+                l.e = table.ecarts + debuts[c];
+                l.t = tt[c];
+                l.p = lignes[c] + departs[c];
+                if (entier[c])
                 {
                     exactes[nExactes] = k;
-                    valeursExactes[nExactes++] = lignes[c][position & m];
+                    valeursExactes[nExactes++] = lignes[c][(departs[c] + 16) & m];
                 }
             }
         }
@@ -247,28 +262,30 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
         {
             const int r = debut + i;
             Echantillon& e = t.echantillons[r];
-            const double pG = propres[r][0];
-            const double pD = propres[r][1];
             if (stereo)
             {
                 const Paire y = chargerPaire(lues + 2 * i);
                 rangerPaire(e.humide[Mode::flanger], y);
-                const Paire brut = Paire{pG, pD} + tous(fb) * y;
+                const Paire brut = propres[r] + tous(fb) * y;
                 u = absolue(brut) <= tous(1e6) ? brut : tous(0.0);
-                ligneGauche.ecrire(w, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
-                ligneDroite.ecrire(w, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
+                // Both sides rounded at once; tiny values as exact zeros.
+                const MasquePaire infime = absolue(u) < tous(1e-20);
+                const Paire ecrit =
+                    reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(arrondiFloat(u)) & ~infime);
+                ligneGauche.ecrireArrondi(w, ecrit[0]);
+                ligneDroite.ecrireArrondi(w, ecrit[1]);
             }
             else
             {
                 e.humide[Mode::flanger][0] = lues[i];
                 e.humide[Mode::flanger][1] = 0.0;
-                double v = pG + fb * lues[i];
+                double v = propres[r][0] + fb * lues[i];
                 if (!std::isfinite(v) || std::fabs(v) > 1e6) v = 0.0;
                 u[0] = v;
                 ligneGauche.ecrire(w, std::fabs(v) < 1e-20 ? 0.0f : static_cast<float>(v));
             }
             t.boucles[r] = stereo ? u : Paire{u[0], 0.0};
-            anneau.ecrire(w, static_cast<float>(pG), static_cast<float>(pD));
+            anneau.ecrireArrondis(w, arrondiFloat(propres[r]));
         }
         debut += n;
     }
