@@ -68,9 +68,13 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
 void Moteur::avancerLfo(double* phases, int taille, int glissants)
 {
     const double vActuelle = actuels.vitesse / echantillonnage + correctionPhase;
+    // Both phases in registers: as members, a store to `phases` might be one to them, and each step
+    // would wait on a store and a load.
+    double p = phase;
+    double pDouble = phaseDouble;
     for (int i = 0; i < taille; ++i)
     {
-        phases[i] = phase;
+        phases[i] = p;
         double v =
             i < glissants ? glissement.lisses[i].vitesse / echantillonnage + correctionPhase : vActuelle;
         if (recalage)
@@ -81,9 +85,11 @@ void Moteur::avancerLfo(double* phases, int taille, int glissants)
             faitRecalage = r;
             if (compteurRecalage >= dureeRecalage) recalage = false;
         }
-        phase = replier(phase + v, 1.0);
-        phaseDouble = replier(phaseDouble + v, 2.0);
+        p = replier(p + v, 1.0);
+        pDouble = replier(pDouble + v, 2.0);
     }
+    phase = p;
+    phaseDouble = pDouble;
 }
 
 } // namespace modulation
