@@ -84,15 +84,16 @@ void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
 }
 
 // Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
-// the samples of the stretch where the mode ran. With `avecEntree` (the mode ran every sample), the
-// input side's recursion runs in the same loop: the two chains of dependent operations overlap. With
-// `mesure` as well, the loop's levels are those boucleSeule measured.
-void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure)
+// the samples of the stretch where the mode ran. With `seule` (boucleSeule ran the mode every sample),
+// the input side's recursion runs in the same loop, so the two chains of dependent operations overlap,
+// and the loop's levels are those boucleSeule measured (Phaser) or come from the loop's inputs it
+// kept in a row (Flanger).
+void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule)
 {
     Paire x[TRONCON];
     int rangs[TRONCON];
     int n = 0;
-    if (mesure) // boucleSeule ran the mode every sample and measured its loop already
+    if (seule)
         n = taille;
     else
         for (int r = 0; r < taille; ++r)
@@ -104,8 +105,9 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         }
     if (n == 0) return;
     double niveaux[TRONCON];
+    const bool mesure = seule && mode == Mode::phaser;
     const double* m = mesure ? t.niveauxBoucle : niveaux;
-    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], x, n, stereo, niveaux);
+    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], seule ? t.boucles : x, n, stereo, niveaux);
     double e = enveloppeBoucle[mode];
     double g = gainBoucle[mode];
     const auto pas = [&](int i, int r, double entree)
@@ -116,7 +118,7 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         t.echantillons[r].humide[mode][0] *= g;
         t.echantillons[r].humide[mode][1] *= g;
     };
-    if (avecEntree)
+    if (seule)
     {
         double entree = enveloppeEntree[Mode::flanger];
         for (int r = 0; r < taille; ++r)
@@ -131,7 +133,7 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool av
         for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
     enveloppeBoucle[mode] = e;
     gainBoucle[mode] = g;
-    enveloppeEntree[mode] = t.enveloppes[avecEntree ? taille - 1 : rangs[n - 1]];
+    enveloppeEntree[mode] = t.enveloppes[seule ? taille - 1 : rangs[n - 1]];
 }
 
 void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
@@ -140,19 +142,12 @@ void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
     if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
 }
 
-// traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
-// plays alone: the same calls in the same order, without the tests that pick them. The Phaser's
-// loop level is measured here too. Returns the samples done: all of them, or none when another
-// mode plays.
-template <bool rechauffe>
-int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite,
-                        int taille, bool stereo)
+// The rows of samples debut to taille of a stretch boucleSeule ran mode k through, for the general mix:
+// its settings are the members' throughout.
+void Moteur::rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
+                          bool stereo, int k) const
 {
-    if (modeActif[Mode::chorus] || modeActif[Mode::doubler] ||
-        modeActif[Mode::flanger] == modeActif[Mode::phaser])
-        return 0;
-    const int k = modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser;
-    for (int r = 0; r < taille; ++r)
+    for (int r = debut; r < taille; ++r)
     {
         Echantillon& e = t.echantillons[r];
         e.entree[0] = gauche[r];
@@ -163,6 +158,20 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
         e.poids[k] = poids[k];
         e.gainSortie = actuels.gainSortie;
     }
+}
+
+// traiterTroncon's per-sample pass over a stretch where nothing glides and the Flanger or the Phaser
+// plays alone: the same values, without the tests that pick the calls (the Flanger's reads run ahead
+// in runs, flangerSeul). The Phaser's loop level is measured here too. Only the wet pairs are kept per
+// sample: the rest is the members' throughout (rangeesSeule). Returns the samples done: all of them,
+// or none when another mode plays.
+template <bool rechauffe>
+int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stereo)
+{
+    if (modeActif[Mode::chorus] || modeActif[Mode::doubler] ||
+        modeActif[Mode::flanger] == modeActif[Mode::phaser])
+        return 0;
+    const int k = modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser;
     // The idle Flanger's lines take the stretch at once: the Phaser never reads them.
     if (rechauffe && k == Mode::phaser)
         for (int r = 0; r < taille; ++r)
@@ -171,33 +180,126 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, const float* gauche, c
             ligneGauche.ecrire(i, static_cast<float>(propres[r][0]));
             if (stereo) ligneDroite.ecrire(i, static_cast<float>(propres[r][1]));
         }
+    if (k == Mode::flanger)
+    {
+        flangerSeul(t, propres, taille, stereo);
+        return taille;
+    }
     for (int r = 0; r < taille; ++r)
     {
         const double pG = propres[r][0];
         const double pD = propres[r][1];
         Echantillon& e = t.echantillons[r];
-        if (k == Mode::flanger)
-            flanger(t.modulations.flanger[r], pG, pD, stereo, e.humide[k]);
-        else
-        {
-            phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
-            // The loop's level, sample by sample: the stages wait on one another, and the analytic
-            // filter fills the time they leave idle (measured faster than a run over the stretch).
-            Paire a, b;
-            noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a,
-                               b);
-            t.niveauxBoucle[r] = magnitude(a, b, stereo);
-        }
-        e.boucle[k][0] = entreeBoucle[0];
-        e.boucle[k][1] = entreeBoucle[1];
+        phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+        // The loop's level, sample by sample: the stages wait on one another, and the analytic
+        // filter fills the time they leave idle (measured faster than a run over the stretch).
+        Paire a, b;
+        noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a, b);
+        t.niveauxBoucle[r] = magnitude(a, b, stereo);
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
     }
     return taille;
 }
 
-template int Moteur::boucleSeule<true>(Troncon&, const Paire*, const float*, const float*, int, bool);
-template int Moteur::boucleSeule<false>(Troncon&, const Paire*, const float*, const float*, int, bool);
+using Entiers = int __attribute__((vector_size(8)));
+
+// boucleSeule's Flanger, each value as flanger() gives it. A sample reads nothing nearer than 16 samples
+// before its own write: the samples of a run whose reads all lie before the run's first write read
+// their lines together, the kernel's chains side by side rather than one read waiting on the next.
+void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo)
+{
+    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
+    const int cotes = stereo ? 2 : 1;
+    const int m = masque;
+    const TableInterpolation& table = *interpolation;
+    const double* lignes[2] = {ligneGauche.donnees(), ligneDroite.donnees()};
+    int w = ecriture;
+    Lecture lectures[2 * TRONCON];
+    double lues[2 * TRONCON];
+    // A whole delay reads its sample as it is: the kernel reads row 0 for it, overwritten after.
+    int exactes[2 * TRONCON];
+    double valeursExactes[2 * TRONCON];
+    Paire u = {entreeBoucle[0], entreeBoucle[1]};
+    for (int debut = 0; debut < taille;)
+    {
+        // Sample i of the run reads back from its delay's whole part less 15: before the run's first
+        // write while that part is at least i + 16, always so for the first two samples.
+        int n = 0;
+        int k = 0;
+        int nExactes = 0;
+        Paire limite = tous(16.0);
+        for (; debut + n < taille; ++n, limite += tous(1.0))
+        {
+            // Both sides' whole parts, rows and positions at once, each as rangee gives it (the left
+            // twice in mono); std::min on the row is min on its exact double.
+            const double(&delais)[2] = t.modulations.flanger[debut + n];
+            const Paire d = stereo ? chargerPaire(delais) : tous(delais[0]);
+            const MasquePaire court = d < limite;
+            if (court[0] | court[1]) break;
+            const Entiers entiers = __builtin_convertvector(d, Entiers);
+            const Paire f = d - __builtin_convertvector(entiers, Paire);
+            const Paire position = tous(RANGEES) * f;
+            const Paire tronquee = __builtin_convertvector(__builtin_convertvector(position, Entiers), Paire);
+            const Paire rangee = tous(RANGEES - 1.0) < tronquee ? tous(RANGEES - 1.0) : tronquee;
+            const Entiers debuts = __builtin_convertvector(rangee, Entiers) * POINTS;
+            const Paire tt = position - rangee;
+            const Entiers departs = (w + n - 16 - entiers) & m;
+            const MasquePaire entier = f == tous(0.0);
+            for (int c = 0; c < cotes; ++c, ++k)
+            {
+                Lecture& l = lectures[k];
+                l.n0 = table.valeurs + debuts[c];
+                l.e = table.ecarts + debuts[c];
+                l.t = tt[c];
+                l.p = lignes[c] + departs[c];
+                if (entier[c])
+                {
+                    exactes[nExactes] = k;
+                    valeursExactes[nExactes++] = lignes[c][(departs[c] + 16) & m];
+                }
+            }
+        }
+        noyaux->lecturesUnCanal(lectures, k, lues);
+        for (int j = 0; j < nExactes; ++j) lues[exactes[j]] = valeursExactes[j];
+        for (int i = 0; i < n; ++i, w = (w + 1) & m)
+        {
+            const int r = debut + i;
+            Echantillon& e = t.echantillons[r];
+            if (stereo)
+            {
+                const Paire y = chargerPaire(lues + 2 * i);
+                rangerPaire(e.humide[Mode::flanger], y);
+                const Paire brut = propres[r] + tous(fb) * y;
+                u = absolue(brut) <= tous(1e6) ? brut : tous(0.0);
+                // Both sides rounded at once; tiny values as exact zeros.
+                const MasquePaire infime = absolue(u) < tous(1e-20);
+                const Paire ecrit =
+                    reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(arrondiFloat(u)) & ~infime);
+                ligneGauche.ecrireArrondi(w, ecrit[0]);
+                ligneDroite.ecrireArrondi(w, ecrit[1]);
+            }
+            else
+            {
+                e.humide[Mode::flanger][0] = lues[i];
+                e.humide[Mode::flanger][1] = 0.0;
+                double v = propres[r][0] + fb * lues[i];
+                if (!std::isfinite(v) || std::fabs(v) > 1e6) v = 0.0;
+                u[0] = v;
+                ligneGauche.ecrire(w, std::fabs(v) < 1e-20 ? 0.0f : static_cast<float>(v));
+            }
+            t.boucles[r] = stereo ? u : Paire{u[0], 0.0};
+            anneau.ecrireArrondis(w, arrondiFloat(propres[r]));
+        }
+        debut += n;
+    }
+    entreeBoucle[0] = u[0];
+    entreeBoucle[1] = u[1];
+    ecriture = w;
+}
+
+template int Moteur::boucleSeule<true>(Troncon&, const Paire*, int, bool);
+template int Moteur::boucleSeule<false>(Troncon&, const Paire*, int, bool);
 
 // The sweep of each side that runs (the left only in mono) for `taille` LFO phases: at full width the
 // right side runs half a cycle behind. Each stage runs over all the phases before the next, through

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Paire.h"
+
 #include <vector>
 
 namespace modulation
@@ -23,6 +25,14 @@ public:
     {
         poser(valeurs.data(), index, static_cast<double>(g));
         poser(valeurs.data() + taille + TRAINE, index, static_cast<double>(d));
+    }
+
+    // Values already rounded to float (arrondiFloat), one channel or both, stored as they are.
+    void ecrireArrondi(int index, double v) { poser(valeurs.data(), index, v); }
+    void ecrireArrondis(int index, Paire v)
+    {
+        poser(valeurs.data(), index, v[0]);
+        poser(valeurs.data() + taille + TRAINE, index, v[1]);
     }
 
     const double* donnees(int canal = 0) const { return valeurs.data() + canal * (taille + TRAINE); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Paire.h"
+
 namespace modulation
 {
 
@@ -32,6 +34,7 @@ struct Troncon
     double niveaux[TRONCON];       // input level of each sample, from the analytic filter
     double enveloppes[TRONCON];    // input level followed by Flanger and Phaser
     double niveauxBoucle[TRONCON]; // the Phaser loop's level, when boucleSeule measured it
+    Paire boucles[TRONCON]; // what entered the Flanger's loop, when boucleSeule ran it (right 0 in mono)
     Modulations modulations;
     Echantillon echantillons[TRONCON];
 };

@@ -335,8 +335,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     }
 
     // A steady Flanger or Phaser alone runs its own per-sample pass.
-    const int faits =
-        enAvance && suivi ? boucleSeule<rechauffe>(t, propres, gauche, droite, taille, stereo) : 0;
+    const int faits = enAvance && suivi ? boucleSeule<rechauffe>(t, propres, taille, stereo) : 0;
 
     // One sample of the modes. The moving samples but the last read their rows where reprendre points;
     // the others read the members (which hold the last moving sample's values), as a steady stretch does.
@@ -414,8 +413,11 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     // control of a Flanger or Phaser that played the whole stretch alone, otherwise by itself.
     const int seule = faits == taille ? (modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser) : -1;
     if (suivi && seule < 0) suivreEntree(t.niveaux, taille, t.enveloppes);
-    for (int k = Mode::flanger; k <= Mode::phaser; ++k)
-        reglerBoucle(k, t, taille, stereo, k == seule, k == seule && k == Mode::phaser);
+    // In boucleSeule's stretches the other of the two never ran: its control has nothing to do.
+    if (seule >= 0)
+        reglerBoucle(seule, t, taille, stereo, true);
+    else
+        for (int k = Mode::flanger; k <= Mode::phaser; ++k) reglerBoucle(k, t, taille, stereo, false);
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
         enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
 
@@ -423,12 +425,16 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     // time, each rounded as the general loop below rounds it. Samples whose wet value the limiter
     // bends, or whose set of modes differs, go through the general loop (boucleSeule's stretches keep
     // one set throughout).
-    int seul = -1;
-    for (int k = 0; k < 4; ++k)
-        if (t.echantillons[0].actif[k]) seul = seul < 0 ? k : 4;
+    int seul = seule;
+    if (seul < 0)
+        for (int k = 0; k < 4; ++k)
+            if (t.echantillons[0].actif[k]) seul = seul < 0 ? k : 4;
     int r0 = 0;
-    if (seul >= 0 && seul < 4)
+    // Pairs of samples, while their wet values stay linear; a stretch boucleSeule ran (`membres`) keeps
+    // its settings and input in the members and the channels rather than in its rows.
+    const auto paires = [&](auto membres) __attribute__((always_inline))
     {
+        constexpr bool enMembres = decltype(membres)::value;
         const auto seulActif = [&](const Echantillon& e)
         { return e.actif[seul] && e.actif[0] + e.actif[1] + e.actif[2] + e.actif[3] == 1; };
         const Paire coude = {0.9, 0.9};
@@ -437,10 +443,10 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
         {
             const Echantillon& a = t.echantillons[r0];
             const Echantillon& b = t.echantillons[r0 + 1];
-            if (faits < taille && (!seulActif(a) || !seulActif(b))) break;
-            const Paire secs = {a.sec[seul], b.sec[seul]};
-            const Paire effets = {a.effet[seul], b.effet[seul]};
-            const Paire gain = {a.gainSortie, b.gainSortie};
+            if (!enMembres && faits < taille && (!seulActif(a) || !seulActif(b))) break;
+            const Paire secs = enMembres ? tous(places.sec[seul]) : Paire{a.sec[seul], b.sec[seul]};
+            const Paire effets = enMembres ? tous(places.effet[seul]) : Paire{a.effet[seul], b.effet[seul]};
+            const Paire gain = enMembres ? tous(actuels.gainSortie) : Paire{a.gainSortie, b.gainSortie};
             const Paire humideG = {a.humide[seul][0], b.humide[seul][0]};
             const Paire humideD = {a.humide[seul][1], b.humide[seul][1]};
             const MasquePaire lineaire = (absolue(humideG) <= coude) & (absolue(humideD) <= coude);
@@ -450,8 +456,12 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
             const Paire partD =
                 reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
-            Paire sortieG = secs * Paire{a.entree[0], b.entree[0]} + partG;
-            Paire sortieD = secs * Paire{a.entree[1], b.entree[1]} + partD;
+            const Paire entreeG =
+                enMembres ? Paire{gauche[r0], gauche[r0 + 1]} : Paire{a.entree[0], b.entree[0]};
+            const Paire entreeD = enMembres ? (stereo ? Paire{droite[r0], droite[r0 + 1]} : zero)
+                                            : Paire{a.entree[1], b.entree[1]};
+            Paire sortieG = secs * entreeG + partG;
+            Paire sortieD = secs * entreeD + partD;
             // A gain of exactly 1 leaves a value as it is, as the general loop's test does.
             sortieG *= gain;
             sortieD *= gain;
@@ -463,7 +473,14 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
                 droite[r0 + 1] = static_cast<float>(sortieD[1]);
             }
         }
+    };
+    if (seule >= 0)
+    {
+        paires(std::true_type{});
+        if (r0 < taille) rangeesSeule(t, gauche, droite, r0, taille, stereo, seule);
     }
+    else if (seul >= 0 && seul < 4)
+        paires(std::false_type{});
 
     for (int r = r0; r < taille; ++r)
     {

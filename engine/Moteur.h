@@ -194,12 +194,14 @@ private:
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
     void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
     void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
+    void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
+    void rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
+                      bool stereo, int k) const;
     void suivreEntree(const double* niveaux, int taille, double* enveloppes);
-    void reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool avecEntree, bool mesure);
+    void reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule);
     void rechaufferFlanger(double xG, double xD, bool stereo);
     template <bool rechauffe>
-    int boucleSeule(Troncon& t, const Paire* propres, const float* gauche, const float* droite, int taille,
-                    bool stereo);
+    int boucleSeule(Troncon& t, const Paire* propres, int taille, bool stereo);
 
     // Configuration.
     double echantillonnage = 48000.0;

@@ -95,6 +95,9 @@ struct Noyaux
     // a1 = 1 / (1 + g (g + k)), a2 = g a1, a3 = g a2, rounded as written.
     void (*coupes)(const double* x, int n, double echantillonnage, double k, double* f, double* g, double* a1,
                    double* a2, double* a3);
+    // pointsUnCanal for n reads (q unused), four at a time side by side so that their chains of
+    // additions overlap; each read's value is the one pointsUnCanal gives.
+    void (*lecturesUnCanal)(const Lecture* lectures, int n, double* sorties);
 };
 
 // In order of width: a set stands in for any wider one the processor lacks.

@@ -43,6 +43,13 @@ inline Paire effacerInfimes(Paire v, double seuil)
     return reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(v) & ~petit);
 }
 
+// Each lane rounded to float and widened back, as static_cast<float> and back give it.
+inline Paire arrondiFloat(Paire v)
+{
+    using Flottants = float __attribute__((vector_size(8)));
+    return __builtin_convertvector(__builtin_convertvector(v, Flottants), Paire);
+}
+
 inline double effacerInfime(double v, double seuil)
 {
     return (v < seuil && v > -seuil) ? 0.0 : v;

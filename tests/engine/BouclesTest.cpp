@@ -111,6 +111,42 @@ TEST(Flanger, SweepAndFloor)
     EXPECT_NEAR(hautD, 9.050, 0.001);
 }
 
+// A steady Flanger alone reads its lines ahead over runs of samples whose reads reach no sample the run
+// writes. While anything glides (here the voice count, which the Flanger never hears) it reads one
+// sample at a time: each sample must come out the same, down to the shortest delays (the 17-sample
+// floor, a whole delay, at 22.05 kHz) and with a loud loop, in stereo and mono.
+TEST(Flanger, RunsReadAsSampleBySample)
+{
+    struct Cas
+    {
+        double echantillonnage;
+        float feedback, largeur;
+        bool stereo;
+    };
+    for (const Cas& c : {Cas{48000.0, 90.0f, 100.0f, true}, Cas{22050.0, -90.0f, 60.0f, true},
+                         Cas{48000.0, -90.0f, 100.0f, false}, Cas{22050.0, 90.0f, 0.0f, false}})
+    {
+        Reglages r = boucle(FLANGER, 100.0f, c.feedback, 70.0f);
+        r.rate = 2.0f;
+        r.largeur = c.largeur;
+        const Stereo entree = bruit(static_cast<int>(c.echantillonnage), 0.3);
+        Stereo enAvance = entree;
+        Stereo unParUn = entree;
+        auto seul = nouveau(c.echantillonnage);
+        auto glissant = nouveau(c.echantillonnage);
+        passer(*seul, enAvance, r, 4800, c.stereo);
+        for (int debut = 0, k = 0; debut < unParUn.taille(); debut += 64, ++k)
+        {
+            Reglages v = r;
+            v.voix = k % 2 == 0 ? 4 : 1;
+            float* canaux[2] = {unParUn.g.data() + debut, unParUn.d.data() + debut};
+            glissant->traiter(canaux, c.stereo ? 2 : 1, std::min(64, unParUn.taille() - debut), v, nullptr);
+        }
+        EXPECT_EQ(enAvance.g, unParUn.g) << c.echantillonnage << (c.stereo ? " stereo" : " mono");
+        EXPECT_EQ(enAvance.d, unParUn.d) << c.echantillonnage << (c.stereo ? " stereo" : " mono");
+    }
+}
+
 TEST(Phaser, CentreSweep)
 {
     for (double echantillonnage : {48000.0, 22050.0})

@@ -433,6 +433,44 @@ TEST(Noyaux, SideBySideReadsAreTheSingleReads)
     }
 }
 
+// One-line reads side by side give each read the value the one-line kernel gives it, bit for bit, in
+// every set, for counts of reads through whole groups of four and every remainder, at whole-row
+// positions and the table's last row; nothing past the count is written.
+TEST(Noyaux, SideBySideOneLineReadsAreTheSingleReads)
+{
+    std::vector<double> ligne(512), rangees(33 * 32), ecarts(32 * 32);
+    std::uint32_t etat = 4242;
+    auto hasard = [&etat]
+    {
+        etat = etat * 1664525u + 1013904223u;
+        return static_cast<double>(etat >> 8) / 8388608.0 - 1.0;
+    };
+    for (auto* v : {&ligne, &rangees, &ecarts})
+        for (double& x : *v) x = hasard();
+    for (std::size_t i = 0; i < ligne.size(); i += 5) ligne[i] *= 1e5; // loud taps among quiet ones
+    const double positions[] = {0.0, 0.25, 0.999999, 0.5, 1e-9, 0.75};
+    constexpr int MAX = 11;
+    for (Jeu j : jeux())
+    {
+        const Noyaux& k = modulation::noyauxPour(j);
+        for (int n = 0; n <= MAX; ++n)
+        {
+            modulation::Lecture l[MAX];
+            for (int v = 0; v < MAX; ++v)
+                l[v] = {ligne.data() + 37 * v + 3, nullptr, rangees.data() + 32 * ((11 * v + 1) % 33),
+                        ecarts.data() + 32 * ((7 * v) % 32), positions[v % 6]};
+            double sorties[MAX + 1];
+            std::fill(std::begin(sorties), std::end(sorties), -7.0);
+            k.lecturesUnCanal(l, n, sorties);
+            for (int v = 0; v <= MAX; ++v)
+            {
+                const double seul = v < n ? k.pointsUnCanal(l[v].p, l[v].n0, l[v].e, l[v].t) : -7.0;
+                EXPECT_EQ(sorties[v], seul) << nom(j) << " n " << n << " read " << v;
+            }
+        }
+    }
+}
+
 // A stretch of steps in every set is the scalar rule stepped again and again: every step's current
 // values in their rows, the stages left after the last step, and the count of steps that left some
 // value off its target, for values that arrive before, during or after the stretch, or are there
