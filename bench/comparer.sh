@@ -18,10 +18,11 @@ RUNS=${RUNS:-5}
 liste() { lv2ls 2> /dev/null || true; }
 presents=$(liste)
 if ! command -v lv2file > /dev/null || ! grep -q 'calf.sourceforge.net/plugins/MultiChorus' <<< "$presents" ||
-    ! grep -q 'gx_chorus_stereo' <<< "$presents" || ! grep -q 'swh-plugins/multivoiceChorus' <<< "$presents"; then
-    echo "Installing the peers (lv2file, calf-plugins, guitarix-lv2, swh-lv2, lilv-utils)..." >&2
+    ! grep -q 'gx_chorus_stereo' <<< "$presents" || ! grep -q 'swh-plugins/multivoiceChorus' <<< "$presents" ||
+    [[ ! -x /usr/bin/time ]]; then
+    echo "Installing the peers (lv2file, calf-plugins, guitarix-lv2, swh-lv2, lilv-utils) and time..." >&2
     sudo=""; [[ $(id -u) -eq 0 ]] || sudo=sudo
-    $sudo apt-get install -y lv2file calf-plugins guitarix-lv2 swh-lv2 lilv-utils > /dev/null
+    $sudo apt-get install -y lv2file calf-plugins guitarix-lv2 swh-lv2 lilv-utils time > /dev/null
     presents=$(liste)
 fi
 uri() { grep -m1 "$1\$" <<< "$presents" || { echo "comparer.sh: no LV2 plugin named $1" >&2; exit 2; }; }
@@ -52,11 +53,12 @@ else
     "$build/tools/ondeval-exemple" "$entree" 60 > /dev/null
 fi
 
-# CPU seconds (user + system) of one command.
+# CPU seconds (user + system) of one command, as its own parent sees it: bash's time keyword would
+# also count the shell's own work handing it thousands of arguments (the gliding row's automation),
+# about a quarter of that row's time.
 cpu() {
-    local TIMEFORMAT='%3U %3S' t
-    t=$({ time "$@" > /dev/null 2>&1; } 2>&1)
-    awk '{printf "%.3f", $1 + $2}' <<< "$t"
+    /usr/bin/time -f '%U %S' -o "$tmp/temps" "$@" > /dev/null 2>&1
+    awk '{printf "%.3f", $1 + $2}' "$tmp/temps"
 }
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
