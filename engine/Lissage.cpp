@@ -117,10 +117,14 @@ int Moteur::glisser(int taille)
             if (__builtin_expect(std::fabs(cible - e) < 1e-9, 0))
             {
                 e = cible;
-                __asm__ volatile("" : "+x"(e)); // a branch, not a select in the chain
+                __asm__ volatile("" : "+x"(e)); // branches, not selects in the chains
             }
             a += (e - a) * coefDelai;
-            if (__builtin_expect(e == cible && std::fabs(cible - a) < 1e-5, 0)) a = cible;
+            if (__builtin_expect(e == cible && std::fabs(cible - a) < 1e-5, 0))
+            {
+                a = cible;
+                __asm__ volatile("" : "+x"(a));
+            }
         };
         const double etageDepart = etage;
         const double actuelDepart = actuel;
