@@ -83,7 +83,7 @@ void voixChorus(const double* profondeurs, const double* delais, int n, double e
         const V4 e = p * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
         const V4 e2 = e * e, e4 = e2 * e2;
         V4 e8 = e4 * e4;
-        __asm__("" : "+v"(e8));
+        __asm__("" : "+v"(e8)); // rounded before the sum with h8, as in the other sets
         for (int l = 0; l < 4 && i + l < n; l += 2)
         {
             // The second half is the next sample, or this one again at the end.
