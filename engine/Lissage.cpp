@@ -636,25 +636,9 @@ void Moteur::majVoixChorus()
     const Lisses& a = actuels;
     Lisses& de = coefficientsDe;
     if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
-    voixChorus(a, centreChorus, amplitudeChorus);
+    noyaux->voixChorus(&a.profondeur, &a.delaiChorus, 1, echantillonnage, &centreChorus, &amplitudeChorus);
     de.delaiChorus = a.delaiChorus;
     de.profondeur = a.profondeur;
-}
-
-void Moteur::voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const
-{
-    // Swing amplitude: a smooth minimum of the depth's swing and the headroom above 17 samples,
-    // e h / (e^8 + h^8)^(1/8), with the powers taken by squaring and square roots.
-    const double e = a.profondeur * BATTEMENT_CHORUS_MS * echantillonnage / 1000.0;
-    const double e2 = e * e, e4 = e2 * e2, e8 = e4 * e4;
-    for (int i = 0; i < 4; ++i)
-    {
-        const double c = a.delaiChorus * (1.0 + ECARTS_CHORUS[static_cast<std::size_t>(i)]);
-        const double h = MARGE_CHORUS * std::max(c - DELAI_MIN, 0.0);
-        const double h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-        centres[i] = c;
-        amplitudes[i] = (e > 0.0 && h > 0.0) ? e * h / std::sqrt(std::sqrt(std::sqrt(e8 + h8))) : 0.0;
-    }
 }
 
 // majVoixChorus over the m samples of a gliding stretch, kept for every sample of the stretch so

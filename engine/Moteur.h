@@ -149,7 +149,6 @@ private:
     inline void majPoidsModes(const Lisses& a);
     inline void majDeriveDoubler(const Lisses& a);
     inline void majVoixChorus();
-    inline void voixChorus(const Lisses& a, double (&centres)[4], double (&amplitudes)[4]) const;
     inline void angleHaut(double log2Coupe, double f, double& angle, double& diviseur) const;
     inline double angleBas(double f) const;
 

@@ -81,7 +81,8 @@ struct Noyaux
                   double* lignes, int ecart);
 
     // Each Chorus voice's centre delay and swing amplitude (in samples) for n samples of depth and
-    // delay, as Moteur::voixChorus gives them.
+    // delay. The swing is a smooth minimum of the depth's swing e and the headroom h above the shortest
+    // delay, e h / (e^8 + h^8)^(1/8), the powers taken by squaring and square roots (0 where e or h is).
     void (*voixChorus)(const double* profondeurs, const double* delais, int n, double echantillonnage,
                        double (*centres)[4], double (*amplitudes)[4]);
     // The four voices' read shares and pans for n samples of positions (four from positions + r * ecart)
