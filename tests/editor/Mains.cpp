@@ -12,6 +12,16 @@ Mains::Mains(juce::Component& f) : fenetre(f), instant(juce::Time::currentTimeMi
     tolererErreursX11();
     fenetre.setVisible(true);
     fenetre.addToDesktop(0);
+    // A person clicks a window the window manager has made active; Xvfb has none, so the hands
+    // activate it once it is mapped. An inactive application's menus close on their first mouse
+    // event if it comes 10 ms after they open, as it does on a loaded machine.
+    attendreQue(
+        [this]
+        {
+            if (!juce::Process::isForegroundProcess()) fenetre.toFront(true);
+            return juce::Process::isForegroundProcess();
+        },
+        5000);
     pomper(20);
 }
 
