@@ -306,103 +306,65 @@ void Moteur::majCoupes()
     }
 }
 
-// majCoupes over the m samples of a gliding stretch: the samples where a cut moved, the high cuts'
-// then the low cuts' exponents side by side in one exp2 call, their angles in one tangent call.
+// majCoupes over the m samples of a gliding stretch, one cut at a time: the samples where it moved
+// through the kernel in one call, which writes the rows itself when every sample moved.
 void Moteur::coupesGlissement(int m)
 {
     Glissement& gl = glissement;
     Lisses& de = coefficientsDe;
-    int hauts[TRONCON];
-    int bas[TRONCON];
-    int nh = 0;
-    int nb = 0;
-    double exposants[2 * TRONCON];
-    // The last values worked out in locals: as members they would go through memory at every sample.
-    double haut = de.log2CoupeHaut;
-    for (int r = 0; r < m; ++r)
+    constexpr int ecart = sizeof(Lisses) / sizeof(double);
+    // Returns whether the cut moved; a cut that did not keeps no rows (the per-sample pass reads the
+    // member).
+    const auto glisserCoupe =
+        [&](double Lisses::*valeur, double& dernier, Svf& filtre, Svf* lignes, bool haut)
     {
-        const double x = gl.lisses[r].log2CoupeHaut;
-        if (x != haut)
+        int indices[TRONCON];
+        double exposants[TRONCON];
+        int n = 0;
+        // The last value worked out in a local: as a member it would go through memory at every sample.
+        double x = dernier;
+        for (int r = 0; r < m; ++r)
         {
-            hauts[nh] = r;
-            exposants[nh++] = x;
-            haut = x;
+            const double v = gl.lisses[r].*valeur;
+            if (v != x)
+            {
+                indices[n] = r;
+                exposants[n++] = v;
+                x = v;
+            }
         }
-    }
-    de.log2CoupeHaut = haut;
-    double basDe = de.log2CoupeBas;
-    for (int r = 0; r < m; ++r)
-    {
-        const double x = gl.lisses[r].log2CoupeBas;
-        if (x != basDe)
+        dernier = x;
+        if (n == 0) return false;
+        const bool tous = n == m;
+        Svf calcules[TRONCON];
+        Svf* sorties = tous ? lignes : calcules;
+        double f[TRONCON];
+        noyaux->coupes(tous ? &(gl.lisses[0].*valeur) : exposants, tous ? ecart : 1, n, echantillonnage, f,
+                       sorties);
+        // The few above the usual range (the high cut near its off position, a cut past 0.45 of the
+        // rate) again as angleHaut or angleBas and coefsSvf give them.
+        const double lim = haut ? std::min(0.45 * echantillonnage, 16000.0) : 0.45 * echantillonnage;
+        for (int j = 0; j < n; ++j)
         {
-            bas[nb] = r;
-            exposants[nh + nb++] = x;
-            basDe = x;
+            if (f[j] <= lim) continue;
+            double angle;
+            double diviseur = 1.0;
+            if (haut)
+                angleHaut(exposants[j], f[j], angle, diviseur);
+            else
+                angle = angleBas(f[j]);
+            double g;
+            noyaux->tangente(&angle, &g, 1);
+            sorties[j] = haut ? svfHaut(g, diviseur) : coefsSvf(g);
         }
-    }
-    de.log2CoupeBas = basDe;
-    // Every cut in its usual range through the kernel; the few above it (the high cut near its off
-    // position, a cut past 0.45 of the rate) again as angleHaut or angleBas and coefsSvf give them.
-    const int n = nh + nb;
-    const double k = Svf{}.k;
-    double f[2 * TRONCON];
-    double gs[2 * TRONCON];
-    double a1s[2 * TRONCON];
-    double a2s[2 * TRONCON];
-    double a3s[2 * TRONCON];
-    bool passeTout[2 * TRONCON] = {};
-    if (n > 0) noyaux->coupes(exposants, n, echantillonnage, k, f, gs, a1s, a2s, a3s);
-    const double limHaut = std::min(0.45 * echantillonnage, 16000.0);
-    for (int j = 0; j < n; ++j)
-    {
-        if (j < nh ? f[j] <= limHaut : f[j] <= 0.45 * echantillonnage) continue;
-        double angle;
-        double diviseur = 1.0;
-        if (j < nh)
-            angleHaut(exposants[j], f[j], angle, diviseur);
-        else
-            angle = angleBas(f[j]);
-        double g;
-        noyaux->tangente(&angle, &g, 1);
-        const Svf c = j < nh ? svfHaut(g, diviseur) : coefsSvf(g);
-        gs[j] = c.g;
-        a1s[j] = c.a1;
-        a2s[j] = c.a2;
-        a3s[j] = c.a3;
-        passeTout[j] = c.passeTout;
-    }
-    const auto ecrire = [&](Svf& c, int j)
-    {
-        c.g = gs[j];
-        c.k = k;
-        c.a1 = a1s[j];
-        c.a2 = a2s[j];
-        c.a3 = a3s[j];
-        c.passeTout = passeTout[j];
+        // Each sample's row is the one before unless the cut moved there.
+        for (int r = 0, j = 0; r < m && !tous; ++r)
+            lignes[r] = j < n && indices[j] == r ? calcules[j++] : r == 0 ? filtre : lignes[r - 1];
+        filtre = lignes[m - 1];
+        return true;
     };
-    // A cut that did not move keeps no rows: the per-sample pass reads the member.
-    gl.hautBouge = nh > 0;
-    gl.basBouge = nb > 0;
-    if (m == 0) return;
-    int jh = 0;
-    int jb = 0;
-    for (int r = 0; r < m && nh > 0; ++r)
-    {
-        if (jh < nh && hauts[jh] == r)
-            ecrire(gl.haut[r], jh++);
-        else
-            gl.haut[r] = r == 0 ? filtreHaut : gl.haut[r - 1];
-    }
-    for (int r = 0; r < m && nb > 0; ++r)
-    {
-        if (jb < nb && bas[jb] == r)
-            ecrire(gl.bas[r], nh + jb++);
-        else
-            gl.bas[r] = r == 0 ? filtreBas : gl.bas[r - 1];
-    }
-    if (nh > 0) filtreHaut = gl.haut[m - 1];
-    if (nb > 0) filtreBas = gl.bas[m - 1];
+    gl.hautBouge = glisserCoupe(&Lisses::log2CoupeHaut, de.log2CoupeHaut, filtreHaut, gl.haut, true);
+    gl.basBouge = glisserCoupe(&Lisses::log2CoupeBas, de.log2CoupeBas, filtreBas, gl.bas, false);
 }
 
 // Each voice's share of the two inputs and its pan, and the mix law's dry and wet gains per mode.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Filtre.h"
 #include "engine/Paire.h"
 
 #include <cstdint>
@@ -91,11 +92,10 @@ struct Noyaux
     // first row's from `avant` (laid out alike).
     void (*placesVoix)(const double* positions, const double* largeurs, int ecart, int n, const bool* sonnent,
                        const double* avant, double* places, int ecartPlaces);
-    // The cut filters' coefficients for n exponents x (log2 of the cut) in their usual range:
-    // f = exp2(x), g = tangente(pi max(f, 1) / echantillonnage), and from g with damping k,
+    // The cut filters' coefficients for n exponents x[i * ecartX] (log2 of the cut) in their usual
+    // range: f[i] = exp2(x), and filtres[i] the filter of g = tangente(pi max(f, 1) / echantillonnage),
     // a1 = 1 / (1 + g (g + k)), a2 = g a1, a3 = g a2, rounded as written.
-    void (*coupes)(const double* x, int n, double echantillonnage, double k, double* f, double* g, double* a1,
-                   double* a2, double* a3);
+    void (*coupes)(const double* x, int ecartX, int n, double echantillonnage, double* f, Svf* filtres);
     // pointsUnCanal for n reads (q unused), four at a time side by side so that their chains of
     // additions overlap; each read's value is the one pointsUnCanal gives.
     void (*lecturesUnCanal)(const Lecture* lectures, int n, double* sorties);

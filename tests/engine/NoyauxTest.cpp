@@ -628,33 +628,51 @@ TEST(Noyaux, VoicePlacesAreTheScalarRule)
 }
 
 // The cut coefficients in every set are the set's own exp2 and tangent and the scalar filter rule, for
-// every count: cuts below 1 Hz (held at 1 Hz), in the audio range and up to 0.45 of the rate.
+// every count, read one after another or one per row: cuts below 1 Hz (held at 1 Hz), in the audio
+// range and up to 0.45 of the rate.
 TEST(Noyaux, CutCoefficientsAreTheScalarRule)
 {
-    const double fs = 48000.0, k = modulation::Svf{}.k;
+    const double fs = 48000.0;
     const double exposants[] = {-2.0, 0.0, 4.321928, 7.0, 9.9, 10.5, 12.3, 13.0001, 13.7, 14.0, 14.4};
     constexpr int N = static_cast<int>(sizeof exposants / sizeof exposants[0]);
+    constexpr int ECART_LIGNES = 3;
+    double lignes[N * ECART_LIGNES];
+    for (int i = 0; i < N * ECART_LIGNES; ++i)
+        lignes[i] = i % ECART_LIGNES == 0 ? exposants[i / ECART_LIGNES] : -99.0;
     for (Jeu j : jeux())
     {
         const Noyaux& noyau = modulation::noyauxPour(j);
-        for (int n = 1; n <= N; ++n)
-        {
-            double f[N], g[N], a1[N], a2[N], a3[N];
-            noyau.coupes(exposants, n, fs, k, f, g, a1, a2, a3);
-            for (int i = 0; i < n; ++i)
+        for (int ecart : {1, ECART_LIGNES})
+            for (int n = 1; n <= N; ++n)
             {
-                double fAttendue, gAttendue;
-                noyau.exp2(exposants + i, &fAttendue, 1);
-                const double angle = 3.141592653589793 * std::max(fAttendue, 1.0) / fs;
-                noyau.tangente(&angle, &gAttendue, 1);
-                const modulation::Svf c = modulation::coefsSvf(gAttendue);
-                EXPECT_EQ(f[i], fAttendue) << nom(j) << " n " << n << " cut " << i;
-                EXPECT_EQ(g[i], c.g) << nom(j) << " n " << n << " cut " << i;
-                EXPECT_EQ(a1[i], c.a1) << nom(j) << " n " << n << " cut " << i;
-                EXPECT_EQ(a2[i], c.a2) << nom(j) << " n " << n << " cut " << i;
-                EXPECT_EQ(a3[i], c.a3) << nom(j) << " n " << n << " cut " << i;
+                double f[N];
+                modulation::Svf filtres[N + 1];
+                filtres[n].g = -7.0;
+                filtres[0].passeTout = true;
+                noyau.coupes(ecart == 1 ? exposants : lignes, ecart, n, fs, f, filtres);
+                for (int i = 0; i < n; ++i)
+                {
+                    double fAttendue, gAttendue;
+                    noyau.exp2(exposants + i, &fAttendue, 1);
+                    const double angle = 3.141592653589793 * std::max(fAttendue, 1.0) / fs;
+                    noyau.tangente(&angle, &gAttendue, 1);
+                    const modulation::Svf c = modulation::coefsSvf(gAttendue);
+                    const modulation::Svf& lu = filtres[i];
+                    const auto ou = [&]
+                    {
+                        return nom(j) + " every " + std::to_string(ecart) + " n " + std::to_string(n) +
+                               " cut " + std::to_string(i);
+                    };
+                    EXPECT_EQ(f[i], fAttendue) << ou();
+                    EXPECT_EQ(lu.g, c.g) << ou();
+                    EXPECT_EQ(lu.k, c.k) << ou();
+                    EXPECT_EQ(lu.a1, c.a1) << ou();
+                    EXPECT_EQ(lu.a2, c.a2) << ou();
+                    EXPECT_EQ(lu.a3, c.a3) << ou();
+                    EXPECT_FALSE(lu.passeTout) << ou();
+                }
+                EXPECT_EQ(filtres[n].g, -7.0) << nom(j) << ": past the n-th filter, nothing is written";
             }
-        }
     }
 }
 
