@@ -307,7 +307,7 @@ void Moteur::majCoupes()
 }
 
 // majCoupes over the m samples of a gliding stretch, one cut at a time: the samples where it moved
-// through the kernel in one call, which writes the rows itself when every sample moved.
+// through the kernel in one call.
 void Moteur::coupesGlissement(int m)
 {
     Glissement& gl = glissement;
@@ -335,31 +335,41 @@ void Moteur::coupesGlissement(int m)
         }
         dernier = x;
         if (n == 0) return false;
-        const bool tous = n == m;
-        Svf calcules[TRONCON];
-        Svf* sorties = tous ? lignes : calcules;
         double f[TRONCON];
-        noyaux->coupes(tous ? &(gl.lisses[0].*valeur) : exposants, tous ? ecart : 1, n, echantillonnage, f,
-                       sorties);
         // The few above the usual range (the high cut near its off position, a cut past 0.45 of the
         // rate) again as angleHaut or angleBas and coefsSvf give them.
-        const double lim = haut ? std::min(0.45 * echantillonnage, 16000.0) : 0.45 * echantillonnage;
-        for (int j = 0; j < n; ++j)
+        const auto horsPlage = [&](Svf* sorties)
         {
-            if (f[j] <= lim) continue;
-            double angle;
-            double diviseur = 1.0;
-            if (haut)
-                angleHaut(exposants[j], f[j], angle, diviseur);
-            else
-                angle = angleBas(f[j]);
-            double g;
-            noyaux->tangente(&angle, &g, 1);
-            sorties[j] = haut ? svfHaut(g, diviseur) : coefsSvf(g);
+            const double lim = haut ? std::min(0.45 * echantillonnage, 16000.0) : 0.45 * echantillonnage;
+            for (int j = 0; j < n; ++j)
+            {
+                if (f[j] <= lim) continue;
+                double angle;
+                double diviseur = 1.0;
+                if (haut)
+                    angleHaut(exposants[j], f[j], angle, diviseur);
+                else
+                    angle = angleBas(f[j]);
+                double g;
+                noyaux->tangente(&angle, &g, 1);
+                sorties[j] = haut ? svfHaut(g, diviseur) : coefsSvf(g);
+            }
+        };
+        if (n == m)
+        {
+            // It moved at every sample: the kernel writes the rows.
+            noyaux->coupes(&(gl.lisses[0].*valeur), ecart, n, echantillonnage, f, lignes);
+            horsPlage(lignes);
         }
-        // Each sample's row is the one before unless the cut moved there.
-        for (int r = 0, j = 0; r < m && !tous; ++r)
-            lignes[r] = j < n && indices[j] == r ? calcules[j++] : r == 0 ? filtre : lignes[r - 1];
+        else
+        {
+            Svf calcules[TRONCON];
+            noyaux->coupes(exposants, 1, n, echantillonnage, f, calcules);
+            horsPlage(calcules);
+            // Each sample's row is the one before unless the cut moved there.
+            for (int r = 0, j = 0; r < m; ++r)
+                lignes[r] = j < n && indices[j] == r ? calcules[j++] : r == 0 ? filtre : lignes[r - 1];
+        }
         filtre = lignes[m - 1];
         return true;
     };
