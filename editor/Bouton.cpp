@@ -323,6 +323,10 @@ void ModulationEditor::Bouton::ouvrirMenu()
 
 void ModulationEditor::Bouton::ouvrirSaisie()
 {
+    // One field at a time: the one already open elsewhere is given up.
+    if (auto* parent = getParentComponent())
+        for (auto* autre : parent->getChildren())
+            if (auto* b = dynamic_cast<Bouton*>(autre); b != nullptr && b != this) b->fermerSaisie();
     saisie = std::make_unique<Saisie>(texteAffiche());
     saisie->setBounds(
         zoneValeur().withSizeKeepingCentre(std::min(getWidth(), grand ? 140 : 110), grand ? 28 : 20));
@@ -338,7 +342,15 @@ void ModulationEditor::Bouton::ouvrirSaisie()
             });
     };
     addAndMakeVisible(*saisie);
-    saisie->grabKeyboardFocus();
+    donnerClavier(*saisie);
+}
+
+void ModulationEditor::Bouton::donnerClavier(juce::Component& c)
+{
+    if (auto* editeur = findParentComponentOfClass<ModulationEditor>())
+        editeur->donnerClavier(c);
+    else
+        c.grabKeyboardFocus();
 }
 
 void ModulationEditor::Bouton::fermerSaisie()
@@ -347,7 +359,7 @@ void ModulationEditor::Bouton::fermerSaisie()
     saisie->surAbandon = nullptr;
     const bool avaitFocus = saisie->hasKeyboardFocus(true);
     saisie.reset();
-    if (avaitFocus) reglage.grabKeyboardFocus();
+    if (avaitFocus) donnerClavier(reglage);
     repaint();
 }
 

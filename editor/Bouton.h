@@ -65,6 +65,7 @@ private:
     void ouvrirMenu();
     void ouvrirSaisie();
     void fermerSaisie();
+    void donnerClavier(juce::Component& c);
     void appliquerSaisie(const juce::String& saisi);
     juce::Rectangle<int> zoneValeur() const;
 

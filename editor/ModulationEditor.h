@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/GardeClavier.h"
 #include "editor/Suivi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,6 +50,9 @@ public:
     };
     Statut statut() const;
 
+    // Gives a control the keyboard and keeps it there, also inside a host that embeds the window.
+    void donnerClavier(juce::Component& c) { gardeClavier.tenir(c); }
+
     // One tick of the 33 ms refresh: re-lays the knobs on a mode change and repaints only what
     // changed (status line, Rate knob, display, Auto button).
     void rafraichir();
@@ -82,6 +86,7 @@ private:
     kerbane::theme::Suivi suivi;
     int compteurTheme = 0;
     std::unique_ptr<kerbane::decor::Fond> fond;
+    GardeClavier gardeClavier{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationEditor)
 };

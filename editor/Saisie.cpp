@@ -25,9 +25,15 @@ ModulationEditor::Saisie::Saisie(const juce::String& valeur)
     {
         if (surAbandon) surAbandon();
     };
+    // A host that embeds the window takes the system's focus for a moment at each click, a click
+    // in the field included: the field is given up only if it has not got the keyboard back since.
     onFocusLost = [this]
     {
-        if (surAbandon) surAbandon();
+        juce::MessageManager::callAsync(
+            [moi = juce::Component::SafePointer<Saisie>(this)]
+            {
+                if (moi != nullptr && !moi->hasKeyboardFocus(true) && moi->surAbandon) moi->surAbandon();
+            });
     };
     onTextChange = [this] { couleurs(false); };
 }

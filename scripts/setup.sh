@@ -14,6 +14,9 @@ PAQUETS=(
   lilv-utils liblilv-dev time
   # Ardour as a third-party host: its headless Lua session (ardour7-lua) runs tests/hote/ardour.
   ardour
+  # jalv.gtk3 as a third-party host that embeds the window, on a desktop of the test's own: a window
+  # manager and a JACK server on its dummy backend (tests/hote/JalvTest.cpp).
+  jalv openbox jackd2
   # The sanitizer and fuzzing stages: clang with libFuzzer's runtime, the symbolizer for their
   # reports, and lld, which links instrumented executables in seconds.
   clang libclang-rt-14-dev llvm lld

@@ -2,6 +2,7 @@
 // found on the screen, captured with the X server's own dump, then closed as a terminal's ^C does.
 #include "editor/Palette.h"
 #include "tests/commun/BoucleMessages.h"
+#include "tests/commun/Bureau.h"
 #include "tests/commun/Lanceur.h"
 
 #include <gtest/gtest.h>
@@ -21,91 +22,7 @@ extern char** environ;
 
 namespace
 {
-juce::String outil(const char* nom)
-{
-    for (const char* dossier : {"/usr/bin/", "/usr/local/bin/"})
-        if (juce::File(juce::String(dossier) + nom).existsAsFile()) return juce::String(dossier) + nom;
-    return {};
-}
-
-std::uint32_t grandBoutiste(const juce::MemoryBlock& b, size_t champ)
-{
-    const auto* o = static_cast<const unsigned char*>(b.getData()) + 4 * champ;
-    return (std::uint32_t(o[0]) << 24) | (std::uint32_t(o[1]) << 16) | (std::uint32_t(o[2]) << 8) | o[3];
-}
-
-// An X window dump (xwd, 24- or 32-bit TrueColor, Z format) as an image; invalid otherwise.
-juce::Image lireXwd(const juce::File& f)
-{
-    juce::MemoryBlock b;
-    if (!f.loadFileAsData(b) || b.getSize() < 100) return {};
-    const auto taille = grandBoutiste(b, 0), format = grandBoutiste(b, 2);
-    const auto largeur = static_cast<int>(grandBoutiste(b, 4)),
-               hauteur = static_cast<int>(grandBoutiste(b, 5));
-    const auto ordre = grandBoutiste(b, 7), bits = grandBoutiste(b, 11), ligne = grandBoutiste(b, 12);
-    const auto masques =
-        std::array<std::uint32_t, 3>{grandBoutiste(b, 14), grandBoutiste(b, 15), grandBoutiste(b, 16)};
-    const auto couleurs = grandBoutiste(b, 19);
-    const size_t debut = taille + 12u * couleurs;
-    // A window's dump has 32 bits a pixel; the root's of a 24-bit screen packs them in three bytes.
-    const size_t octets = bits / 8;
-    if (format != 2 || (bits != 32 && bits != 24) || largeur < 1 || hauteur < 1 ||
-        size_t(ligne) < octets * size_t(largeur) || debut + size_t(ligne) * size_t(hauteur) > b.getSize())
-        return {};
-
-    juce::Image image(juce::Image::RGB, largeur, hauteur, false);
-    const auto* p = static_cast<const unsigned char*>(b.getData()) + debut;
-    const auto composante = [](std::uint32_t v, std::uint32_t masque)
-    {
-        int decalage = 0;
-        while (masque != 0 && (masque & 1u) == 0)
-        {
-            masque >>= 1;
-            ++decalage;
-        }
-        return static_cast<juce::uint8>((v >> decalage) & 0xFFu);
-    };
-    for (int y = 0; y < hauteur; ++y)
-        for (int x = 0; x < largeur; ++x)
-        {
-            const auto* o = p + size_t(y) * ligne + size_t(x) * octets;
-            std::uint32_t v = 0;
-            for (size_t k = 0; k < octets; ++k)
-                v |= std::uint32_t(o[ordre == 0 ? k : octets - 1 - k]) << (8 * k);
-            image.setPixelAt(x, y,
-                             juce::Colour(composante(v, masques[0]), composante(v, masques[1]),
-                                          composante(v, masques[2])));
-        }
-    return image;
-}
-
-// The screen bounds in a line of xwininfo's listing: "0x… "name": (…)  WxH+X+Y  +X+Y".
-juce::Rectangle<int> geometrie(const juce::String& ligne)
-{
-    int l = 0, h = 0, x = 0, y = 0;
-    if (std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d", &l, &h, &x,
-                    &y) != 4)
-        return {};
-    return {x, y, l, h};
-}
-
-// The window named "Ondeval" on the screen: its id and bounds, from xwininfo's tree.
-struct FenetreX
-{
-    juce::String id;
-    juce::Rectangle<int> zone;
-};
-std::optional<FenetreX> chercher(const juce::String& xwininfo)
-{
-    const auto r = essai::lancer(xwininfo, {"-root", "-tree"}, essai::Erreurs::aPart, 10000);
-    for (const auto& l : juce::StringArray::fromLines(r.sortie))
-        if (l.contains("\"Ondeval\":"))
-        {
-            FenetreX f{juce::StringArray::fromTokens(l.trim(), true)[0], geometrie(l)};
-            if (f.zone.getWidth() > 1 && f.zone.getHeight() > 1) return f;
-        }
-    return std::nullopt;
-}
+using namespace essai;
 
 // The Standalone started as a user starts it, with a home of its own so that its settings file
 // lands in a scratch folder; stopped as a terminal's ^C does.
@@ -128,11 +45,12 @@ struct Application
     }
 
     // The window once it has taken the editor's size.
-    std::optional<FenetreX> attendreFenetre(const juce::String& xwininfo)
+    std::optional<FenetreX> attendreFenetre()
     {
         std::optional<FenetreX> f;
-        essai::attendreQue([&] { return (f = chercher(xwininfo)).has_value() && f->zone.getWidth() >= 1080; },
-                           30000);
+        essai::attendreQue(
+            [&] { return (f = chercherFenetre("\"Ondeval\":")).has_value() && f->zone.getWidth() >= 1080; },
+            30000);
         return f;
     }
 
@@ -171,7 +89,7 @@ TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
     Application application;
     ASSERT_TRUE(application.lance);
     // The window appears small, then takes the editor's size.
-    const auto fenetre = application.attendreFenetre(xwininfo);
+    const auto fenetre = application.attendreFenetre();
     bool capturee = false;
     juce::Image image;
     if (fenetre)
@@ -216,138 +134,19 @@ TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
 }
 
-namespace
-{
-// A person at the X server: the pointer and keys through xdotool (the server's test extension),
-// the screen through xwd. Positions are in the editor's coordinates once `origine` is known.
-struct Personne
-{
-    juce::String xdotool, xwd, xwininfo;
-    juce::File dossier;
-    juce::Point<int> origine;
-
-    void x(const juce::StringArray& arguments) const
-    {
-        essai::lancer(xdotool, arguments, essai::Erreurs::aPart, 10000);
-    }
-    void survoler(juce::Point<int> p) const
-    {
-        x({"mousemove", "--sync", juce::String(origine.x + p.x), juce::String(origine.y + p.y)});
-    }
-    void cliquer(juce::Point<int> p) const
-    {
-        survoler(p);
-        x({"click", "1"});
-    }
-    void touches(const juce::StringArray& noms) const
-    {
-        for (const auto& n : noms) x({"key", "--delay", "60", n});
-    }
-    // The whole screen; the tooltip lies in the window, a menu in a window of its own.
-    juce::Image ecran() const
-    {
-        const auto f = dossier.getChildFile("ecran.xwd");
-        essai::lancer(xwd, {"-silent", "-root", "-out", f.getFullPathName()}, essai::Erreurs::aPart, 10000);
-        return lireXwd(f);
-    }
-};
-
-// The editor's top left corner on the screen, inside the application's window (under its title
-// bar and any notice): where the knob panel's vertical separator starts, 292 pixels from the
-// editor's left and 384 from its top.
-std::optional<juce::Point<int>> origineEditeur(const juce::Image& ecran, juce::Rectangle<int> fenetre)
-{
-    const juce::Colour separateur = CLAIR.separateur;
-    for (int y = fenetre.getY(); y <= fenetre.getBottom() - 732; ++y)
-        for (int x = fenetre.getX(); x <= fenetre.getRight() - 1080; ++x)
-            if (ecran.getPixelAt(x + 292, y + 384) == separateur &&
-                ecran.getPixelAt(x + 292, y + 383) != separateur &&
-                ecran.getPixelAt(x + 292, y + 400) == separateur &&
-                ecran.getPixelAt(x + 291, y + 400) != separateur)
-                return juce::Point<int>(x, y);
-    return std::nullopt;
-}
-
-// Pixels of `zone` (editor coordinates) that differ between two screens.
-int differents(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> zone, juce::Point<int> o)
-{
-    int n = 0;
-    for (int y = zone.getY(); y < zone.getBottom(); ++y)
-        for (int x = zone.getX(); x < zone.getRight(); ++x)
-            if (a.getPixelAt(o.x + x, o.y + y) != b.getPixelAt(o.x + x, o.y + y)) ++n;
-    return n;
-}
-
-// Pixels of `zone` (screen coordinates) close to a colour.
-int proches(const juce::Image& i, juce::Rectangle<int> zone, juce::Colour c, int tolerance = 24)
-{
-    int n = 0;
-    for (int y = zone.getY(); y < zone.getBottom(); ++y)
-        for (int x = zone.getX(); x < zone.getRight(); ++x)
-        {
-            const auto p = i.getPixelAt(x, y);
-            if (std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
-                    std::abs(p.getBlue() - c.getBlue()) <=
-                tolerance)
-                ++n;
-        }
-    return n;
-}
-
-// Top-level windows that were not there before, with their screen bounds.
-std::vector<juce::Rectangle<int>> fenetresEnPlus(const juce::String& xwininfo, const juce::StringArray& avant)
-{
-    std::vector<juce::Rectangle<int>> liste;
-    const auto r = essai::lancer(xwininfo, {"-root", "-children"}, essai::Erreurs::aPart, 10000);
-    for (const auto& l : juce::StringArray::fromLines(r.sortie))
-    {
-        const auto mots = juce::StringArray::fromTokens(l.trim(), true);
-        if (mots.isEmpty() || !mots[0].startsWith("0x") || avant.contains(mots[0])) continue;
-        if (const auto b = geometrie(l); b.getWidth() > 20 && b.getHeight() > 20) liste.push_back(b);
-    }
-    return liste;
-}
-
-// A menu's text lines, top to bottom: rows with text pixels, a gap of a few pixels joining the
-// parts of one line.
-std::vector<juce::Range<int>> lignesDeTexte(const juce::Image& ecran, juce::Rectangle<int> menu)
-{
-    std::vector<juce::Range<int>> lignes;
-    for (int y = menu.getY(); y < menu.getBottom(); ++y)
-        if (proches(ecran, {menu.getX(), y, menu.getWidth(), 1}, CLAIR.texte, 60) > 0)
-        {
-            if (!lignes.empty() && y - lignes.back().getEnd() < 6)
-                lignes.back().setEnd(y + 1);
-            else
-                lignes.push_back({y, y + 1});
-        }
-    return lignes;
-}
-
-juce::StringArray fenetresPresentes(const juce::String& xwininfo)
-{
-    juce::StringArray ids;
-    const auto r = essai::lancer(xwininfo, {"-root", "-children"}, essai::Erreurs::aPart, 10000);
-    for (const auto& l : juce::StringArray::fromLines(r.sortie))
-        if (l.trim().startsWith("0x")) ids.add(juce::StringArray::fromTokens(l.trim(), true)[0]);
-    return ids;
-}
-} // namespace
-
 // Driven by real X events: a tooltip drawn on hover, the Sync menu in the window's colours and a
 // choice in it changing Rate's text, a knob reached with Tab and moved with the arrows, a typed
 // value, a drag and the wheel.
 TEST(FenetreReelle, APersonHoversChoosesAndTypes)
 {
-    Personne moi{outil("xdotool"), outil("xwd"), outil("xwininfo"), {}, {}};
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || moi.xdotool.isEmpty() ||
-        moi.xwd.isEmpty() || moi.xwininfo.isEmpty())
+    Personne moi;
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || !moi.disponible())
         GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
 
     Application application;
     ASSERT_TRUE(application.lance);
     moi.dossier = application.maison;
-    const auto fenetre = application.attendreFenetre(moi.xwininfo);
+    const auto fenetre = application.attendreFenetre();
     ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
     std::optional<juce::Point<int>> origine;
     juce::Image avant;
@@ -378,13 +177,13 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     // again once if nothing opened.
     const auto menuApres = [&](const std::function<void()>& geste)
     {
-        const auto presentes = fenetresPresentes(moi.xwininfo);
+        const auto presentes = fenetresPresentes();
         std::vector<juce::Rectangle<int>> menus;
         for (int fois = 0; fois < 2 && menus.empty(); ++fois)
         {
             moi.x({"windowfocus", "--sync", fenetre->id});
             geste();
-            essai::attendreQue([&] { return !(menus = fenetresEnPlus(moi.xwininfo, presentes)).empty(); },
+            essai::attendreQue([&] { return !(menus = fenetresEnPlus(presentes)).empty(); },
                                8000);
         }
         return menus;
@@ -453,7 +252,7 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     moi.x({"click", "1"});
     essai::pomper(400);
     moi.x({"windowfocus", "--sync", fenetre->id});
-    moi.x({"type", "--delay", "60", "20 %"});
+    moi.taper("20 %");
     moi.touches({"Return"});
     essai::pomper(400);
     const auto saisie = moi.ecran();

@@ -1,0 +1,185 @@
+// The plug-in's window embedded in a host's own window (jalv.gtk3 under a window manager), driven
+// by real X events: the keyboard follows the clicks, and the typed-value field owns every key while
+// it is open. What the knobs hold is read twice: on the screen, and as the plug-in publishes it to
+// the analyser (a fake one of our own).
+#include "editor/Palette.h"
+#include "tests/commun/BoucleMessages.h"
+#include "tests/commun/FauxAnalyseur.h"
+#include "tests/hote/SessionJalv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using essai::differents;
+using essai::proches;
+
+// Where the Chorus's controls lie in the editor: Mix, then the first row from x = 362, 160 pixels
+// a knob, from y = 376.
+const juce::Point<int> MIX{40 + 113, 392 + 104};
+const juce::Rectangle<int> VALEUR_MIX{40 + 53, 392 + 168, 120, 22};
+const juce::Rectangle<int> RATE(362, 376, 160, 128), DEPTH(522, 376, 160, 128);
+
+juce::Rectangle<int> valeurDe(juce::Rectangle<int> bouton)
+{
+    return {bouton.getX() + 20, bouton.getY() + 96, 120, 15};
+}
+
+// The typed-value field's box over a small knob's value (110 × 20), and its outline's rows.
+juce::Rectangle<int> champDe(juce::Rectangle<int> bouton)
+{
+    return juce::Rectangle<int>(110, 20).withCentre({bouton.getCentreX(), bouton.getY() + 104});
+}
+
+class Jalv : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (const auto absents = SessionJalv::manquants(); absents.isNotEmpty())
+        {
+            raison = "needs " + absents;
+            return;
+        }
+        analyseur = std::make_unique<FauxAnalyseur>(juce::SystemStats::getEnvironmentVariable(
+                                                        "KERBANE_PORT_ESSAI", {})
+                                                        .getIntValue());
+        session = std::make_unique<SessionJalv>();
+        juce::String erreur;
+        if (!session->ouvrir(erreur)) raison = "the session did not open: " + erreur;
+    }
+    static void TearDownTestSuite()
+    {
+        session.reset();
+        analyseur.reset();
+    }
+
+    void SetUp() override
+    {
+        if (raison.startsWith("needs")) GTEST_SKIP() << raison;
+        ASSERT_TRUE(raison.isEmpty()) << raison;
+        ASSERT_TRUE(essai::attendreQue([] { return !std::isnan(brut("mix")); }, 20000))
+            << "the plug-in never reached the analyser";
+    }
+
+    // A parameter's plain value as the plug-in last published it; NaN before any list came.
+    static double brut(const char* id)
+    {
+        for (const char* type : {"parametres", "bonjour"})
+        {
+            const auto messages = analyseur->recus(type);
+            if (messages.empty()) continue;
+            if (const auto* liste = messages.back().message["parametres"].getArray())
+                for (const auto& p : *liste)
+                    if (p["id"].toString() == id) return static_cast<double>(p["brut"]);
+        }
+        return std::nan("");
+    }
+    // The value once it has settled at `attendu`, or what it was when the wait ended.
+    static double attendre(const char* id, double attendu)
+    {
+        essai::attendreQue([&] { return std::abs(brut(id) - attendu) < 1e-3; }, 5000);
+        return brut(id);
+    }
+    // The value once it has stopped moving for a while.
+    static double stable(const char* id)
+    {
+        double avant = brut(id);
+        for (int i = 0; i < 20; ++i)
+        {
+            essai::pomper(300);
+            if (const double v = brut(id); v == avant) return v;
+            else
+                avant = v;
+        }
+        return avant;
+    }
+
+    // Opens the knob's menu with the right button and chooses "Saisir une valeur…", its second line.
+    static bool ouvrirSaisie(juce::Rectangle<int> bouton)
+    {
+        auto& moi = session->moi;
+        const auto presentes = essai::fenetresPresentes();
+        moi.survoler(bouton.getCentre().translated(0, -12));
+        moi.x({"click", "3"});
+        std::vector<juce::Rectangle<int>> menus;
+        if (!essai::attendreQue([&] { return !(menus = essai::fenetresEnPlus(presentes)).empty(); }, 10000))
+            return false;
+        essai::pomper(300);
+        const auto lignes = essai::lignesDeTexte(moi.ecran(), menus.back());
+        if (lignes.size() != 2) return false;
+        moi.x({"mousemove", "--sync", juce::String(menus.back().getCentreX()),
+               juce::String(lignes[1].getStart() + lignes[1].getLength() / 2)});
+        essai::pomper(200);
+        moi.x({"click", "1"});
+        essai::pomper(500);
+        return true;
+    }
+
+    static inline std::unique_ptr<FauxAnalyseur> analyseur;
+    static inline std::unique_ptr<SessionJalv> session;
+    static inline juce::String raison;
+};
+
+TEST_F(Jalv, AClickMovesTheKeyboardToTheKnobClicked)
+{
+    auto& moi = session->moi;
+    const double mix = stable("mix"), depth = stable("depth");
+    moi.cliquer(MIX);
+    moi.touches({"Up"});
+    ASSERT_NE(stable("mix"), mix) << "the first click did not give Mix the keyboard";
+    const double mixAvant = brut("mix");
+
+    const auto avant = moi.ecran();
+    moi.cliquer(DEPTH.getCentre().translated(0, -12));
+    moi.touches({"Up", "Up", "Up", "Up", "Up"});
+    EXPECT_GT(stable("depth"), depth) << "Depth did not take the keys";
+    EXPECT_EQ(stable("mix"), mixAvant) << "the keys still went to Mix";
+    const auto apres = moi.ecran();
+    EXPECT_GT(differents(avant, apres, valeurDe(DEPTH), moi.origine), 20) << "Depth's text did not change";
+    EXPECT_EQ(differents(avant, apres, VALEUR_MIX, moi.origine), 0) << "Mix's text changed";
+}
+
+TEST_F(Jalv, ATypedValueReachesTheFieldAndClosesIt)
+{
+    auto& moi = session->moi;
+    moi.cliquer(MIX);
+    stable("mix");
+    const auto avant = moi.ecran();
+    ASSERT_TRUE(ouvrirSaisie(RATE)) << "no knob menu with two lines";
+    const auto ouvert = moi.ecran();
+    const auto bord = champDe(RATE);
+    ASSERT_GT(differents(avant, ouvert, bord.withHeight(1), moi.origine), 40) << "no field drawn over Rate";
+
+    moi.taper("1,5 Hz");
+    moi.touches({"Return"});
+    EXPECT_NEAR(attendre("rate", 1.5), 1.5, 1e-3) << "the typed value did not apply";
+    essai::pomper(400);
+    const auto ferme = moi.ecran();
+    // The field's top and bottom rows are the knob's again.
+    for (const auto ligne : {bord.withHeight(1), bord.withY(bord.getBottom() - 1).withHeight(1)})
+        EXPECT_EQ(differents(avant, ferme, ligne, moi.origine), 0) << "the field is still there";
+}
+
+TEST_F(Jalv, KeysForAnOpenFieldNeverReachAKnob)
+{
+    auto& moi = session->moi;
+    moi.cliquer(MIX);
+    moi.touches({"Up", "Up", "Up"});
+    const double mix = stable("mix"), depth = stable("depth");
+    ASSERT_NE(mix, 50.0) << "Mix must be away from its default for a reset to show";
+    const auto avant = moi.ecran();
+    ASSERT_TRUE(ouvrirSaisie(DEPTH)) << "no knob menu with two lines";
+
+    moi.touches({"BackSpace", "BackSpace", "Escape"});
+    EXPECT_EQ(stable("mix"), mix) << "a key typed for the field reached Mix";
+    EXPECT_EQ(stable("depth"), depth) << "Escape applied the field";
+    essai::pomper(400);
+    const auto ferme = moi.ecran();
+    EXPECT_EQ(differents(avant, ferme, champDe(DEPTH).withHeight(1), moi.origine), 0)
+        << "Escape left the field open";
+}
+} // namespace

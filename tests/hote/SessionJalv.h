@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tests/commun/Bureau.h"
+#include "tests/commun/Processus.h"
+
+#include <memory>
+#include <optional>
+
+// The built LV2 plug-in in a host we did not write, on a desktop of its own: a private X server
+// (Xvfb) with a window manager (openbox), a JACK server on its dummy backend, and jalv.gtk3, which
+// embeds the plug-in's window in its own. The host finds only the built bundle.
+class SessionJalv
+{
+public:
+    // Empty when every program the session needs is installed; else what is missing.
+    static juce::String manquants();
+
+    SessionJalv();
+    ~SessionJalv();
+
+    // The plug-in's window, painted; null with the reason in `erreur`.
+    bool ouvrir(juce::String& erreur);
+
+    // The person at this desktop, with the editor's origin once `ouvrir` found it.
+    essai::Personne moi;
+    std::optional<essai::FenetreX> fenetre; // the host's window
+
+private:
+    juce::StringArray environnement() const;
+
+    juce::File dossier;
+    juce::String affichage, serveurJack;
+    std::unique_ptr<essai::Processus> x, gestionnaire, jack, hote;
+};
