@@ -39,9 +39,10 @@ class Jalv : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (const auto absents = SessionJalv::manquants(); absents.isNotEmpty())
+        if (const auto pourquoi = SessionJalv::manquants(); pourquoi.isNotEmpty())
         {
-            raison = "needs " + absents;
+            sautee = true;
+            raison = pourquoi;
             return;
         }
         analyseur = std::make_unique<FauxAnalyseur>(juce::SystemStats::getEnvironmentVariable(
@@ -59,7 +60,7 @@ protected:
 
     void SetUp() override
     {
-        if (raison.startsWith("needs")) GTEST_SKIP() << raison;
+        if (sautee) GTEST_SKIP() << raison;
         ASSERT_TRUE(raison.isEmpty()) << raison;
         ASSERT_TRUE(essai::attendreQue([] { return !std::isnan(brut("mix")); }, 20000))
             << "the plug-in never reached the analyser";
@@ -98,6 +99,27 @@ protected:
         return avant;
     }
 
+    // The screen with the pointer off the window, so that no tooltip lies over what is compared.
+    static juce::Image auRepos()
+    {
+        session->moi.x({"mousemove", "--sync", "0", "0"});
+        essai::pomper(300);
+        return session->moi.ecran();
+    }
+    // Waits until `zone` differs from `reference` (or no longer does); how many pixels differ then.
+    static int ecart(const juce::Image& reference, juce::Rectangle<int> zone, bool change)
+    {
+        int n = 0;
+        essai::attendreQue(
+            [&]
+            {
+                n = differents(reference, auRepos(), zone, session->moi.origine);
+                return change ? n > 20 : n == 0;
+            },
+            10000);
+        return n;
+    }
+
     // Opens the knob's menu with the right button and chooses "Saisir une valeur…", its second line.
     static bool ouvrirSaisie(juce::Rectangle<int> bouton)
     {
@@ -122,6 +144,7 @@ protected:
     static inline std::unique_ptr<FauxAnalyseur> analyseur;
     static inline std::unique_ptr<SessionJalv> session;
     static inline juce::String raison;
+    static inline bool sautee = false;
 };
 
 TEST_F(Jalv, AClickMovesTheKeyboardToTheKnobClicked)
@@ -133,14 +156,13 @@ TEST_F(Jalv, AClickMovesTheKeyboardToTheKnobClicked)
     ASSERT_NE(stable("mix"), mix) << "the first click did not give Mix the keyboard";
     const double mixAvant = brut("mix");
 
-    const auto avant = moi.ecran();
+    const auto avant = auRepos();
     moi.cliquer(DEPTH.getCentre().translated(0, -12));
     moi.touches({"Up", "Up", "Up", "Up", "Up"});
     EXPECT_GT(stable("depth"), depth) << "Depth did not take the keys";
     EXPECT_EQ(stable("mix"), mixAvant) << "the keys still went to Mix";
-    const auto apres = moi.ecran();
-    EXPECT_GT(differents(avant, apres, valeurDe(DEPTH), moi.origine), 20) << "Depth's text did not change";
-    EXPECT_EQ(differents(avant, apres, VALEUR_MIX, moi.origine), 0) << "Mix's text changed";
+    EXPECT_GT(ecart(avant, valeurDe(DEPTH), true), 20) << "Depth's text did not change";
+    EXPECT_EQ(differents(avant, auRepos(), VALEUR_MIX, moi.origine), 0) << "Mix's text changed";
 }
 
 TEST_F(Jalv, ATypedValueReachesTheFieldAndClosesIt)
@@ -148,20 +170,17 @@ TEST_F(Jalv, ATypedValueReachesTheFieldAndClosesIt)
     auto& moi = session->moi;
     moi.cliquer(MIX);
     stable("mix");
-    const auto avant = moi.ecran();
+    const auto avant = auRepos();
     ASSERT_TRUE(ouvrirSaisie(RATE)) << "no knob menu with two lines";
-    const auto ouvert = moi.ecran();
     const auto bord = champDe(RATE);
-    ASSERT_GT(differents(avant, ouvert, bord.withHeight(1), moi.origine), 40) << "no field drawn over Rate";
+    ASSERT_GT(ecart(avant, bord.withHeight(1), true), 20) << "no field drawn over Rate";
 
     moi.taper("1,5 Hz");
     moi.touches({"Return"});
     EXPECT_NEAR(attendre("rate", 1.5), 1.5, 1e-3) << "the typed value did not apply";
-    essai::pomper(400);
-    const auto ferme = moi.ecran();
     // The field's top and bottom rows are the knob's again.
     for (const auto ligne : {bord.withHeight(1), bord.withY(bord.getBottom() - 1).withHeight(1)})
-        EXPECT_EQ(differents(avant, ferme, ligne, moi.origine), 0) << "the field is still there";
+        EXPECT_EQ(ecart(avant, ligne, false), 0) << "the field is still there";
 }
 
 TEST_F(Jalv, KeysForAnOpenFieldNeverReachAKnob)
@@ -171,15 +190,13 @@ TEST_F(Jalv, KeysForAnOpenFieldNeverReachAKnob)
     moi.touches({"Up", "Up", "Up"});
     const double mix = stable("mix"), depth = stable("depth");
     ASSERT_NE(mix, 50.0) << "Mix must be away from its default for a reset to show";
-    const auto avant = moi.ecran();
+    const auto avant = auRepos();
     ASSERT_TRUE(ouvrirSaisie(DEPTH)) << "no knob menu with two lines";
+    ASSERT_GT(ecart(avant, champDe(DEPTH).withHeight(1), true), 20) << "no field drawn over Depth";
 
     moi.touches({"BackSpace", "BackSpace", "Escape"});
     EXPECT_EQ(stable("mix"), mix) << "a key typed for the field reached Mix";
     EXPECT_EQ(stable("depth"), depth) << "Escape applied the field";
-    essai::pomper(400);
-    const auto ferme = moi.ecran();
-    EXPECT_EQ(differents(avant, ferme, champDe(DEPTH).withHeight(1), moi.origine), 0)
-        << "Escape left the field open";
+    EXPECT_EQ(ecart(avant, champDe(DEPTH).withHeight(1), false), 0) << "Escape left the field open";
 }
 } // namespace

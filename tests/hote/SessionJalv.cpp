@@ -9,9 +9,6 @@
 
 namespace
 {
-const char* const PROGRAMMES[] = {"Xvfb", "openbox", "jackd", "jack_wait", "jalv.gtk3", "xdotool", "xwd",
-                                  "xwininfo"};
-
 // The display number Xvfb chose and wrote on the pipe; empty if it said nothing in time.
 juce::String lireAffichage(int fd, int delaiMs)
 {
@@ -32,10 +29,14 @@ juce::String lireAffichage(int fd, int delaiMs)
 
 juce::String SessionJalv::manquants()
 {
+#ifdef ONDEVAL_HOTE_INSTRUMENTE
+    return "an uninstrumented build: the host cannot start with a sanitizer's runtime loaded first";
+#else
     juce::StringArray absents;
-    for (const char* p : PROGRAMMES)
+    for (const char* p : {"Xvfb", "openbox", "jackd", "jack_wait", "jalv.gtk3", "xdotool", "xwd", "xwininfo"})
         if (essai::outil(p).isEmpty()) absents.add(p);
-    return absents.joinIntoString(", ");
+    return absents.isEmpty() ? juce::String() : "needs " + absents.joinIntoString(", ");
+#endif
 }
 
 SessionJalv::SessionJalv()
@@ -103,9 +104,17 @@ bool SessionJalv::ouvrir(juce::String& erreur)
         return (erreur = "no host window named Ondeval: " +
                          dossier.getChildFile("jalv.log").loadFileAsString().trim()),
                false;
+    // The pointer off the window: a tooltip would hide what the editor is found by.
+    moi.x({"mousemove", "--sync", "0", "0"});
     std::optional<juce::Point<int>> origine;
-    if (!essai::attendreQue([&] { return (origine = essai::origineEditeur(moi.ecran(), fenetre->zone)).has_value(); },
-                            60000))
+    // The window manager may still move the window it has just framed: looked for again each time.
+    if (!essai::attendreQue(
+            [&]
+            {
+                fenetre = essai::chercherFenetre("\"Ondeval\":");
+                return fenetre && (origine = essai::origineEditeur(moi.ecran(), fenetre->zone)).has_value();
+            },
+            60000))
         return (erreur = "the plug-in's window was never painted"), false;
     moi.origine = *origine;
     return true;

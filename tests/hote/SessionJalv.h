@@ -12,7 +12,7 @@
 class SessionJalv
 {
 public:
-    // Empty when every program the session needs is installed; else what is missing.
+    // Empty when the session can run here; else why not (a program missing).
     static juce::String manquants();
 
     SessionJalv();
