@@ -246,3 +246,28 @@ TEST(Etat, ATrappedStateNeverDrivesTheParserTooDeep)
         }
     }
 }
+
+// A host may write the switch between its two values: it reads back off or on at once, as the
+// engine and the saved state take it, and a restore over such a value brings the switch back to
+// the stored step, not the raw value the tree took for it.
+TEST(Etat, ASwitchWrittenBetweenItsStepsReadsBackOneOfThem)
+{
+    ModulationProcessor p;
+    auto& sync = *p.arbre().getParameter("sync");
+    const auto eteinte = sauver(p);
+    const struct
+    {
+        float ecrit, lu;
+    } cas[] = {{0.34f, 0.0f}, {0.49f, 0.0f}, {0.5f, 1.0f}, {0.7f, 1.0f}};
+    for (const auto& c : cas)
+    {
+        sync.setValueNotifyingHost(c.ecrit);
+        EXPECT_EQ(sync.getValue(), c.lu) << c.ecrit;
+        EXPECT_EQ(essai::brut(p.arbre(), "sync"), c.lu) << c.ecrit;
+        EXPECT_EQ(p.arbre().copyState().getChildWithProperty("id", "sync").getProperty("value"),
+                  juce::var(static_cast<double>(c.lu)))
+            << c.ecrit;
+        charger(p, eteinte);
+        EXPECT_EQ(sync.getValue(), 0.0f) << "restored off over " << c.ecrit;
+    }
+}
