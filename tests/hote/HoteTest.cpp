@@ -571,7 +571,10 @@ TEST_P(HostedPlugin, ListsSelectsAndRestoresEveryProgram)
         SCOPED_TRACE(nom);
         const auto* attendues = valeursDuProgramme(nom);
         ASSERT_NE(attendues, nullptr);
-        // A VST3 host hands the program change to the plug-in's controller on its next timer tick.
+        // Set on the host's thread, a program's values reach the framework's VST3 host through a
+        // block's output, which it hands to the plug-in's controller and not to its parameters;
+        // it reads them from the controller when it restores, here a save of its own.
+        if (format() == Format::vst3) hote::restaurer(*instance, hote::sauver(*instance));
         essai::attendreQue(
             [&]
             {

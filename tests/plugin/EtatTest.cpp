@@ -1,4 +1,7 @@
+#include "engine/Prereglages.h"
 #include "plugin/ModulationProcessor.h"
+#include "plugin/Parametres.h"
+#include "tests/commun/BoucleMessages.h"
 #include "tests/commun/EtatsPieges.h"
 #include "tests/commun/Processeur.h"
 
@@ -6,6 +9,7 @@
 
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -270,4 +274,25 @@ TEST(Etat, ASwitchWrittenBetweenItsStepsReadsBackOneOfThem)
         charger(p, eteinte);
         EXPECT_EQ(sync.getValue(), 0.0f) << "restored off over " << c.ecrit;
     }
+}
+
+// A host's own thread chooses a program (a VST3 host's program change, an LV2 host's preset): the
+// values are set before the call returns, and a state the host restores right after stays,
+// whatever the message thread runs later.
+TEST(Etat, AProgramChosenOnAHostThreadIsSetAtOnceAndARestoreAfterItHolds)
+{
+    ModulationProcessor p;
+    poserTout(p);
+    const auto avant = sauver(p);
+    const int programme = modulation::NOMBRE_PREREGLAGES; // the last preset, far from VALEURS
+    std::thread hote([&] { p.setCurrentProgram(programme); });
+    hote.join();
+    const auto attendues = modulation::PREREGLAGES[static_cast<std::size_t>(programme - 1)].valeurs;
+    for (std::size_t i = 0; i < attendues.size(); ++i)
+        EXPECT_NEAR(essai::brut(p.arbre(), IDS_PARAMETRES[i]), attendues[i], 1e-4) << IDS_PARAMETRES[i];
+
+    charger(p, avant);
+    essai::pomper(100);
+    verifierTout(p, "restored after the program, the message loop run");
+    EXPECT_EQ(sauver(p), avant);
 }
