@@ -239,6 +239,11 @@ bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, i
     const auto xml = decoder(donnees, taille);
     if (xml == nullptr) return false;
     parametres.replaceState(juce::ValueTree::fromXml(*xml));
+    // The tree sets only the parameters whose value it holds differs from the stored one, so the
+    // others go untold. Every one is told again: a host whose own view of a parameter is not the
+    // plug-in's (an LV2 host, which hears of values only from the plug-in) takes the restored
+    // value too.
+    for (auto* q : parametres.processor.getParameters()) q->setValueNotifyingHost(q->getValue());
     return true;
 }
 } // namespace EtatSauve

@@ -19,7 +19,8 @@ void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& d
 // twice in one element, nesting too deep to parse).
 std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille);
 
-// Restores a block that `decoder` accepts and says whether it did; anything else changes nothing.
+// Restores a block that `decoder` accepts, every parameter's value told to the host whether it
+// changed or not, and says whether it did; anything else changes nothing.
 bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille);
 
 // Deepest element nesting of an XML text, counted without parsing it by XML's lexical rules;

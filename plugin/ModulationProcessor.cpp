@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 ModulationProcessor::ModulationProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -18,7 +19,6 @@ ModulationProcessor::ModulationProcessor()
       membreLien("Reseau Kerbane", JucePlugin_Name, "plugin", JucePlugin_VersionString, true),
       controleurAuto(&parametres)
 {
-    garde->processeur = this;
     for (size_t i = 0; i < IDS_PARAMETRES.size(); ++i)
         valeursBrutes[i] = parametres.getRawParameterValue(IDS_PARAMETRES[i]);
 
@@ -46,10 +46,6 @@ ModulationProcessor::ModulationProcessor()
 
 ModulationProcessor::~ModulationProcessor()
 {
-    {
-        const std::lock_guard<std::mutex> verrou(garde->verrou);
-        garde->processeur = nullptr;
-    }
     // First, so that no message is sent while the members it reads go away.
     filReleves->stopThread(2000);
 }
@@ -212,28 +208,17 @@ void ModulationProcessor::setCurrentProgram(int programme)
 {
     if (programme < 0 || programme >= programmes::NOMBRE) return;
     programmeChoisi = programme;
+    // At once, on whatever thread the host calls: a VST3 host's program change (on Linux, until a
+    // window gives the plug-in the host's run loop, the plug-in's message thread is one of its
+    // own) or an LV2 host's preset. Posted to the message thread, the values would land after
+    // whatever the host does next, a restore or a value of its own, and undo it.
+    programmes::appliquer(parametres, programmes::valeurs(programme));
+    // A program chosen off the message thread is the host's own choice, so it is not told of it
+    // again: the VST3 wrapper would send the program back as a block's output, which its host
+    // hands to the controller later, choosing it again over a state restored meanwhile.
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || messages->isThisTheMessageThread())
-    {
-        appliquerProgramme(programme, true);
-        return;
-    }
-    // A host's own thread (a VST3 host's program change, an LV2 host restoring a preset): the
-    // values are set on the message thread, where the wrappers tell the host of each at once. The
-    // host chose the program, so it is not told of it again: the VST3 wrapper would read its
-    // program parameter there while the host's thread writes it.
-    juce::MessageManager::callAsync(
-        [g = garde, programme]
-        {
-            const std::lock_guard<std::mutex> verrou(g->verrou);
-            if (g->processeur != nullptr) g->processeur->appliquerProgramme(programme, false);
-        });
-}
-
-void ModulationProcessor::appliquerProgramme(int programme, bool annoncer)
-{
-    programmes::appliquer(parametres, programmes::valeurs(programme));
-    if (annoncer) updateHostDisplay(ChangeDetails().withProgramChanged(true));
+        updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ModulationProcessor : public juce::AudioProcessor
@@ -81,16 +80,6 @@ private:
     // computation in progress, runs before theirs.
     kerbane::autoreglage::Auto controleurAuto;
 
-    // Sets a program's values; on the message thread.
-    // `annoncer`: tell the host the program changed (when it did not choose it itself).
-    void appliquerProgramme(int programme, bool annoncer);
-    // What a program change posted from another thread finds of the processor: null once it is gone.
-    struct Garde
-    {
-        std::mutex verrou;
-        ModulationProcessor* processeur = nullptr;
-    };
-    std::shared_ptr<Garde> garde = std::make_shared<Garde>();
     std::atomic<int> programmeChoisi{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationProcessor)

@@ -55,6 +55,19 @@ juce::String texte(Affichage affichage, float v)
     return juce::String(static_cast<double>(v));
 }
 
+// The framework's switch keeps whatever raw value a host gives it and reads it back as is: a host
+// that wrote 0.34 would read 0.34 from the plug-in (through a VST3 controller's resync after a
+// restore, for one) while the switch is off and its state says 0. It reads back 0 or 1, as the
+// framework's choices and whole numbers read back their own steps.
+class Bascule final : public juce::AudioParameterBool
+{
+public:
+    using juce::AudioParameterBool::AudioParameterBool;
+
+private:
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
+
 juce::StringArray noms(const modulation::Parametre& p)
 {
     juce::StringArray liste;
@@ -71,7 +84,7 @@ std::unique_ptr<juce::RangedAudioParameter> parametre(modulation::parametre::Ind
     case Genre::choix:
         return std::make_unique<juce::AudioParameterChoice>(id, p.nom, noms(p), static_cast<int>(p.defaut));
     case Genre::bascule:
-        return std::make_unique<juce::AudioParameterBool>(id, p.nom, p.defaut > 0.5);
+        return std::make_unique<Bascule>(id, p.nom, p.defaut > 0.5);
     case Genre::entier:
         return std::make_unique<juce::AudioParameterInt>(
             id, p.nom, static_cast<int>(p.minimum), static_cast<int>(p.maximum), static_cast<int>(p.defaut));

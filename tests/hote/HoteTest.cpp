@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -118,6 +119,8 @@ double surLePas(Format format, std::size_t i, float normalise)
     return static_cast<double>(plage.snapToLegalValue(static_cast<float>(versPlain(format, i, normalise))));
 }
 
+class Lecteur;
+
 class HostedPlugin : public ::testing::TestWithParam<CasFormat>
 {
 protected:
@@ -176,6 +179,14 @@ protected:
             hote::traiter(p, tampon);
         }
     }
+
+    // A host and the plug-in trading their parameter values. Stopped, the framework's LV2 host
+    // trades them only in a block (its own go in before it, the plug-in's come out after), played
+    // here on this thread; its VST3 host needs none: it hands its own to the plug-in when it
+    // restores and reads the plug-in's back at once. Playing, the host takes the snapshot an undo
+    // history takes after a change (the VST3 host hands its values over first), then two of the
+    // player's blocks go by, carrying the plug-in's answer.
+    void echanger(juce::AudioPluginInstance& p, const Lecteur* lecteur);
 
     // Each parameter's value as the plug-in keeps it, and its text.
     std::vector<std::pair<double, juce::String>> valeurs(juce::AudioPluginInstance& p)
@@ -266,6 +277,17 @@ private:
 void attendreBlocs(const Lecteur& lecteur, int nombre)
 {
     EXPECT_TRUE(essai::attendreQue([&] { return lecteur.nombreDeBlocs() >= nombre; }, 20000));
+}
+
+void HostedPlugin::echanger(juce::AudioPluginInstance& p, const Lecteur* lecteur)
+{
+    if (lecteur == nullptr)
+    {
+        if (format() == Format::lv2) silence(p, 1);
+        return;
+    }
+    hote::sauver(p);
+    attendreBlocs(*lecteur, lecteur->nombreDeBlocs() + 2);
 }
 
 TEST_P(HostedPlugin, DescribesAnEffectWithoutMidi)
@@ -526,6 +548,124 @@ TEST_P(HostedPlugin, StateSetWhileProcessingTakesEffect)
     EXPECT_EQ(hote::sauver(*autre), etats.back());
 }
 
+// Every parameter a host may automate but the bypass, as validators move them: the plug-in's own
+// and, in VST3, the wrapper's program change.
+std::vector<juce::AudioProcessorParameter*> automatisables(juce::AudioPluginInstance& p)
+{
+    std::vector<juce::AudioProcessorParameter*> liste;
+    for (auto* q : p.getParameters())
+        if (q != p.getBypassParameter() && q->isAutomatable()) liste.push_back(q);
+    return liste;
+}
+
+// A host's undo, a project reloaded over an open instance, an A/B compare: the state saved a
+// moment ago restored over one parameter just moved, each in turn from the host's thread, as a
+// validator does. The VST3 program change sets a whole program, which the restore must not let
+// come back later. Every value the host reads comes back, and the plug-in saves the same bytes.
+TEST_P(HostedPlugin, StateRestoredOverAMovedParameterBringsItBack)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    const auto propres = parametres(*instance);
+    ASSERT_EQ(propres.size(), modulation::parametre::nombre);
+    const auto bouges = automatisables(*instance);
+    ASSERT_EQ(bouges.size(), propres.size() + (format() == Format::vst3 ? 1 : 0));
+    const auto lues = [&]
+    {
+        std::vector<float> v;
+        for (auto* q : propres) v.push_back(q->getValue());
+        return v;
+    };
+    juce::Random aleatoire(25);
+    for (const bool enLecture : {false, true})
+    {
+        std::unique_ptr<Lecteur> lecteur;
+        if (enLecture) lecteur = std::make_unique<Lecteur>(*instance, 256);
+        const auto echange = [&] { echanger(*instance, lecteur.get()); };
+        int restaurations = 0, valeursPerdues = 0, etatsPerdus = 0;
+        juce::String premier;
+        for (int tour = 0; tour < 200; ++tour)
+        {
+            for (auto* q : propres) q->setValue(aleatoire.nextFloat());
+            echange();
+            const auto etat = hote::sauver(*instance);
+            // From here the host reads the plug-in's values, not its own writes between steps.
+            hote::restaurer(*instance, etat);
+            echange();
+            for (auto* bouge : bouges)
+            {
+                const auto avant = lues();
+                const float hasard = aleatoire.nextFloat();
+                bouge->setValue(hasard);
+                echange();
+                hote::restaurer(*instance, etat);
+                echange();
+                ++restaurations;
+                const auto apres = lues();
+                bool perdue = false;
+                for (std::size_t i = 0; i < apres.size(); ++i)
+                    if (std::abs(apres[i] - avant[i]) > 1e-6f)
+                    {
+                        perdue = true;
+                        if (premier.isEmpty())
+                            premier = "round " + juce::String(tour) + ", " + bouge->getName(64) + " set to " +
+                                      juce::String(hasard) + ": " + ATTENDUS[i].nom + " read " +
+                                      juce::String(apres[i]) + " where " + juce::String(avant[i]) + " was";
+                    }
+                valeursPerdues += perdue ? 1 : 0;
+                etatsPerdus += hote::sauver(*instance) == etat ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(valeursPerdues, 0) << (enLecture ? "playing: " : "stopped: ") << valeursPerdues << " of "
+                                     << restaurations << " restores left a value elsewhere; first, "
+                                     << premier;
+        EXPECT_EQ(etatsPerdus, 0) << (enLecture ? "playing: " : "stopped: ") << etatsPerdus << " of "
+                                  << restaurations << " restores left the plug-in saving other bytes";
+        if (lecteur != nullptr)
+        {
+            const auto defaut = lecteur->arreter();
+            EXPECT_TRUE(defaut.isEmpty()) << defaut;
+        }
+    }
+}
+
+// A host may write a switch or a list between its steps (0.34): the plug-in takes the step, saves
+// it, and a restore shows the host that step, in the same instance as in a new one.
+TEST_P(HostedPlugin, ASwitchOrAChoiceSetBetweenItsStepsComesBackOnItsStep)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    namespace P = modulation::parametre;
+    const struct
+    {
+        P::Indice indice;
+        float normalise;
+    } cas[] = {{P::sync, 0.34f}, {P::sync, 0.7f},  {P::mode, 0.34f},
+               {P::mode, 0.9f},  {P::note, 0.34f}, {P::voix, 0.34f}};
+    const auto liste = parametres(*instance);
+    ASSERT_EQ(liste.size(), modulation::parametre::nombre);
+    auto autre = nouvelle();
+    ASSERT_NE(autre, nullptr);
+    ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+    const auto listeAutre = parametres(*autre);
+    ASSERT_EQ(listeAutre.size(), modulation::parametre::nombre);
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE(juce::String(ATTENDUS[c.indice].nom) + " at " + juce::String(c.normalise));
+        const float attendu = versNormalise(format(), c.indice, surLePas(format(), c.indice, c.normalise));
+        EXPECT_NE(attendu, c.normalise) << "the case is on a step";
+        liste[c.indice]->setValue(c.normalise);
+        echanger(*instance, nullptr);
+        const auto etat = hote::sauver(*instance);
+        hote::restaurer(*instance, etat);
+        echanger(*instance, nullptr);
+        EXPECT_EQ(liste[c.indice]->getValue(), attendu) << "restored in the same instance";
+        hote::restaurer(*autre, etat);
+        echanger(*autre, nullptr);
+        EXPECT_EQ(listeAutre[c.indice]->getValue(), attendu) << "restored in a new instance";
+    }
+}
+
 // The values a program sets, by the name the host lists it under; null for a name of no program.
 const modulation::Valeurs* valeursDuProgramme(const juce::String& nom)
 {
@@ -571,7 +711,10 @@ TEST_P(HostedPlugin, ListsSelectsAndRestoresEveryProgram)
         SCOPED_TRACE(nom);
         const auto* attendues = valeursDuProgramme(nom);
         ASSERT_NE(attendues, nullptr);
-        // A VST3 host hands the program change to the plug-in's controller on its next timer tick.
+        // Set on the host's thread, a program's values reach the framework's VST3 host through a
+        // block's output, which it hands to the plug-in's controller and not to its parameters;
+        // it reads them from the controller when it restores, here a save of its own.
+        if (format() == Format::vst3) hote::restaurer(*instance, hote::sauver(*instance));
         essai::attendreQue(
             [&]
             {

@@ -1,4 +1,7 @@
+#include "engine/Prereglages.h"
 #include "plugin/ModulationProcessor.h"
+#include "plugin/Parametres.h"
+#include "tests/commun/BoucleMessages.h"
 #include "tests/commun/EtatsPieges.h"
 #include "tests/commun/Processeur.h"
 
@@ -6,6 +9,7 @@
 
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -245,4 +249,50 @@ TEST(Etat, ATrappedStateNeverDrivesTheParserTooDeep)
                     << c.nom << ": " << parametre->getName(20);
         }
     }
+}
+
+// A host may write the switch between its two values: it reads back off or on at once, as the
+// engine and the saved state take it, and a restore over such a value brings the switch back to
+// the stored step, not the raw value the tree took for it.
+TEST(Etat, ASwitchWrittenBetweenItsStepsReadsBackOneOfThem)
+{
+    ModulationProcessor p;
+    auto& sync = *p.arbre().getParameter("sync");
+    const auto eteinte = sauver(p);
+    const struct
+    {
+        float ecrit, lu;
+    } cas[] = {{0.34f, 0.0f}, {0.49f, 0.0f}, {0.5f, 1.0f}, {0.7f, 1.0f}};
+    for (const auto& c : cas)
+    {
+        sync.setValueNotifyingHost(c.ecrit);
+        EXPECT_EQ(sync.getValue(), c.lu) << c.ecrit;
+        EXPECT_EQ(essai::brut(p.arbre(), "sync"), c.lu) << c.ecrit;
+        EXPECT_EQ(p.arbre().copyState().getChildWithProperty("id", "sync").getProperty("value"),
+                  juce::var(static_cast<double>(c.lu)))
+            << c.ecrit;
+        charger(p, eteinte);
+        EXPECT_EQ(sync.getValue(), 0.0f) << "restored off over " << c.ecrit;
+    }
+}
+
+// A host's own thread chooses a program (a VST3 host's program change, an LV2 host's preset): the
+// values are set before the call returns, and a state the host restores right after stays,
+// whatever the message thread runs later.
+TEST(Etat, AProgramChosenOnAHostThreadIsSetAtOnceAndARestoreAfterItHolds)
+{
+    ModulationProcessor p;
+    poserTout(p);
+    const auto avant = sauver(p);
+    const int programme = modulation::NOMBRE_PREREGLAGES; // the last preset, far from VALEURS
+    std::thread hote([&] { p.setCurrentProgram(programme); });
+    hote.join();
+    const auto attendues = modulation::PREREGLAGES[static_cast<std::size_t>(programme - 1)].valeurs;
+    for (std::size_t i = 0; i < attendues.size(); ++i)
+        EXPECT_NEAR(essai::brut(p.arbre(), IDS_PARAMETRES[i]), attendues[i], 1e-4) << IDS_PARAMETRES[i];
+
+    charger(p, avant);
+    essai::pomper(100);
+    verifierTout(p, "restored after the program, the message loop run");
+    EXPECT_EQ(sauver(p), avant);
 }
