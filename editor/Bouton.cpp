@@ -318,7 +318,12 @@ juce::PopupMenu ModulationEditor::Bouton::menu()
 
 void ModulationEditor::Bouton::ouvrirMenu()
 {
-    menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+    // At the pointer, as menus open: the knob's own bounds would put it under the whole knob, over
+    // its neighbours. Only a press opens it, so the last press is where the pointer is.
+    const auto pointeur =
+        juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownPosition().roundToInt();
+    menu().showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea({pointeur, pointeur}));
 }
 
 void ModulationEditor::Bouton::ouvrirSaisie()

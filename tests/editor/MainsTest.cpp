@@ -481,3 +481,30 @@ TEST(Mains, AKnobsMenuSetsTheDefaultOrATypedValue)
     // Only Mix's click: a press on a slider is a gesture of its own, empty without a drag.
     EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,end");
 }
+
+TEST(Mains, AKnobsMenuOpensAtThePointer)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    juce::PopupMenu::dismissAllActiveMenus();
+    // On the dial, the label and the value of a small knob, and on the large one; all in the upper
+    // half of the screen, where a menu opens downwards from the pointer.
+    auto& rate = f.enfant("rate");
+    auto& mix = f.enfant("mix");
+    const juce::Point<float> points[] = {mains.centre(rate.reglage),
+                                         mains.centre(rate).withY(static_cast<float>(rate.getY() + 8)),
+                                         mains.centre(rate).withY(static_cast<float>(rate.getBottom() - 24)),
+                                         mains.centre(mix.reglage).translated(30, -20)};
+    for (const auto p : points)
+    {
+        mains.cliquer(p, {}, Touches::rightButtonModifier);
+        auto* menu = menuOuvert();
+        ASSERT_NE(menu, nullptr) << p.toString();
+        const auto pointeur = f.editeur->localPointToGlobal(p).roundToInt();
+        const auto coin = menu->getScreenPosition();
+        EXPECT_LE(coin.getDistanceFrom(pointeur), 4)
+            << "pointer " << pointeur.toString() << ", menu " << coin.toString();
+        juce::PopupMenu::dismissAllActiveMenus();
+        essai::pomper(30);
+    }
+}
