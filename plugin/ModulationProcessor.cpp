@@ -233,6 +233,7 @@ void ModulationProcessor::setCurrentProgram(int programme)
 void ModulationProcessor::appliquerProgramme(int programme, bool annoncer)
 {
     programmes::appliquer(parametres, programmes::valeurs(programme));
+    autoReglage().oublierMessage();
     if (annoncer) updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }
 
