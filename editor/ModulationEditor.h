@@ -19,6 +19,7 @@ class Fond;
 class ModulationEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
+    class Commande; // what the push-buttons and the mode cards share
     class Bouton;
     class Curseur;
     class Saisie;
