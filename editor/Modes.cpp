@@ -180,6 +180,7 @@ bool ModulationEditor::Modes::keyPressed(const juce::KeyPress& touche)
     const int code = touche.getKeyCode();
     const int sens = code == juce::KeyPress::rightKey ? 1 : code == juce::KeyPress::leftKey ? -1 : 0;
     if (sens == 0) return false;
+    montrerAnneau();
     const int suivant = juce::jlimit(0, modulation::NOMBRE_MODES - 1, mode + sens);
     if (suivant != mode) attache.setValueAsCompleteGesture(static_cast<float>(suivant));
     return true;

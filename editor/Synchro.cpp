@@ -72,6 +72,7 @@ bool ModulationEditor::Synchro::keyPressed(const juce::KeyPress& touche)
 {
     if (touche.getKeyCode() != juce::KeyPress::downKey || touche.getModifiers().isAnyModifierKeyDown())
         return Commande::keyPressed(touche);
+    montrerAnneau();
     cliquer();
     return true;
 }

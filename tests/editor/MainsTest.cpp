@@ -508,3 +508,81 @@ TEST(Mains, AKnobsMenuOpensAtThePointer)
         essai::pomper(30);
     }
 }
+
+namespace
+{
+// Pixels of a column near a colour: the left edge of a ring drawn there.
+int pixelsDe(const juce::Image& image, int x, juce::Range<int> lignes, juce::Colour c)
+{
+    int n = 0;
+    for (int y = lignes.getStart(); y < lignes.getEnd(); ++y)
+    {
+        const auto p = image.getPixelAt(x, y);
+        if (std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
+                std::abs(p.getBlue() - c.getBlue()) <
+            40)
+            ++n;
+    }
+    return n;
+}
+} // namespace
+
+// The framework hands a window's focus to its first control when the window is activated (a
+// click on a control that takes no focus, a menu closing): the mode card is not what the person
+// chose, so it shows no ring. Tab onto it, and it does.
+TEST(Mains, OnlyAControlAPersonFocusedShowsItsRing)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    auto& modes = f.enfant<ModulationEditor::Modes>("modes");
+    const auto anneauModes = [&]
+    {
+        const auto image = modes.createComponentSnapshot(modes.getLocalBounds(), true, 1.0f);
+        int n = 0;
+        for (int x = 2; x <= 4; ++x) n += pixelsDe(image, x, {12, modes.getHeight() - 12}, CLAIR.modeActifTexte);
+        return n;
+    };
+    const struct
+    {
+        const char* geste;
+        std::function<void()> faire;
+    } cas[] = {
+        {"the window activated", [] {}},
+        {"Auto clicked twice",
+         [&]
+         {
+             mains.cliquer(mains.centre(f.enfant<juce::Component>("auto")));
+             mains.cliquer(mains.centre(f.enfant<juce::Component>("auto")));
+         }},
+        {"the preset menu opened and closed",
+         [&]
+         {
+             mains.cliquer(mains.centre(f.enfant<juce::Component>("prereglages")));
+             juce::PopupMenu::dismissAllActiveMenus();
+             essai::pomper(50);
+             f.editeur->getPeer()->grabFocus();
+             essai::pomper(50);
+         }},
+    };
+    for (const auto& c : cas)
+    {
+        c.faire();
+        essai::pomper(20);
+        EXPECT_EQ(anneauModes(), 0) << c.geste << "; focus on " << focalise();
+    }
+
+    mains.cliquer(mains.centre(f.enfant("mix").reglage));
+    mains.touche(juce::KeyPress::tabKey, SHIFT);
+    ASSERT_EQ(focalise(), "modes");
+    EXPECT_GT(anneauModes(), 20) << "Tab onto the cards";
+    // The window loses the system's focus and gets it back, as when another window was in front:
+    // the ring the person put there comes back with it.
+    f.editeur->getPeer()->handleFocusLoss();
+    EXPECT_EQ(anneauModes(), 0) << "while the window is away";
+    f.editeur->getPeer()->handleFocusGain();
+    ASSERT_EQ(focalise(), "modes");
+    EXPECT_GT(anneauModes(), 20) << "after the window is activated again";
+    mains.touche(juce::KeyPress::tabKey);
+    EXPECT_EQ(anneauModes(), 0) << "Tab away";
+}
+
