@@ -258,7 +258,8 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     if (reglage.hasKeyboardFocus(true))
     {
         g.setColour(p.accent);
-        g.drawRoundedRectangle(getLocalBounds().toFloat().reduced(1.5f), 8.0f, 1.5f);
+        const float x = 1.5f;
+        g.drawRoundedRectangle({x, m.anneauHaut, w - 2 * x, m.anneauBas - m.anneauHaut}, 8.0f, 1.5f);
     }
 }
 

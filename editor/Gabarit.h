@@ -89,6 +89,9 @@ struct TailleBouton
     float epaisseurOmbreIndex, epaisseurIndex;       // the pointer's shadow and line
     float arcY1, arcY2;                              // the value arc's gradient, from its start to its end
     float corpsY1, corpsY2;                          // the body's gradient
+    // The focus ring's top and bottom edges: under the label, since the section titles run just
+    // above it, and clear of the Sync button under Rate.
+    float anneauHaut, anneauBas;
 };
 
 constexpr TailleBouton boutonGrand()
@@ -118,6 +121,8 @@ constexpr TailleBouton boutonGrand()
     g.arcY2 = 46;
     g.corpsY1 = 60;
     g.corpsY2 = 148;
+    g.anneauHaut = 21.5f;
+    g.anneauBas = 234.5f;
     return g;
 }
 
@@ -148,6 +153,8 @@ constexpr TailleBouton boutonPetit()
     g.arcY2 = 30;
     g.corpsY1 = 38;
     g.corpsY2 = 78;
+    g.anneauHaut = 14.5f;
+    g.anneauBas = 123.5f;
     return g;
 }
 

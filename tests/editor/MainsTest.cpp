@@ -586,3 +586,31 @@ TEST(Mains, OnlyAControlAPersonFocusedShowsItsRing)
     EXPECT_EQ(anneauModes(), 0) << "Tab away";
 }
 
+
+// A knob's ring stays in its own cell: the section title above the first row and the Sync button
+// under Rate are drawn the same whether Rate has the focus or not.
+TEST(Mains, AKnobsRingStaysInItsCell)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    const auto& rate = f.enfant("rate");
+    const auto& synchro = f.enfant<juce::Component>("synchro");
+    const auto panneau = gabarit::BOUTONS.dans(gabarit::LARGEUR);
+    const juce::Rectangle<int> titre(panneau.getX() + gabarit::RANGEES_X, panneau.getY() + 6,
+                                     rate.getRight() - panneau.getX() - gabarit::RANGEES_X, 14);
+    mains.cliquer(mains.centre(f.enfant("mix").reglage));
+    const auto sans = f.editeur->createComponentSnapshot(f.editeur->getLocalBounds(), true, 1.0f);
+    mains.cliquer(mains.centre(f.enfant("rate").reglage));
+    ASSERT_EQ(focalise(), "rate");
+    const auto avec = f.editeur->createComponentSnapshot(f.editeur->getLocalBounds(), true, 1.0f);
+    const auto differents = [&](juce::Rectangle<int> zone)
+    {
+        int n = 0;
+        for (int y = zone.getY(); y < zone.getBottom(); ++y)
+            for (int x = zone.getX(); x < zone.getRight(); ++x) n += sans.getPixelAt(x, y) != avec.getPixelAt(x, y);
+        return n;
+    };
+    EXPECT_GT(differents(rate.getBounds()), 100) << "no ring on Rate";
+    EXPECT_EQ(differents(titre), 0) << "the section title";
+    EXPECT_EQ(differents(synchro.getBounds().expanded(1)), 0) << "the Sync button";
+}
