@@ -30,6 +30,7 @@ inline constexpr float RAYON_MODE = 9.0f;
 inline constexpr float RAYON_ECRAN = 10.0f;
 inline constexpr float RAYON_PANNEAU = 10.0f;
 inline constexpr float RAYON_AUTO = 7.0f;
+inline constexpr float RAYON_INFOBULLE = 9.0f; // a help text's card, as the mode cards
 
 // The mode cards: four across the zone, this far apart.
 inline constexpr float ECART_MODES = 10.0f;
@@ -69,6 +70,7 @@ inline constexpr float TEXTE_ECHELLE_STEREO = 9.0f;    // its balance scale
 inline constexpr float TEXTE_STATUT = 11.0f;           // the status line
 inline constexpr float TEXTE_ETIQUETTE_STATUT = 10.5f; // its spaced label
 inline constexpr float TEXTE_ETAT_STATUT = 11.5f;      // its state
+inline constexpr float TEXTE_INFOBULLE = 12.5f;        // a help text
 
 // Everything that differs between the large knob and the small ones, in the knob's own pixels.
 struct TailleBouton

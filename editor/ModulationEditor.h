@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Apparence.h"
 #include "editor/Suivi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,7 +72,7 @@ private:
     std::unique_ptr<BoutonAuto> boutonAuto;
     std::unique_ptr<BoutonPrereglages> prereglages;
     juce::String messageAuto;
-    juce::LookAndFeel_V4 lookAndFeel;
+    kerbane::theme::Apparence lookAndFeel;
     juce::TooltipWindow infobulles{this, 500};
     bool relieAffiche = false;
     int modeAffiche = -1;
