@@ -52,7 +52,7 @@ struct Aspect
     float w, h;
     float angle; // of the pointer, from 12 o'clock
     bool grand, inactif;
-    bool visible; // enough of the value to draw an arc
+    bool visible;   // enough of the value to draw an arc
     juce::Colour A; // the value's colour
     float cx() const { return w / 2; }
 };
@@ -61,8 +61,8 @@ void peindreNom(juce::Graphics& g, const Aspect& t, const juce::String& nom)
 {
     g.setColour(t.inactif ? t.p.texteDiscret : t.p.texte);
     g.setFont(espacee(police(t.m.policeNom, true)));
-    g.drawText(nom, juce::Rectangle<float>(0, 0, t.w, std::min(t.h, t.m.hauteurNom)), juce::Justification::centred,
-               true);
+    g.drawText(nom, juce::Rectangle<float>(0, 0, t.w, std::min(t.h, t.m.hauteurNom)),
+               juce::Justification::centred, true);
 }
 
 // The track, then the value from the minimum end; the large knob's value glows.
@@ -108,10 +108,10 @@ void peindreBouts(juce::Graphics& g, const Aspect& t, const juce::String& gauche
     g.setFont(police(t.m.policeBouts, true));
     const float d = t.m.distanceBouts;
     const float dx = d * 0.7071071f, dy = d * 0.7071065f;
-    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14), juce::Justification::centred,
-               false);
-    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14), juce::Justification::centred,
-               false);
+    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14),
+               juce::Justification::centred, false);
+    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14),
+               juce::Justification::centred, false);
 }
 
 // The body: shadow, gradient, knurl.
@@ -127,8 +127,8 @@ void peindreCorps(juce::Graphics& g, const Aspect& t)
     for (int j = 0; j < t.m.stries; ++j)
     {
         g.setColour(j % 2 == 0 ? p.strie : p.strieLegere);
-        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(t.m.stries), 0.84f * r, 0.985f * r,
-              1.0f);
+        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(t.m.stries), 0.84f * r,
+              0.985f * r, 1.0f);
     }
 }
 
@@ -161,7 +161,8 @@ void peindreIndex(juce::Graphics& g, const Aspect& t)
     g.drawLine({point(cx, cy, t.angle, 0.24f * r).translated(0.8f, 0.8f),
                 point(cx, cy, t.angle, 0.92f * r).translated(0.8f, 0.8f)},
                t.m.epaisseurOmbreIndex);
-    g.setColour(t.inactif || !t.visible ? p.indexInactif : t.A.interpolatedWith(p.indexMelange, p.dosageIndex));
+    g.setColour(t.inactif || !t.visible ? p.indexInactif
+                                        : t.A.interpolatedWith(p.indexMelange, p.dosageIndex));
     trait(g, cx, cy, t.angle, 0.24f * r, 0.92f * r, t.m.epaisseurIndex);
 }
 
@@ -295,14 +296,14 @@ void ModulationEditor::Bouton::paint(juce::Graphics& g)
     const auto balayage = static_cast<float>(proportion()) * 1.5f * pi;
     const bool i = estInactif();
     const Aspect t{*paletteActuelle,
-                  m,
-                  static_cast<float>(getWidth()),
-                  static_cast<float>(getHeight()),
-                  balayage - 0.75f * pi,
-                  grand,
-                  i,
-                  balayage >= seuilArc,
-                  i ? paletteActuelle->arcInactif : paletteActuelle->accent};
+                   m,
+                   static_cast<float>(getWidth()),
+                   static_cast<float>(getHeight()),
+                   balayage - 0.75f * pi,
+                   grand,
+                   i,
+                   balayage >= seuilArc,
+                   i ? paletteActuelle->arcInactif : paletteActuelle->accent};
     peindreNom(g, t, nomAffiche());
     peindreArc(g, t);
     peindreGraduations(g, t);

@@ -17,13 +17,12 @@ const int derniereNote = static_cast<int>(modulation::NOMS_NOTES.size()) - 1;
 } // namespace
 
 ModulationEditor::Synchro::Synchro(juce::RangedAudioParameter& sync, juce::RangedAudioParameter& n)
-    : Commande("synchro", true),
-      attacheSync(sync,
-                  [this](float valeur)
-                  {
-                      actif = valeur > 0.5f;
-                      repaint();
-                  }),
+    : Commande("synchro", true), attacheSync(sync,
+                                             [this](float valeur)
+                                             {
+                                                 actif = valeur > 0.5f;
+                                                 repaint();
+                                             }),
       attacheNote(n,
                   [this](float valeur)
                   {
@@ -98,8 +97,8 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     g.setColour(actif ? p.syncActif : survol ? p.survol : p.carte);
     g.fillRoundedRectangle(b, rayon);
     g.setColour(actif || anneau() ? p.accent
-                : survol                         ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
-                                                 : p.contour);
+                : survol          ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
+                                  : p.contour);
     g.drawRoundedRectangle(b, rayon, anneau() ? 2.0f : 1.0f);
     // The small down triangle is drawn, not typed: not every default face has the glyph.
     const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;
