@@ -2,6 +2,7 @@
 
 #include "assets/DecorClair.h"
 #include "editor/Aides.h"
+#include "editor/Autonome.h"
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
 #include "editor/BoutonPrereglages.h"
@@ -118,6 +119,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
         return hertz(modulation::vitesseTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
     };
 
+    if (processeur.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        autonome = std::make_unique<kerbane::theme::Autonome>();
     setLookAndFeel(&lookAndFeel);
     // A tip is a card with a soft shadow and rounded corners: the window shows around it.
     infobulles.setOpaque(false);

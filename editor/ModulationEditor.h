@@ -13,6 +13,10 @@ namespace kerbane::decor
 {
 class Fond;
 }
+namespace kerbane::theme
+{
+class Autonome;
+}
 
 // The plug-in window, 1080 × 732: header with logo and Auto button, mode cards, the movement
 // display, the knob panel and the status line. It reads the parameter tree and the processor's
@@ -84,6 +88,7 @@ private:
     kerbane::theme::Suivi suivi;
     int compteurTheme = 0;
     std::unique_ptr<kerbane::decor::Fond> fond;
+    std::unique_ptr<kerbane::theme::Autonome> autonome; // in the Standalone only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationEditor)
 };
