@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Lanceur.h"
+#include "tests/editor/Mains.h"
 #include "tests/editor/ToleranceX11.h"
 
 #include <gtest/gtest.h>
@@ -594,6 +595,7 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
         moi.xwd.isEmpty() || moi.xwininfo.isEmpty())
         GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
 
+    const essai::RetourPointeur retour;
     Application application;
     ASSERT_TRUE(application.lance);
     moi.dossier = application.maison;

@@ -622,6 +622,7 @@ TEST(Mains, TooltipsAreCardsBesideTheirControl)
 {
     Fenetre f;
     Mains mains(*f.editeur);
+    const essai::RetourPointeur retour;
     juce::TooltipWindow* bulle = nullptr;
     for (auto* c : f.editeur->getChildren())
         if (auto* t = dynamic_cast<juce::TooltipWindow*>(c)) bulle = t;
