@@ -4,7 +4,6 @@
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Lanceur.h"
 #include "tests/editor/Mains.h"
-#include "tests/editor/ToleranceX11.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -532,30 +531,26 @@ float largeur(const juce::Font& font, const char* texte)
     return glyphes.getBoundingBox(0, -1, false).getWidth();
 }
 
-// The widths of the text lines of a menu of these items, as the framework draws it in its own
-// colours: shown by this process on the same display, and measured the same way.
+// The width of each item's text as the framework's look-and-feel draws a menu item of it, in an
+// item of the size it asks for, measured the same way as on the screen.
 std::vector<int> largeursMenu(const std::vector<const char*>& items)
 {
-    essai::tolererErreursX11();
-    juce::PopupMenu m;
-    for (const char* item : items)
-        if (item == nullptr)
-            m.addSeparator();
-        else
-            m.addItem(juce::String::fromUTF8(item), [] {});
-    m.showMenuAsync(juce::PopupMenu::Options());
+    juce::LookAndFeel_V4 apparence;
     std::vector<int> largeurs;
-    auto& modaux = *juce::ModalComponentManager::getInstance();
-    if (modaux.getNumModalComponents() > 0)
+    for (const char* item : items)
     {
-        auto& fenetre = *modaux.getModalComponent(0);
-        const auto image = fenetre.createComponentSnapshot(fenetre.getLocalBounds(), true, 1.0f);
-        for (const auto& l : lignesEncre(image, image.getBounds().reduced(2),
-                                         [](juce::Colour c) { return c.getPerceivedBrightness() > 0.75f; }))
-            largeurs.push_back(l.getWidth());
+        const auto texte = juce::String::fromUTF8(item);
+        int l = 0, h = 0;
+        apparence.getIdealPopupMenuItemSize(texte, false, 0, l, h);
+        juce::Image image(juce::Image::RGB, l, h, true);
+        juce::Graphics g(image);
+        g.fillAll(apparence.findColour(juce::PopupMenu::backgroundColourId));
+        apparence.drawPopupMenuItem(g, image.getBounds(), false, true, false, false, false, texte, {},
+                                    nullptr, nullptr);
+        const auto lignes = lignesEncre(image, image.getBounds(),
+                                        [](juce::Colour c) { return c.getPerceivedBrightness() > 0.75f; });
+        largeurs.push_back(lignes.size() == 1 ? lignes[0].getWidth() : -1);
     }
-    juce::PopupMenu::dismissAllActiveMenus();
-    essai::pomper(50);
     return largeurs;
 }
 
@@ -641,11 +636,10 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
     const auto menu = menus.first.back();
     const auto lignes = lignesEncre(moi.ecran(), menu.reduced(2), clair);
     ASSERT_EQ(lignes.size(), 4u) << "the Options menu's lines";
-    const auto francais =
-        largeursMenu({"Réglages audio et MIDI…", nullptr, "Enregistrer l'état actuel…",
-                      "Ouvrir un état enregistré…", nullptr, "Revenir à l'état par défaut"});
-    const auto anglais = largeursMenu({"Audio/MIDI Settings...", nullptr, "Save current state...",
-                                       "Load a saved state...", nullptr, "Reset to default state"});
+    const auto francais = largeursMenu({"Réglages audio et MIDI…", "Enregistrer l'état actuel…",
+                                        "Ouvrir un état enregistré…", "Revenir à l'état par défaut"});
+    const auto anglais = largeursMenu({"Audio/MIDI Settings...", "Save current state...",
+                                       "Load a saved state...", "Reset to default state"});
     ASSERT_EQ(francais.size(), 4u);
     ASSERT_EQ(anglais.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
@@ -675,6 +669,22 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
         8000);
     EXPECT_TRUE(titres.contains(juce::String::fromUTF8("Réglages audio et MIDI")))
         << "new windows: " << titres.joinIntoString(" | ");
+
+    // Escape closes it, as a person would before quitting: the framework's dialog, left open,
+    // outlives the audio devices it shows when the application quits.
+    moi.x({"key", "Escape"});
+    EXPECT_TRUE(essai::attendreQue(
+        [&]
+        {
+            for (const auto& id : fenetresPresentes(moi.xwininfo))
+                if (!avantDialogue.contains(id) &&
+                    essai::lancer(moi.xdotool, {"getwindowname", id}, essai::Erreurs::aPart, 10000)
+                            .sortie.trim() == juce::String::fromUTF8("Réglages audio et MIDI"))
+                    return false;
+            return true;
+        },
+        8000))
+        << "the dialog stayed open";
 
     const int statut = application.arreter();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
