@@ -333,39 +333,6 @@ juce::StringArray fenetresPresentes(const juce::String& xwininfo)
         if (l.trim().startsWith("0x")) ids.add(juce::StringArray::fromTokens(l.trim(), true)[0]);
     return ids;
 }
-
-// The tools a person at the X server needs, found; `pret` when all are there with a display.
-Personne personne()
-{
-    return {outil("xdotool"), outil("xwd"), outil("xwininfo"), {}, {}};
-}
-bool pret(const Personne& moi)
-{
-    return juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty() &&
-           moi.xdotool.isNotEmpty() && moi.xwd.isNotEmpty() && moi.xwininfo.isNotEmpty();
-}
-
-// The Standalone's window once painted, with the screen as it then stood; the person's positions
-// are from then on the editor's.
-struct Montree
-{
-    FenetreX fenetre;
-    juce::Image ecran;
-};
-std::optional<Montree> montrer(Application& application, Personne& moi)
-{
-    moi.dossier = application.maison;
-    const auto fenetre = application.attendreFenetre(moi.xwininfo);
-    if (!fenetre) return std::nullopt;
-    std::optional<juce::Point<int>> origine;
-    juce::Image ecran;
-    essai::attendreQue([&]
-                       { return (origine = origineEditeur(ecran = moi.ecran(), fenetre->zone)).has_value(); },
-                       60000); // an instrumented build starts slowly
-    if (!origine) return std::nullopt;
-    moi.origine = *origine;
-    return Montree{*fenetre, ecran};
-}
 } // namespace
 
 // Driven by real X events: a tooltip drawn on hover, the Sync menu in the window's colours and a
@@ -373,15 +340,23 @@ std::optional<Montree> montrer(Application& application, Personne& moi)
 // value, a drag and the wheel.
 TEST(FenetreReelle, APersonHoversChoosesAndTypes)
 {
-    auto moi = personne();
-    if (!pret(moi)) GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
+    Personne moi{outil("xdotool"), outil("xwd"), outil("xwininfo"), {}, {}};
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || moi.xdotool.isEmpty() ||
+        moi.xwd.isEmpty() || moi.xwininfo.isEmpty())
+        GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
 
     Application application;
     ASSERT_TRUE(application.lance);
-    const auto montree = montrer(application, moi);
-    ASSERT_TRUE(montree.has_value()) << "no window named Ondeval appeared, or it was never painted";
-    const auto* fenetre = &montree->fenetre;
-    const auto& avant = montree->ecran;
+    moi.dossier = application.maison;
+    const auto fenetre = application.attendreFenetre(moi.xwininfo);
+    ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
+    std::optional<juce::Point<int>> origine;
+    juce::Image avant;
+    essai::attendreQue([&]
+                       { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); },
+                       60000); // an instrumented build starts slowly
+    ASSERT_TRUE(origine.has_value()) << "the window was never painted";
+    moi.origine = *origine;
     moi.x({"windowfocus", "--sync", fenetre->id});
 
     // Chorus: the first row starts at x = 362, 160 pixels a knob, from y = 376; Depth is second.
@@ -610,20 +585,27 @@ void lireComme(int mesure, const juce::Font& font, const char* francais, const c
 // menu, and the audio settings dialog it opens. Read off the screen as a person reads them.
 TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
 {
-    auto moi = personne();
-    if (!pret(moi)) GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
+    Personne moi{outil("xdotool"), outil("xwd"), outil("xwininfo"), {}, {}};
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || moi.xdotool.isEmpty() ||
+        moi.xwd.isEmpty() || moi.xwininfo.isEmpty())
+        GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
 
     const essai::RetourPointeur retour;
     Application application;
     ASSERT_TRUE(application.lance);
-    const auto montree = montrer(application, moi);
-    ASSERT_TRUE(montree.has_value()) << "no window named Ondeval appeared, or it was never painted";
-    const auto* fenetre = &montree->fenetre;
+    moi.dossier = application.maison;
+    const auto fenetre = application.attendreFenetre(moi.xwininfo);
+    ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
+    std::optional<juce::Point<int>> origine;
+    juce::Image ecran;
+    essai::attendreQue(
+        [&] { return (origine = origineEditeur(ecran = moi.ecran(), fenetre->zone)).has_value(); }, 60000);
+    ASSERT_TRUE(origine.has_value()) << "the window was never painted";
     essai::pomper(500); // the texts are put in French once the window is up
-    const auto ecran = moi.ecran();
+    ecran = moi.ecran();
 
     // The notice, 30 pixels over the window: its text (dark on yellow) and its button (light on dark).
-    const juce::Rectangle<int> avis(moi.origine.x, moi.origine.y - 30, 1080, 30);
+    const juce::Rectangle<int> avis(origine->x, origine->y - 30, 1080, 30);
     const auto sombre = [](juce::Colour c) { return c.getPerceivedBrightness() < 0.35f; };
     const auto clair = [](juce::Colour c) { return c.getPerceivedBrightness() > 0.75f; };
     const auto texteAvis = lignesEncre(ecran, avis.withTrimmedRight(80).reduced(5), sombre);
