@@ -13,12 +13,12 @@ constexpr float LARGEUR_TEXTE = 300.0f; // a tip's lines wrap at this width
 constexpr int MARGE_TEXTE = 9;          // between the card's edge and its text
 constexpr int ECART = 8;                // between the card and the control it explains
 
-juce::TextLayout mise(const juce::String& texte)
+juce::TextLayout mise(const juce::String& texte, juce::Colour couleur)
 {
     juce::AttributedString a;
     a.setJustification(juce::Justification::topLeft);
     a.setWordWrap(juce::AttributedString::byWord);
-    a.append(texte, police(gabarit::TEXTE_INFOBULLE, false), paletteActuelle->texte);
+    a.append(texte, police(gabarit::TEXTE_INFOBULLE, false), couleur);
     juce::TextLayout l;
     l.createLayoutWithBalancedLineLengths(a, LARGEUR_TEXTE);
     return l;
@@ -68,7 +68,7 @@ void Apparence::appliquerPalette()
 juce::Rectangle<int> Apparence::getTooltipBounds(const juce::String& texte, juce::Point<int> pointeur,
                                                  juce::Rectangle<int> fenetre)
 {
-    const auto l = mise(texte);
+    const auto l = mise(texte, findColour(juce::TooltipWindow::textColourId));
     const juce::Rectangle<int> carte(juce::roundToInt(l.getWidth()) + 2 * MARGE_TEXTE,
                                      juce::roundToInt(l.getHeight()) + 2 * MARGE_TEXTE);
     const auto controle = controleSous ? controleSous(pointeur) : juce::Rectangle<int>(pointeur, pointeur);
@@ -85,6 +85,7 @@ void Apparence::drawTooltip(juce::Graphics& g, const juce::String& texte, int la
     g.fillPath(forme);
     g.setColour(findColour(juce::TooltipWindow::outlineColourId));
     g.drawRoundedRectangle(carte.reduced(0.5f), gabarit::RAYON_INFOBULLE, 1.0f);
-    mise(texte).draw(g, carte.reduced(static_cast<float>(MARGE_TEXTE)));
+    mise(texte, findColour(juce::TooltipWindow::textColourId))
+        .draw(g, carte.reduced(static_cast<float>(MARGE_TEXTE)));
 }
 } // namespace kerbane::theme
