@@ -6,8 +6,9 @@ namespace kerbane::theme
 {
 namespace
 {
-// The framework's English, as its Standalone window, its settings dialog and the audio device
-// panel show it, with the French the window speaks.
+// The framework's English, as its Standalone window, its settings dialog, the audio device panel
+// and its own file browser (when the system has no file dialog) show it, with the French the
+// window speaks.
 const char* const TABLE = R"table(language: Français
 countries: fr be ch ca lu
 
@@ -54,6 +55,30 @@ countries: fr be ch ca lu
 "Cancel" = "Annuler"
 "Save" = "Enregistrer"
 "Open" = "Ouvrir"
+"Choose" = "Choisir"
+"file:" = "fichier :"
+"change..." = "changer…"
+"Change folder..." = "Changer de dossier…"
+"Add a folder..." = "Ajouter un dossier…"
+"Go up to parent directory" = "Remonter au dossier parent"
+"(no recently selected files)" = "(aucun fichier récent)"
+"Choose a new directory" = "Choisir un autre dossier"
+"Choose a new file" = "Choisir un autre fichier"
+"New Folder" = "Nouveau dossier"
+"Create Folder" = "Créer le dossier"
+"Please enter the name for the folder" = "Le nom du dossier :"
+"Couldn't create the folder!" = "Impossible de créer le dossier."
+"File already exists" = "Le fichier existe déjà"
+"There's already a file called: FLNM" = "Un fichier s'appelle déjà : FLNM"
+"Are you sure you want to overwrite it?" = "Le remplacer ?"
+"Overwrite" = "Remplacer"
+"Home folder" = "Dossier personnel"
+"Desktop" = "Bureau"
+"Documents" = "Documents"
+"Music" = "Musique"
+"Pictures" = "Images"
+"Hard Drive" = "Disque dur"
+"CD/DVD drive" = "Lecteur CD/DVD"
 )table";
 
 // Texts the framework sets without its translation: buttons and labels whose English is a key
