@@ -300,6 +300,11 @@ juce::String Auto::messageActuel()
     return message;
 }
 
+void Auto::oublierMessage()
+{
+    ecrireMessage({});
+}
+
 void Auto::ecrireMessage(const juce::String& texte)
 {
     const std::lock_guard<std::mutex> verrou(verrouMessage);

@@ -63,6 +63,9 @@ public:
     // Message thread: the capture's length, read under the lock a preparation holds.
     int longueurCapture() const;
     juce::String messageActuel();
+    // Message thread: the settings came from elsewhere (a preset), so the last message no longer
+    // describes them. The state, and what a revert puts back, stay.
+    void oublierMessage();
     // Message thread, once the worker was joined: its result, and the values the last application
     // replaced (what a click puts back).
     const Resultat& dernierResultat() const noexcept { return resultat; }

@@ -42,6 +42,149 @@ juce::String texteOuVide(const char* t)
 {
     return t != nullptr ? juce::String::fromUTF8(t) : juce::String();
 }
+
+// What every step of a knob's painting reads: its colours and size, its centre, where the value
+// points, and its state.
+struct Aspect
+{
+    const Palette& p;
+    const gabarit::TailleBouton& m;
+    float w, h;
+    float angle; // of the pointer, from 12 o'clock
+    bool grand, inactif;
+    bool visible;   // enough of the value to draw an arc
+    juce::Colour A; // the value's colour
+    float cx() const { return w / 2; }
+};
+
+void peindreNom(juce::Graphics& g, const Aspect& t, const juce::String& nom)
+{
+    g.setColour(t.inactif ? t.p.texteDiscret : t.p.texte);
+    g.setFont(espacee(police(t.m.policeNom, true)));
+    g.drawText(nom, juce::Rectangle<float>(0, 0, t.w, std::min(t.h, t.m.hauteurNom)),
+               juce::Justification::centred, true);
+}
+
+// The track, then the value from the minimum end; the large knob's value glows.
+void peindreArc(juce::Graphics& g, const Aspect& t)
+{
+    const float cx = t.cx(), cy = t.m.cy, R = t.m.rayonArc;
+    g.setColour(t.p.piste);
+    arc(g, cx, cy, R, finArc, t.m.epaisseurArc);
+    if (!t.visible) return;
+    if (t.grand && !t.inactif)
+    {
+        g.setColour(t.A.withAlpha(static_cast<juce::uint8>(0x1A)));
+        arc(g, cx, cy, R, t.angle, 22);
+        g.setColour(t.A.withAlpha(static_cast<juce::uint8>(0x2E)));
+        arc(g, cx, cy, R, t.angle, 13);
+    }
+    if (t.inactif)
+        g.setColour(t.A);
+    else
+        g.setGradientFill(
+            juce::ColourGradient(t.p.accentMenthe, cx - R, t.m.arcY1, t.p.accent, cx + R, t.m.arcY2, false));
+    arc(g, cx, cy, R, t.angle, t.m.epaisseurArc);
+}
+
+void peindreGraduations(juce::Graphics& g, const Aspect& t)
+{
+    const auto& m = t.m;
+    const float R = m.rayonArc;
+    for (int k = 0; k <= m.graduations; ++k)
+    {
+        const bool bout = k == 0 || k == m.graduations;
+        g.setColour(bout ? t.p.texteSecondaire : t.p.graduation);
+        const float a = static_cast<float>(k) * 1.5f * pi / static_cast<float>(m.graduations) - 0.75f * pi;
+        trait(g, t.cx(), m.cy, a, R + m.graduationDebut, R + (bout ? m.graduationFinBout : m.graduationFin),
+              bout ? 1.6f : 1.0f);
+    }
+}
+
+void peindreBouts(juce::Graphics& g, const Aspect& t, const juce::String& gauche, const juce::String& droite)
+{
+    const float cx = t.cx(), cy = t.m.cy;
+    g.setColour(t.p.texteDiscret);
+    g.setFont(police(t.m.policeBouts, true));
+    const float d = t.m.distanceBouts;
+    const float dx = d * 0.7071071f, dy = d * 0.7071065f;
+    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14),
+               juce::Justification::centred, false);
+    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14),
+               juce::Justification::centred, false);
+}
+
+// The body: shadow, gradient, knurl.
+void peindreCorps(juce::Graphics& g, const Aspect& t)
+{
+    const auto& p = t.p;
+    const float cx = t.cx(), cy = t.m.cy, r = t.m.rayonCorps;
+    g.setColour(p.ombreBouton);
+    g.fillEllipse(juce::Rectangle<float>(2.15f * r, 2.15f * r).withCentre({cx, cy + 0.14f * r}));
+    g.setGradientFill(
+        juce::ColourGradient(p.boutonHaut, cx - r, t.m.corpsY1, p.boutonBas, cx + r, t.m.corpsY2, false));
+    g.fillEllipse(cx - r, cy - r, 2 * r, 2 * r);
+    for (int j = 0; j < t.m.stries; ++j)
+    {
+        g.setColour(j % 2 == 0 ? p.strie : p.strieLegere);
+        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(t.m.stries), 0.84f * r,
+              0.985f * r, 1.0f);
+    }
+}
+
+// The cap and its highlight.
+void peindreCapot(juce::Graphics& g, const Aspect& t)
+{
+    const auto& p = t.p;
+    const float cx = t.cx(), cy = t.m.cy;
+    const float c = 0.78f * t.m.rayonCorps;
+    g.setColour(p.bordCapot);
+    g.drawEllipse(cx - c, cy - c, 2 * c, 2 * c, 1.2f);
+    g.setGradientFill(juce::ColourGradient(p.capotHaut, cx - 0.35f * c, cy - 0.45f * c, p.capotBas,
+                                           cx + 0.6f * c, cy + 0.7f * c, true));
+    g.fillEllipse(cx - c, cy - c, 2 * c, 2 * c);
+    g.setColour(p.reflet);
+    g.fillEllipse(juce::Rectangle<float>(0.9f * c, 0.5f * c).withCentre({cx - 0.3f * c, cy - 0.45f * c}));
+}
+
+// The pointer: glow, shadow, line.
+void peindreIndex(juce::Graphics& g, const Aspect& t)
+{
+    const auto& p = t.p;
+    const float cx = t.cx(), cy = t.m.cy, r = t.m.rayonCorps;
+    if (t.grand && !t.inactif && t.visible)
+    {
+        g.setColour(t.A.withAlpha(static_cast<juce::uint8>(0x59)));
+        trait(g, cx, cy, t.angle, 0.24f * r, 0.92f * r, 7.0f);
+    }
+    g.setColour(p.ombreIndex);
+    g.drawLine({point(cx, cy, t.angle, 0.24f * r).translated(0.8f, 0.8f),
+                point(cx, cy, t.angle, 0.92f * r).translated(0.8f, 0.8f)},
+               t.m.epaisseurOmbreIndex);
+    g.setColour(t.inactif || !t.visible ? p.indexInactif
+                                        : t.A.interpolatedWith(p.indexMelange, p.dosageIndex));
+    trait(g, cx, cy, t.angle, 0.24f * r, 0.92f * r, t.m.epaisseurIndex);
+}
+
+void peindreValeur(juce::Graphics& g, const Aspect& t, const juce::String& texte, juce::Rectangle<int> zone,
+                   const juce::String& sousTitre)
+{
+    g.setColour(t.inactif ? t.p.texteSecondaire : t.p.valeur);
+    g.setFont(chasse(t.m.policeValeur, true));
+    g.drawFittedText(texte, zone, juce::Justification::centred, 1, 0.8f);
+    if (sousTitre.isEmpty()) return;
+    g.setColour(t.p.texteDiscret);
+    g.setFont(police(gabarit::TEXTE_AIDE, false));
+    g.drawText(sousTitre, juce::Rectangle<float>(0, t.m.baseValeur + t.m.decalageValeur + 14, t.w, 14),
+               juce::Justification::centred, true);
+}
+
+void peindreAnneau(juce::Graphics& g, const Aspect& t)
+{
+    g.setColour(t.p.accent);
+    const float x = 1.5f;
+    g.drawRoundedRectangle({x, t.m.anneauHaut, t.w - 2 * x, t.m.anneauBas - t.m.anneauHaut}, 8.0f, 1.5f);
+}
 } // namespace
 
 const char* const ModulationEditor::Bouton::DEFAUT = "Valeur par défaut";
@@ -149,117 +292,27 @@ void ModulationEditor::Bouton::resized()
 
 void ModulationEditor::Bouton::paint(juce::Graphics& g)
 {
-    const Palette& p = *paletteActuelle;
     const auto& m = grand ? GRAND : PETIT;
-    const float w = static_cast<float>(getWidth());
-    const float cx = w / 2, cy = m.cy, R = m.rayonArc, r = m.rayonCorps;
-    const auto prop = static_cast<float>(proportion());
-    const float balayage = prop * 1.5f * pi;
-    const float angle = balayage - 0.75f * pi;
+    const auto balayage = static_cast<float>(proportion()) * 1.5f * pi;
     const bool i = estInactif();
-    const bool visible = balayage >= seuilArc;
-    const juce::Colour A = i ? p.arcInactif : p.accent;
-
-    // Label.
-    g.setColour(i ? p.texteDiscret : p.texte);
-    g.setFont(espacee(police(m.policeNom, true)));
-    g.drawText(nomAffiche(),
-               juce::Rectangle<float>(0, 0, w, std::min(static_cast<float>(getHeight()), m.hauteurNom)),
-               juce::Justification::centred, true);
-
-    // Track, then the value from the minimum end.
-    g.setColour(p.piste);
-    arc(g, cx, cy, R, finArc, m.epaisseurArc);
-    if (visible)
-    {
-        if (grand && !i)
-        {
-            g.setColour(A.withAlpha(static_cast<juce::uint8>(0x1A)));
-            arc(g, cx, cy, R, angle, 22);
-            g.setColour(A.withAlpha(static_cast<juce::uint8>(0x2E)));
-            arc(g, cx, cy, R, angle, 13);
-        }
-        if (i)
-            g.setColour(A);
-        else
-            g.setGradientFill(
-                juce::ColourGradient(p.accentMenthe, cx - R, m.arcY1, p.accent, cx + R, m.arcY2, false));
-        arc(g, cx, cy, R, angle, m.epaisseurArc);
-    }
-
-    // Ticks.
-    for (int k = 0; k <= m.graduations; ++k)
-    {
-        const bool bout = k == 0 || k == m.graduations;
-        g.setColour(bout ? p.texteSecondaire : p.graduation);
-        const float a = static_cast<float>(k) * 1.5f * pi / static_cast<float>(m.graduations) - 0.75f * pi;
-        trait(g, cx, cy, a, R + m.graduationDebut, R + (bout ? m.graduationFinBout : m.graduationFin),
-              bout ? 1.6f : 1.0f);
-    }
-
-    // End labels.
-    g.setColour(p.texteDiscret);
-    g.setFont(police(m.policeBouts, true));
-    const float d = m.distanceBouts;
-    const float dx = d * 0.7071071f, dy = d * 0.7071065f;
-    g.drawText(gauche, juce::Rectangle<float>(cx - dx - 44, cy + dy + 1, 60, 14),
-               juce::Justification::centred, false);
-    g.drawText(droite, juce::Rectangle<float>(cx + dx - 16, cy + dy + 1, 60, 14),
-               juce::Justification::centred, false);
-
-    // Body: shadow, gradient, knurl.
-    g.setColour(p.ombreBouton);
-    g.fillEllipse(juce::Rectangle<float>(2.15f * r, 2.15f * r).withCentre({cx, cy + 0.14f * r}));
-    g.setGradientFill(
-        juce::ColourGradient(p.boutonHaut, cx - r, m.corpsY1, p.boutonBas, cx + r, m.corpsY2, false));
-    g.fillEllipse(cx - r, cy - r, 2 * r, 2 * r);
-    for (int j = 0; j < m.stries; ++j)
-    {
-        g.setColour(j % 2 == 0 ? p.strie : p.strieLegere);
-        trait(g, cx, cy, static_cast<float>(j) * 2 * pi / static_cast<float>(m.stries), 0.84f * r, 0.985f * r,
-              1.0f);
-    }
-
-    // Cap and its highlight.
-    const float c = 0.78f * r;
-    g.setColour(p.bordCapot);
-    g.drawEllipse(cx - c, cy - c, 2 * c, 2 * c, 1.2f);
-    g.setGradientFill(juce::ColourGradient(p.capotHaut, cx - 0.35f * c, cy - 0.45f * c, p.capotBas,
-                                           cx + 0.6f * c, cy + 0.7f * c, true));
-    g.fillEllipse(cx - c, cy - c, 2 * c, 2 * c);
-    g.setColour(p.reflet);
-    g.fillEllipse(juce::Rectangle<float>(0.9f * c, 0.5f * c).withCentre({cx - 0.3f * c, cy - 0.45f * c}));
-
-    // Pointer: glow, shadow, line.
-    if (grand && !i && visible)
-    {
-        g.setColour(A.withAlpha(static_cast<juce::uint8>(0x59)));
-        trait(g, cx, cy, angle, 0.24f * r, 0.92f * r, 7.0f);
-    }
-    g.setColour(p.ombreIndex);
-    g.drawLine({point(cx, cy, angle, 0.24f * r).translated(0.8f, 0.8f),
-                point(cx, cy, angle, 0.92f * r).translated(0.8f, 0.8f)},
-               m.epaisseurOmbreIndex);
-    g.setColour(i || !visible ? p.indexInactif : A.interpolatedWith(p.indexMelange, p.dosageIndex));
-    trait(g, cx, cy, angle, 0.24f * r, 0.92f * r, m.epaisseurIndex);
-
-    // Value and subtitle.
-    g.setColour(i ? p.texteSecondaire : p.valeur);
-    g.setFont(chasse(m.policeValeur, true));
-    g.drawFittedText(texteAffiche(), zoneValeur(), juce::Justification::centred, 1, 0.8f);
-    if (sousTitre.isNotEmpty())
-    {
-        g.setColour(p.texteDiscret);
-        g.setFont(police(gabarit::TEXTE_AIDE, false));
-        g.drawText(sousTitre, juce::Rectangle<float>(cx - w / 2, m.baseValeur + m.decalageValeur + 14, w, 14),
-                   juce::Justification::centred, true);
-    }
-
-    if (reglage.hasKeyboardFocus(true))
-    {
-        g.setColour(p.accent);
-        g.drawRoundedRectangle(getLocalBounds().toFloat().reduced(1.5f), 8.0f, 1.5f);
-    }
+    const Aspect t{*paletteActuelle,
+                   m,
+                   static_cast<float>(getWidth()),
+                   static_cast<float>(getHeight()),
+                   balayage - 0.75f * pi,
+                   grand,
+                   i,
+                   balayage >= seuilArc,
+                   i ? paletteActuelle->arcInactif : paletteActuelle->accent};
+    peindreNom(g, t, nomAffiche());
+    peindreArc(g, t);
+    peindreGraduations(g, t);
+    peindreBouts(g, t, gauche, droite);
+    peindreCorps(g, t);
+    peindreCapot(g, t);
+    peindreIndex(g, t);
+    peindreValeur(g, t, texteAffiche(), zoneValeur(), sousTitre);
+    if (reglage.hasKeyboardFocus(true)) peindreAnneau(g, t);
 }
 
 juce::Rectangle<int> ModulationEditor::Bouton::zoneValeur() const
@@ -318,7 +371,12 @@ juce::PopupMenu ModulationEditor::Bouton::menu()
 
 void ModulationEditor::Bouton::ouvrirMenu()
 {
-    menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+    // At the pointer, as menus open: the knob's own bounds would put it under the whole knob, over
+    // its neighbours. Only a press opens it, so the last press is where the pointer is.
+    const auto pointeur =
+        juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownPosition().roundToInt();
+    menu().showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea({pointeur, pointeur}));
 }
 
 void ModulationEditor::Bouton::ouvrirSaisie()

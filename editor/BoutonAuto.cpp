@@ -23,13 +23,8 @@ bool anime(int etat)
 }
 } // namespace
 
-ModulationEditor::BoutonAuto::BoutonAuto(ModulationProcessor& p) : processeur(p)
+ModulationEditor::BoutonAuto::BoutonAuto(ModulationProcessor& p) : Commande("auto", true), processeur(p)
 {
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    // Tab reaches it; a click does not leave a ring behind.
-    setWantsKeyboardFocus(true);
-    setMouseClickGrabsKeyboardFocus(false);
-    setComponentID("auto");
     setTitle("Auto");
 }
 
@@ -69,44 +64,6 @@ void ModulationEditor::BoutonAuto::majEtat()
     if (change || anime(s2)) repaint();
 }
 
-void ModulationEditor::BoutonAuto::mouseEnter(const juce::MouseEvent&)
-{
-    sousSouris = true;
-    repaint();
-}
-
-void ModulationEditor::BoutonAuto::mouseExit(const juce::MouseEvent&)
-{
-    sousSouris = false;
-    repaint();
-}
-
-void ModulationEditor::BoutonAuto::mouseUp(const juce::MouseEvent& e)
-{
-    // A press dragged out and released elsewhere does nothing.
-    if (e.x < 0 || e.y < 0 || e.x >= getWidth() || e.y >= getHeight()) return;
-    cliquer();
-}
-
-bool ModulationEditor::BoutonAuto::keyPressed(const juce::KeyPress& touche)
-{
-    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
-    if (touche.getKeyCode() != juce::KeyPress::returnKey && touche.getKeyCode() != juce::KeyPress::spaceKey)
-        return false;
-    cliquer();
-    return true;
-}
-
-void ModulationEditor::BoutonAuto::focusGained(FocusChangeType)
-{
-    repaint();
-}
-
-void ModulationEditor::BoutonAuto::focusLost(FocusChangeType)
-{
-    repaint();
-}
-
 void ModulationEditor::BoutonAuto::cliquer()
 {
     processeur.autoReglage().cliquer();
@@ -128,7 +85,7 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
         g.setGradientFill(
             juce::ColourGradient(p.autoMenthe, 0.5f, 0.5f, p.autoIndigo, w - 0.5f, h - 0.5f, false));
         g.fillRoundedRectangle(corps, gabarit::RAYON_AUTO);
-        if (sousSouris)
+        if (survol)
         {
             g.setColour(p.autoReflet);
             g.fillRoundedRectangle(corps, gabarit::RAYON_AUTO);
@@ -136,7 +93,7 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
     }
     else
     {
-        g.setColour(sousSouris ? p.survol : p.carte);
+        g.setColour(survol ? p.survol : p.carte);
         g.fillRoundedRectangle(corps, gabarit::RAYON_AUTO);
         if (etatAffiche == Auto::echec)
             g.setColour(p.ambre.withAlpha(static_cast<juce::uint8>(0xCC)));
@@ -171,7 +128,7 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
             piste.withWidth(std::max(0.0f, (w - 45) * juce::jlimit(0.0f, 1.0f, progression))), 1.2f);
     }
 
-    if (hasKeyboardFocus(false))
+    if (anneau())
     {
         g.setColour(etatAffiche == Auto::applique ? p.autoNuit : p.accent);
         g.drawRoundedRectangle(corps.reduced(0.5f), gabarit::RAYON_AUTO, 2.0f);

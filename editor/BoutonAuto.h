@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/ModulationEditor.h"
+#include "editor/Commande.h"
 
 #include <functional>
 
 // The header's Auto button: starts the listening, stops it or reverts the applied settings by the
 // controller's state, and shows what Auto is doing (label with countdown, pulsing dot, progress).
-class ModulationEditor::BoutonAuto : public juce::Component, public juce::SettableTooltipClient
+class ModulationEditor::BoutonAuto : public Commande
 {
 public:
     explicit BoutonAuto(ModulationProcessor& processeur);
@@ -16,13 +16,6 @@ public:
     void majEtat();
 
     void paint(juce::Graphics& g) override;
-    void mouseEnter(const juce::MouseEvent& e) override;
-    void mouseExit(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-    // With the focus, Return or Space clicks.
-    bool keyPressed(const juce::KeyPress& touche) override;
-    void focusGained(FocusChangeType cause) override;
-    void focusLost(FocusChangeType cause) override;
 
     std::function<void()> surChangement;
     const juce::String& libelleAffiche() const { return libelle; }
@@ -30,13 +23,12 @@ public:
 
 private:
     float fraction() const;
-    void cliquer();
+    void cliquer() override;
 
     ModulationProcessor& processeur;
     juce::String libelle;
     int etatAffiche = 0;
     float progression = 0.0f;
-    bool sousSouris = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BoutonAuto)
 };

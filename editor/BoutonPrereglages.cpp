@@ -18,11 +18,10 @@ constexpr float TRIANGLE = 6.0f;
 constexpr float MARGE_TEXTE = 12.0f;
 } // namespace
 
-ModulationEditor::BoutonPrereglages::BoutonPrereglages(ModulationProcessor& p) : processeur(p)
+ModulationEditor::BoutonPrereglages::BoutonPrereglages(ModulationProcessor& p)
+    : Commande("prereglages", false), processeur(p)
 {
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
     setTooltip(juce::String::fromUTF8(AIDE));
-    setComponentID("prereglages");
     for (auto* parametre : processeur.getParameters()) parametre->addListener(this);
     handleAsyncUpdate();
 }
@@ -68,21 +67,8 @@ juce::PopupMenu ModulationEditor::BoutonPrereglages::menu() const
     return m;
 }
 
-void ModulationEditor::BoutonPrereglages::mouseEnter(const juce::MouseEvent&)
+void ModulationEditor::BoutonPrereglages::cliquer()
 {
-    survol = true;
-    repaint();
-}
-
-void ModulationEditor::BoutonPrereglages::mouseExit(const juce::MouseEvent&)
-{
-    survol = false;
-    repaint();
-}
-
-void ModulationEditor::BoutonPrereglages::mouseUp(const juce::MouseEvent& e)
-{
-    if (e.x < 0 || e.y < 0 || e.x >= getWidth() || e.y >= getHeight()) return;
     auto m = menu();
     // A menu takes its own look-and-feel, not its target's: the window's colours are given to it.
     m.setLookAndFeel(&getLookAndFeel());

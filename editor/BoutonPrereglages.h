@@ -1,11 +1,10 @@
 #pragma once
 
-#include "editor/ModulationEditor.h"
+#include "editor/Commande.h"
 
 // The pill in the header, left of the Auto button: shows the factory preset that the settings are
 // (or "Préréglages" when they are none) and opens a menu of the presets, grouped by mode.
-class ModulationEditor::BoutonPrereglages : public juce::Component,
-                                            public juce::SettableTooltipClient,
+class ModulationEditor::BoutonPrereglages : public Commande,
                                             private juce::AudioProcessorParameter::Listener,
                                             private juce::AsyncUpdater
 {
@@ -14,18 +13,16 @@ public:
     ~BoutonPrereglages() override;
 
     void paint(juce::Graphics& g) override;
-    void mouseEnter(const juce::MouseEvent& e) override;
-    void mouseExit(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
 
     // The text shown, the triangle aside.
     juce::String libelle() const;
 
     // The host program the settings are (0 "Default", then the presets), -1 for none.
     int programme = -1;
-    bool survol = false;
 
 private:
+    // Opens the menu.
+    void cliquer() override;
     juce::PopupMenu menu() const;
     void parameterValueChanged(int, float) override { triggerAsyncUpdate(); }
     void parameterGestureChanged(int, bool) override {}

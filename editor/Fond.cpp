@@ -9,9 +9,6 @@ namespace kerbane::decor
 
 namespace
 {
-constexpr int RAYON_OMBRE = 20;
-const juce::Point<int> DECALAGE_OMBRE{0, 6};
-const juce::Colour COULEUR_OMBRE = juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x6B));
 
 // One pass of a box blur of half-width h along a line of n values `pas` apart, zero outside.
 void boite(juce::uint8* ligne, int n, int pas, int h, std::vector<int>& tampon)

@@ -7,6 +7,11 @@
 namespace kerbane::decor
 {
 
+// The cards' shadow: its blur radius, its offset and its colour; the help texts' cards cast it too.
+inline constexpr int RAYON_OMBRE = 20;
+inline const juce::Point<int> DECALAGE_OMBRE{0, 6};
+inline const juce::Colour COULEUR_OMBRE = juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x6B));
+
 // A rounded rectangle that casts a shadow on the background.
 struct Carte
 {

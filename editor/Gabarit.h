@@ -30,6 +30,7 @@ inline constexpr float RAYON_MODE = 9.0f;
 inline constexpr float RAYON_ECRAN = 10.0f;
 inline constexpr float RAYON_PANNEAU = 10.0f;
 inline constexpr float RAYON_AUTO = 7.0f;
+inline constexpr float RAYON_INFOBULLE = 9.0f; // a help text's card, as the mode cards
 
 // The mode cards: four across the zone, this far apart.
 inline constexpr float ECART_MODES = 10.0f;
@@ -69,6 +70,7 @@ inline constexpr float TEXTE_ECHELLE_STEREO = 9.0f;    // its balance scale
 inline constexpr float TEXTE_STATUT = 11.0f;           // the status line
 inline constexpr float TEXTE_ETIQUETTE_STATUT = 10.5f; // its spaced label
 inline constexpr float TEXTE_ETAT_STATUT = 11.5f;      // its state
+inline constexpr float TEXTE_INFOBULLE = 12.5f;        // a help text
 
 // Everything that differs between the large knob and the small ones, in the knob's own pixels.
 struct TailleBouton
@@ -89,6 +91,9 @@ struct TailleBouton
     float epaisseurOmbreIndex, epaisseurIndex;       // the pointer's shadow and line
     float arcY1, arcY2;                              // the value arc's gradient, from its start to its end
     float corpsY1, corpsY2;                          // the body's gradient
+    // The focus ring's top and bottom edges: under the label, since the section titles run just
+    // above it, and clear of the Sync button under Rate.
+    float anneauHaut, anneauBas;
 };
 
 constexpr TailleBouton boutonGrand()
@@ -118,6 +123,8 @@ constexpr TailleBouton boutonGrand()
     g.arcY2 = 46;
     g.corpsY1 = 60;
     g.corpsY2 = 148;
+    g.anneauHaut = 21.5f;
+    g.anneauBas = 234.5f;
     return g;
 }
 
@@ -148,6 +155,8 @@ constexpr TailleBouton boutonPetit()
     g.arcY2 = 30;
     g.corpsY1 = 38;
     g.corpsY2 = 78;
+    g.anneauHaut = 14.5f;
+    g.anneauBas = 123.5f;
     return g;
 }
 

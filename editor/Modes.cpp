@@ -123,18 +123,15 @@ void iconeDoubler(juce::Graphics& g, float X, float Y, juce::Colour k1, juce::Co
 } // namespace
 
 ModulationEditor::Modes::Modes(juce::RangedAudioParameter& parametreMode)
-    : attache(parametreMode,
+    : Commande("modes", true),
+      attache(parametreMode,
               [this](float valeur)
               {
                   mode = juce::jlimit(0, modulation::NOMBRE_MODES - 1, juce::roundToInt(valeur));
                   repaint();
               })
 {
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
-    setMouseClickGrabsKeyboardFocus(false);
     setTooltip(juce::String::fromUTF8(AIDE));
-    setComponentID("modes");
     setTitle("Mode");
     attache.sendInitialUpdate();
 }
@@ -160,15 +157,15 @@ int ModulationEditor::Modes::carteA(juce::Point<float> position) const
 void ModulationEditor::Modes::mouseMove(const juce::MouseEvent& e)
 {
     const int sous = carteA(e.position);
-    if (sous == survol) return;
-    survol = sous;
+    if (sous == carteSurvolee) return;
+    carteSurvolee = sous;
     repaint();
 }
 
-void ModulationEditor::Modes::mouseExit(const juce::MouseEvent&)
+void ModulationEditor::Modes::mouseExit(const juce::MouseEvent& e)
 {
-    survol = -1;
-    repaint();
+    carteSurvolee = -1;
+    Commande::mouseExit(e);
 }
 
 void ModulationEditor::Modes::mouseDown(const juce::MouseEvent& e)
@@ -183,19 +180,10 @@ bool ModulationEditor::Modes::keyPressed(const juce::KeyPress& touche)
     const int code = touche.getKeyCode();
     const int sens = code == juce::KeyPress::rightKey ? 1 : code == juce::KeyPress::leftKey ? -1 : 0;
     if (sens == 0) return false;
+    montrerAnneau();
     const int suivant = juce::jlimit(0, modulation::NOMBRE_MODES - 1, mode + sens);
     if (suivant != mode) attache.setValueAsCompleteGesture(static_cast<float>(suivant));
     return true;
-}
-
-void ModulationEditor::Modes::focusGained(FocusChangeType)
-{
-    repaint();
-}
-
-void ModulationEditor::Modes::focusLost(FocusChangeType)
-{
-    repaint();
 }
 
 void ModulationEditor::Modes::paint(juce::Graphics& g)
@@ -206,7 +194,7 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
     {
         const auto zone = carte(i);
         const bool choisie = i == mode;
-        const bool survolee = i == survol;
+        const bool survolee = i == carteSurvolee;
         if (choisie)
             g.setGradientFill(juce::ColourGradient(p.modeActifHaut, zone.getTopLeft(), p.modeActifBas,
                                                    zone.getBottomRight(), false));
@@ -252,7 +240,7 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
                    juce::Justification::centredLeft, true);
 
         // The focus ring, on the selected card whose colours the accent would not stand out from.
-        if (choisie && hasKeyboardFocus(false))
+        if (choisie && anneau())
         {
             g.setColour(p.modeActifTexte);
             g.drawRoundedRectangle(zone.reduced(2.5f), gabarit::RAYON_MODE - 2.0f, 1.5f);

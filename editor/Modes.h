@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/ModulationEditor.h"
+#include "editor/Commande.h"
 
 // The four mode cards under the header; a click on a card selects its mode.
-class ModulationEditor::Modes : public juce::Component, public juce::SettableTooltipClient
+class ModulationEditor::Modes : public Commande
 {
 public:
     explicit Modes(juce::RangedAudioParameter& parametreMode);
@@ -14,8 +14,6 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     // With the focus, Left and Right choose the neighbouring mode.
     bool keyPressed(const juce::KeyPress& touche) override;
-    void focusGained(FocusChangeType cause) override;
-    void focusLost(FocusChangeType cause) override;
 
     // The card under a point, -1 in a gap or outside.
     int carteA(juce::Point<float> position) const;
@@ -23,7 +21,7 @@ public:
     juce::Rectangle<float> carte(int i) const;
 
     int mode = 0;
-    int survol = -1;
+    int carteSurvolee = -1; // the card under the pointer
 
 private:
     juce::ParameterAttachment attache;

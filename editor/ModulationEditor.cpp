@@ -2,6 +2,7 @@
 
 #include "assets/DecorClair.h"
 #include "editor/Aides.h"
+#include "editor/Autonome.h"
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
 #include "editor/BoutonPrereglages.h"
@@ -118,7 +119,17 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
         return hertz(modulation::vitesseTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
     };
 
+    if (processeur.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        autonome = std::make_unique<kerbane::theme::Autonome>();
     setLookAndFeel(&lookAndFeel);
+    // A tip is a card with a soft shadow and rounded corners: the window shows around it.
+    infobulles.setOpaque(false);
+    lookAndFeel.controleSous = [this](juce::Point<int> point)
+    {
+        for (auto* c = getComponentAt(point); c != nullptr && c != this; c = c->getParentComponent())
+            if (c->getParentComponent() == this) return c->getBounds();
+        return juce::Rectangle<int>(point, point);
+    };
     appliquerTheme(suivi.sombre);
     // A fixed size the wrappers can see: a host that imposes another one gets this one back.
     setResizeLimits(gabarit::LARGEUR, gabarit::HAUTEUR, gabarit::LARGEUR, gabarit::HAUTEUR);
@@ -141,15 +152,7 @@ void ModulationEditor::appliquerTheme(bool)
 {
     // The light palette always: the window sits on its own dark decoration whatever the system's mode.
     paletteActuelle = &CLAIR;
-    const Palette& c = *paletteActuelle;
-    lookAndFeel.setColourScheme(juce::LookAndFeel_V4::getLightColourScheme());
-    lookAndFeel.setColour(juce::TooltipWindow::backgroundColourId, c.carte);
-    lookAndFeel.setColour(juce::TooltipWindow::textColourId, c.texte);
-    lookAndFeel.setColour(juce::TooltipWindow::outlineColourId, c.contour);
-    lookAndFeel.setColour(juce::PopupMenu::backgroundColourId, c.carte);
-    lookAndFeel.setColour(juce::PopupMenu::textColourId, c.texte);
-    lookAndFeel.setColour(juce::PopupMenu::highlightedBackgroundColourId, c.survol);
-    lookAndFeel.setColour(juce::PopupMenu::highlightedTextColourId, c.texte);
+    lookAndFeel.appliquerPalette();
     sendLookAndFeelChange();
     repaint();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Apparence.h"
 #include "editor/GardeClavier.h"
 #include "editor/Suivi.h"
 
@@ -13,6 +14,10 @@ namespace kerbane::decor
 {
 class Fond;
 }
+namespace kerbane::theme
+{
+class Autonome;
+}
 
 // The plug-in window, 1080 × 732: header with logo and Auto button, mode cards, the movement
 // display, the knob panel and the status line. It reads the parameter tree and the processor's
@@ -20,6 +25,7 @@ class Fond;
 class ModulationEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
+    class Commande; // what the push-buttons and the mode cards share
     class Bouton;
     class Curseur;
     class Saisie;
@@ -74,7 +80,7 @@ private:
     std::unique_ptr<BoutonAuto> boutonAuto;
     std::unique_ptr<BoutonPrereglages> prereglages;
     juce::String messageAuto;
-    juce::LookAndFeel_V4 lookAndFeel;
+    kerbane::theme::Apparence lookAndFeel;
     juce::TooltipWindow infobulles{this, 500};
     bool relieAffiche = false;
     int modeAffiche = -1;
@@ -86,6 +92,7 @@ private:
     kerbane::theme::Suivi suivi;
     int compteurTheme = 0;
     std::unique_ptr<kerbane::decor::Fond> fond;
+    std::unique_ptr<kerbane::theme::Autonome> autonome; // in the Standalone only
     GardeClavier gardeClavier{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationEditor)

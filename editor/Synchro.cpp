@@ -17,12 +17,12 @@ const int derniereNote = static_cast<int>(modulation::NOMS_NOTES.size()) - 1;
 } // namespace
 
 ModulationEditor::Synchro::Synchro(juce::RangedAudioParameter& sync, juce::RangedAudioParameter& n)
-    : attacheSync(sync,
-                  [this](float valeur)
-                  {
-                      actif = valeur > 0.5f;
-                      repaint();
-                  }),
+    : Commande("synchro", true), attacheSync(sync,
+                                             [this](float valeur)
+                                             {
+                                                 actif = valeur > 0.5f;
+                                                 repaint();
+                                             }),
       attacheNote(n,
                   [this](float valeur)
                   {
@@ -30,11 +30,7 @@ ModulationEditor::Synchro::Synchro(juce::RangedAudioParameter& sync, juce::Range
                       repaint();
                   })
 {
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(true);
-    setMouseClickGrabsKeyboardFocus(false);
     setTooltip(juce::String::fromUTF8(AIDE));
-    setComponentID("synchro");
     setTitle("Sync");
     attacheSync.sendInitialUpdate();
     attacheNote.sendInitialUpdate();
@@ -71,46 +67,16 @@ void ModulationEditor::Synchro::choisir(int resultat)
     }
 }
 
-void ModulationEditor::Synchro::mouseEnter(const juce::MouseEvent&)
-{
-    survol = true;
-    repaint();
-}
-
-void ModulationEditor::Synchro::mouseExit(const juce::MouseEvent&)
-{
-    survol = false;
-    repaint();
-}
-
-void ModulationEditor::Synchro::mouseUp(const juce::MouseEvent& e)
-{
-    if (e.x < 0 || e.y < 0 || e.x >= getWidth() || e.y >= getHeight()) return;
-    ouvrirMenu();
-}
-
 bool ModulationEditor::Synchro::keyPressed(const juce::KeyPress& touche)
 {
-    if (touche.getModifiers().isAnyModifierKeyDown()) return false;
-    const int code = touche.getKeyCode();
-    if (code != juce::KeyPress::returnKey && code != juce::KeyPress::spaceKey &&
-        code != juce::KeyPress::downKey)
-        return false;
-    ouvrirMenu();
+    if (touche.getKeyCode() != juce::KeyPress::downKey || touche.getModifiers().isAnyModifierKeyDown())
+        return Commande::keyPressed(touche);
+    montrerAnneau();
+    cliquer();
     return true;
 }
 
-void ModulationEditor::Synchro::focusGained(FocusChangeType)
-{
-    repaint();
-}
-
-void ModulationEditor::Synchro::focusLost(FocusChangeType)
-{
-    repaint();
-}
-
-void ModulationEditor::Synchro::ouvrirMenu()
+void ModulationEditor::Synchro::cliquer()
 {
     auto m = menu();
     // A menu takes its own look-and-feel, not its target's: without this, the framework's defaults.
@@ -130,10 +96,10 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     const float rayon = b.getHeight() / 2;
     g.setColour(actif ? p.syncActif : survol ? p.survol : p.carte);
     g.fillRoundedRectangle(b, rayon);
-    g.setColour(actif || hasKeyboardFocus(false) ? p.accent
-                : survol                         ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
-                                                 : p.contour);
-    g.drawRoundedRectangle(b, rayon, hasKeyboardFocus(false) ? 2.0f : 1.0f);
+    g.setColour(actif || anneau() ? p.accent
+                : survol          ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
+                                  : p.contour);
+    g.drawRoundedRectangle(b, rayon, anneau() ? 2.0f : 1.0f);
     // The small down triangle is drawn, not typed: not every default face has the glyph.
     const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;
     const auto font = espacee(police(gabarit::TEXTE_PILULE, true));

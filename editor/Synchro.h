@@ -1,22 +1,17 @@
 #pragma once
 
-#include "editor/ModulationEditor.h"
+#include "editor/Commande.h"
 
 // The pill under the Rate knob: shows the tempo sync and opens a menu to turn it off or lock the
 // LFO to a note value.
-class ModulationEditor::Synchro : public juce::Component, public juce::SettableTooltipClient
+class ModulationEditor::Synchro : public Commande
 {
 public:
     Synchro(juce::RangedAudioParameter& sync, juce::RangedAudioParameter& note);
 
     void paint(juce::Graphics& g) override;
-    void mouseEnter(const juce::MouseEvent& e) override;
-    void mouseExit(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-    // With the focus, Return, Space or Down opens the menu.
+    // With the focus, Down opens the menu too.
     bool keyPressed(const juce::KeyPress& touche) override;
-    void focusGained(FocusChangeType cause) override;
-    void focusLost(FocusChangeType cause) override;
 
     // The Sync menu as it stands, and what choosing one of its results does (0: dismissed).
     juce::PopupMenu menu() const;
@@ -24,11 +19,11 @@ public:
     juce::String libelle() const;
 
     bool actif = false;
-    bool survol = false;
     int note = 7;
 
 private:
-    void ouvrirMenu();
+    // Opens the menu.
+    void cliquer() override;
 
     juce::ParameterAttachment attacheSync;
     juce::ParameterAttachment attacheNote;

@@ -213,6 +213,8 @@ void ModulationProcessor::setCurrentProgram(int programme)
     // own) or an LV2 host's preset. Posted to the message thread, the values would land after
     // whatever the host does next, a restore or a value of its own, and undo it.
     programmes::appliquer(parametres, programmes::valeurs(programme));
+    // The settings now come from the program: Auto's last message no longer speaks of them.
+    controleurAuto.oublierMessage();
     // A program chosen off the message thread is the host's own choice, so it is not told of it
     // again: the VST3 wrapper would send the program back as a block's output, which its host
     // hands to the controller later, choosing it again over a state restored meanwhile.

@@ -253,9 +253,9 @@ TEST(Editeur, ModeCardsSelectOnPressAndGapsAreInert)
     }
     // Hover follows the cards, not the gaps.
     modes.mouseMove(souris(modes, {c + 20, 30}));
-    EXPECT_EQ(modes.survol, 1);
+    EXPECT_EQ(modes.carteSurvolee, 1);
     modes.mouseMove(souris(modes, {c + 5, 30}));
-    EXPECT_EQ(modes.survol, -1);
+    EXPECT_EQ(modes.carteSurvolee, -1);
 }
 
 TEST(Editeur, SyncMenuItemsTicksAndChoices)

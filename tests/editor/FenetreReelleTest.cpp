@@ -4,9 +4,10 @@
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Bureau.h"
 #include "tests/commun/Lanceur.h"
+#include "tests/editor/Mains.h"
 
 #include <gtest/gtest.h>
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdio>
@@ -294,6 +295,194 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     EXPECT_GT(ecartA(depart, sortie, true), 20) << "the wheel did not move Output";
     moi.x({"click", "--repeat", "3", "--delay", "80", "5"});
     EXPECT_EQ(ecartA(depart, sortie, false), 0) << "Output did not come back";
+
+    const int statut = application.arreter();
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
+}
+
+namespace
+{
+// The rows of `zone` (screen coordinates) holding text pixels, a gap of a few rows joining the
+// parts of one line, each with its text's horizontal extent.
+std::vector<juce::Rectangle<int>> lignesEncre(const juce::Image& ecran, juce::Rectangle<int> zone,
+                                              const std::function<bool(juce::Colour)>& encre)
+{
+    std::vector<juce::Rectangle<int>> lignes;
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+    {
+        juce::Rectangle<int> rangee;
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+            if (encre(ecran.getPixelAt(x, y)))
+                rangee = rangee.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : rangee.getUnion({x, y, 1, 1});
+        if (rangee.isEmpty()) continue;
+        if (!lignes.empty() && y - lignes.back().getBottom() < 4)
+            lignes.back() = lignes.back().getUnion(rangee);
+        else
+            lignes.push_back(rangee);
+    }
+    return lignes;
+}
+
+float largeur(const juce::Font& font, const char* texte)
+{
+    juce::GlyphArrangement glyphes;
+    glyphes.addLineOfText(font, juce::String::fromUTF8(texte), 0.0f, 0.0f);
+    return glyphes.getBoundingBox(0, -1, false).getWidth();
+}
+
+// The width of each item's text as the framework's look-and-feel draws a menu item of it, in an
+// item of the size it asks for, measured the same way as on the screen.
+std::vector<int> largeursMenu(const std::vector<const char*>& items)
+{
+    juce::LookAndFeel_V4 apparence;
+    std::vector<int> largeurs;
+    for (const char* item : items)
+    {
+        const auto texte = juce::String::fromUTF8(item);
+        int l = 0, h = 0;
+        apparence.getIdealPopupMenuItemSize(texte, false, 0, l, h);
+        juce::Image image(juce::Image::RGB, l, h, true);
+        juce::Graphics g(image);
+        g.fillAll(apparence.findColour(juce::PopupMenu::backgroundColourId));
+        apparence.drawPopupMenuItem(g, image.getBounds(), false, true, false, false, false, texte, {},
+                                    nullptr, nullptr);
+        const auto lignes = lignesEncre(image, image.getBounds(),
+                                        [](juce::Colour c) { return c.getPerceivedBrightness() > 0.75f; });
+        largeurs.push_back(lignes.size() == 1 ? lignes[0].getWidth() : -1);
+    }
+    return largeurs;
+}
+
+// How many pixels inside a button of the framework's, drawn here with that text, differ from the
+// screen's at `coin`.
+int ecartBouton(const juce::Image& ecran, juce::Rectangle<int> zone, const char* texte)
+{
+    juce::TextButton bouton(juce::String::fromUTF8(texte));
+    bouton.setSize(zone.getWidth(), zone.getHeight());
+    const auto image = bouton.createComponentSnapshot(bouton.getLocalBounds(), true, 1.0f);
+    int n = 0;
+    for (int y = 4; y < zone.getHeight() - 4; ++y)
+        for (int x = 4; x < zone.getWidth() - 4; ++x)
+            n += image.getPixelAt(x, y).getARGB() !=
+                 ecran.getPixelAt(zone.getX() + x, zone.getY() + y).getARGB();
+    return n;
+}
+
+// A line of text as drawn reads as the French, not the framework's English: its width is the
+// French text's in that font, and the two differ enough to tell.
+void lireComme(int mesure, const juce::Font& font, const char* francais, const char* anglais)
+{
+    const float fr = largeur(font, francais), en = largeur(font, anglais);
+    ASSERT_GT(std::abs(fr - en), 8.0f) << francais << " and " << anglais << " are as wide";
+    EXPECT_NEAR(static_cast<float>(mesure), fr, 4.0f)
+        << "reads " << (std::abs(static_cast<float>(mesure) - en) < 4.0f ? anglais : "neither") << ", not "
+        << juce::String::fromUTF8(francais);
+}
+} // namespace
+
+// The Standalone's own texts are French: the notice over the window and its button, the Options
+// menu, and the audio settings dialog it opens. Read off the screen as a person reads them.
+TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
+{
+    Personne moi;
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || !moi.disponible())
+        GTEST_SKIP() << "needs an X display (xvfb-run), xdotool, xwd and xwininfo";
+
+    const essai::RetourPointeur retour;
+    Application application;
+    ASSERT_TRUE(application.lance);
+    moi.dossier = application.maison;
+    const auto fenetre = application.attendreFenetre();
+    ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
+    std::optional<juce::Point<int>> origine;
+    juce::Image ecran;
+    essai::attendreQue(
+        [&] { return (origine = origineEditeur(ecran = moi.ecran(), fenetre->zone)).has_value(); }, 60000);
+    ASSERT_TRUE(origine.has_value()) << "the window was never painted";
+    essai::pomper(500); // the texts are put in French once the window is up
+    ecran = moi.ecran();
+
+    // The notice, 30 pixels over the window: its text (dark on yellow) and its button (light on dark).
+    const juce::Rectangle<int> avis(origine->x, origine->y - 30, 1080, 30);
+    const auto sombre = [](juce::Colour c) { return c.getPerceivedBrightness() < 0.35f; };
+    const auto clair = [](juce::Colour c) { return c.getPerceivedBrightness() > 0.75f; };
+    const auto texteAvis = lignesEncre(ecran, avis.withTrimmedRight(80).reduced(5), sombre);
+    ASSERT_EQ(texteAvis.size(), 1u) << "the notice's line";
+    lireComme(texteAvis[0].getWidth(), juce::Font(15.0f), "L'entrée audio est coupée pour éviter un larsen",
+              "Audio input is muted to avoid feedback loop");
+    const juce::Rectangle<int> bouton(avis.getRight() - 75, avis.getY() + 5, 70, 20);
+    const int ecartFrancais = ecartBouton(ecran, bouton, "Réglages…"),
+              ecartAnglais = ecartBouton(ecran, bouton, "Settings...");
+    EXPECT_LT(ecartFrancais * 4, ecartAnglais)
+        << "the notice's button: " << ecartFrancais << " pixels off the French, " << ecartAnglais
+        << " off the English";
+
+    // The Options button in the title bar opens the menu: four lines of light text on dark.
+    const auto menus = [&]
+    {
+        const auto presentes = fenetresPresentes();
+        moi.x({"windowfocus", "--sync", fenetre->id});
+        moi.x({"mousemove", "--sync", juce::String(fenetre->zone.getX() + 30),
+               juce::String((fenetre->zone.getY() + avis.getY()) / 2)});
+        moi.x({"click", "1"});
+        std::vector<juce::Rectangle<int>> m;
+        essai::attendreQue([&] { return !(m = fenetresEnPlus(presentes)).empty(); }, 8000);
+        return std::make_pair(m, presentes);
+    }();
+    ASSERT_FALSE(menus.first.empty()) << "no Options menu";
+    essai::pomper(300);
+    const auto menu = menus.first.back();
+    const auto lignes = lignesEncre(moi.ecran(), menu.reduced(2), clair);
+    ASSERT_EQ(lignes.size(), 4u) << "the Options menu's lines";
+    const auto francais = largeursMenu({"Réglages audio et MIDI…", "Enregistrer l'état actuel…",
+                                        "Ouvrir un état enregistré…", "Revenir à l'état par défaut"});
+    const auto anglais = largeursMenu({"Audio/MIDI Settings...", "Save current state...",
+                                       "Load a saved state...", "Reset to default state"});
+    ASSERT_EQ(francais.size(), 4u);
+    ASSERT_EQ(anglais.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        ASSERT_GT(std::abs(francais[i] - anglais[i]), 6) << "line " << i << ": as wide in both";
+        EXPECT_NEAR(lignes[i].getWidth(), francais[i], 2)
+            << "line " << i << (std::abs(lignes[i].getWidth() - anglais[i]) <= 2 ? ": the English" : "");
+    }
+
+    // Its first line opens the audio settings dialog, titled in French.
+    const auto avantDialogue = fenetresPresentes();
+    moi.x(
+        {"mousemove", "--sync", juce::String(lignes[0].getCentreX()), juce::String(lignes[0].getCentreY())});
+    essai::pomper(300);
+    moi.x({"click", "1"});
+    juce::StringArray titres;
+    essai::attendreQue(
+        [&]
+        {
+            titres.clear();
+            for (const auto& id : fenetresPresentes())
+                if (!avantDialogue.contains(id))
+                    titres.add(essai::lancer(outil("xdotool"), {"getwindowname", id}, essai::Erreurs::aPart, 10000)
+                                   .sortie.trim());
+            return titres.contains(juce::String::fromUTF8("Réglages audio et MIDI"));
+        },
+        8000);
+    EXPECT_TRUE(titres.contains(juce::String::fromUTF8("Réglages audio et MIDI")))
+        << "new windows: " << titres.joinIntoString(" | ");
+
+    // Escape closes it, as a person would before quitting: the framework's dialog, left open,
+    // outlives the audio devices it shows when the application quits.
+    moi.x({"key", "Escape"});
+    EXPECT_TRUE(essai::attendreQue(
+        [&]
+        {
+            for (const auto& id : fenetresPresentes())
+                if (!avantDialogue.contains(id) &&
+                    essai::lancer(outil("xdotool"), {"getwindowname", id}, essai::Erreurs::aPart, 10000)
+                            .sortie.trim() == juce::String::fromUTF8("Réglages audio et MIDI"))
+                    return false;
+            return true;
+        },
+        8000))
+        << "the dialog stayed open";
 
     const int statut = application.arreter();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;

@@ -39,4 +39,12 @@ private:
     juce::ModifierKeys boutons;
     juce::int64 instant;
 };
+
+// The X server's own pointer, which the tests on one display share: put back where it was when a
+// test that moved it ends.
+struct RetourPointeur
+{
+    juce::Point<int> ou = juce::Desktop::getMousePosition();
+    ~RetourPointeur() { juce::Desktop::setMousePosition(ou); }
+};
 } // namespace essai

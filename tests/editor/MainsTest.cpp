@@ -481,3 +481,206 @@ TEST(Mains, AKnobsMenuSetsTheDefaultOrATypedValue)
     // Only Mix's click: a press on a slider is a gesture of its own, empty without a drag.
     EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,end");
 }
+
+TEST(Mains, AKnobsMenuOpensAtThePointer)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    juce::PopupMenu::dismissAllActiveMenus();
+    // On the dial, the label and the value of a small knob, and on the large one; all in the upper
+    // half of the screen, where a menu opens downwards from the pointer.
+    auto& rate = f.enfant("rate");
+    auto& mix = f.enfant("mix");
+    const juce::Point<float> points[] = {mains.centre(rate.reglage),
+                                         mains.centre(rate).withY(static_cast<float>(rate.getY() + 8)),
+                                         mains.centre(rate).withY(static_cast<float>(rate.getBottom() - 24)),
+                                         mains.centre(mix.reglage).translated(30, -20)};
+    for (const auto p : points)
+    {
+        mains.cliquer(p, {}, Touches::rightButtonModifier);
+        auto* menu = menuOuvert();
+        ASSERT_NE(menu, nullptr) << p.toString();
+        const auto pointeur = f.editeur->localPointToGlobal(p).roundToInt();
+        const auto coin = menu->getScreenPosition();
+        EXPECT_LE(coin.getDistanceFrom(pointeur), 4)
+            << "pointer " << pointeur.toString() << ", menu " << coin.toString();
+        juce::PopupMenu::dismissAllActiveMenus();
+        essai::pomper(30);
+    }
+}
+
+namespace
+{
+// Pixels of a column near a colour: the left edge of a ring drawn there.
+int pixelsDe(const juce::Image& image, int x, juce::Range<int> lignes, juce::Colour c)
+{
+    int n = 0;
+    for (int y = lignes.getStart(); y < lignes.getEnd(); ++y)
+    {
+        const auto p = image.getPixelAt(x, y);
+        if (std::abs(p.getRed() - c.getRed()) + std::abs(p.getGreen() - c.getGreen()) +
+                std::abs(p.getBlue() - c.getBlue()) <
+            40)
+            ++n;
+    }
+    return n;
+}
+} // namespace
+
+// The framework hands a window's focus to its first control when the window is activated (a
+// click on a control that takes no focus, a menu closing): the mode card is not what the person
+// chose, so it shows no ring. Tab onto it, and it does.
+TEST(Mains, OnlyAControlAPersonFocusedShowsItsRing)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    auto& modes = f.enfant<ModulationEditor::Modes>("modes");
+    const auto anneauModes = [&]
+    {
+        const auto image = modes.createComponentSnapshot(modes.getLocalBounds(), true, 1.0f);
+        int n = 0;
+        for (int x = 2; x <= 4; ++x)
+            n += pixelsDe(image, x, {12, modes.getHeight() - 12}, CLAIR.modeActifTexte);
+        return n;
+    };
+    const struct
+    {
+        const char* geste;
+        std::function<void()> faire;
+    } cas[] = {
+        {"the window activated", [] {}},
+        {"Auto clicked twice",
+         [&]
+         {
+             mains.cliquer(mains.centre(f.enfant<juce::Component>("auto")));
+             mains.cliquer(mains.centre(f.enfant<juce::Component>("auto")));
+         }},
+        {"the preset menu opened and closed",
+         [&]
+         {
+             mains.cliquer(mains.centre(f.enfant<juce::Component>("prereglages")));
+             juce::PopupMenu::dismissAllActiveMenus();
+             essai::pomper(50);
+             f.editeur->getPeer()->grabFocus();
+             essai::pomper(50);
+         }},
+    };
+    for (const auto& c : cas)
+    {
+        c.faire();
+        essai::pomper(20);
+        EXPECT_EQ(anneauModes(), 0) << c.geste << "; focus on " << focalise();
+    }
+
+    mains.cliquer(mains.centre(f.enfant("mix").reglage));
+    mains.touche(juce::KeyPress::tabKey, SHIFT);
+    ASSERT_EQ(focalise(), "modes");
+    EXPECT_GT(anneauModes(), 20) << "Tab onto the cards";
+    // The window loses the system's focus and gets it back, as when another window was in front:
+    // the ring the person put there comes back with it.
+    f.editeur->getPeer()->handleFocusLoss();
+    EXPECT_EQ(anneauModes(), 0) << "while the window is away";
+    f.editeur->getPeer()->handleFocusGain();
+    ASSERT_EQ(focalise(), "modes");
+    EXPECT_GT(anneauModes(), 20) << "after the window is activated again";
+    mains.touche(juce::KeyPress::tabKey);
+    EXPECT_EQ(anneauModes(), 0) << "Tab away";
+}
+
+// A knob's ring stays in its own cell: the section title above the first row and the Sync button
+// under Rate are drawn the same whether Rate has the focus or not.
+TEST(Mains, AKnobsRingStaysInItsCell)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    const auto& rate = f.enfant("rate");
+    const auto& synchro = f.enfant<juce::Component>("synchro");
+    const auto panneau = gabarit::BOUTONS.dans(gabarit::LARGEUR);
+    const juce::Rectangle<int> titre(panneau.getX() + gabarit::RANGEES_X, panneau.getY() + 6,
+                                     rate.getRight() - panneau.getX() - gabarit::RANGEES_X, 14);
+    mains.cliquer(mains.centre(f.enfant("mix").reglage));
+    const auto sans = f.editeur->createComponentSnapshot(f.editeur->getLocalBounds(), true, 1.0f);
+    mains.cliquer(mains.centre(f.enfant("rate").reglage));
+    ASSERT_EQ(focalise(), "rate");
+    const auto avec = f.editeur->createComponentSnapshot(f.editeur->getLocalBounds(), true, 1.0f);
+    const auto differents = [&](juce::Rectangle<int> zone)
+    {
+        int n = 0;
+        for (int y = zone.getY(); y < zone.getBottom(); ++y)
+            for (int x = zone.getX(); x < zone.getRight(); ++x)
+                n += sans.getPixelAt(x, y) != avec.getPixelAt(x, y);
+        return n;
+    };
+    EXPECT_GT(differents(rate.getBounds()), 100) << "no ring on Rate";
+    EXPECT_EQ(differents(titre), 0) << "the section title";
+    EXPECT_EQ(differents(synchro.getBounds().expanded(1)), 0) << "the Sync button";
+}
+
+// The help text under a resting pointer: a card of the window (its colour, rounded corners, a
+// shadow), beside the control it explains, never over that control's label and value.
+TEST(Mains, TooltipsAreCardsBesideTheirControl)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    const essai::RetourPointeur retour;
+    juce::TooltipWindow* bulle = nullptr;
+    for (auto* c : f.editeur->getChildren())
+        if (auto* t = dynamic_cast<juce::TooltipWindow*>(c)) bulle = t;
+    ASSERT_NE(bulle, nullptr);
+
+    struct Cas
+    {
+        const char* id;
+        float y; // where the pointer rests, from the control's top; < 0 from its bottom
+    };
+    // Knobs on their label and on their value, in both rows, the large one, and the Sync button.
+    const Cas cas[] = {{"rate", 8}, {"rate", -24}, {"largeur", 8}, {"sortie", -24},
+                       {"mix", 10}, {"mix", -44},  {"synchro", 10}};
+    for (const auto& c : cas)
+    {
+        auto& controle = *f.editeur->findChildWithID(c.id);
+        const auto b = controle.getBounds().toFloat();
+        // The pointer itself moves there (the tooltip window reads it), then its motion arrives.
+        const juce::Point<float> p{b.getCentreX(), c.y >= 0 ? b.getY() + c.y : b.getBottom() + c.y};
+        juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(p).roundToInt());
+        mains.deplacer(p.translated(-3, 0));
+        mains.deplacer(p);
+        ASSERT_TRUE(essai::attendreQue([&] { return bulle->isVisible(); }, 3000)) << c.id;
+        essai::pomper(50);
+
+        // The card is where the tip's own colour is; around it, the shadow lets the window show.
+        const auto image = bulle->createComponentSnapshot(bulle->getLocalBounds(), true, 1.0f);
+        juce::Rectangle<int> carte;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y) == CLAIR.carte)
+                    carte = carte.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : carte.getUnion({x, y, 1, 1});
+        ASSERT_FALSE(carte.isEmpty()) << c.id << ": no card colour";
+        EXPECT_FALSE(bulle->isOpaque()) << c.id;
+        EXPECT_LT(image.getPixelAt(carte.getX(), carte.getY()).getAlpha(), 0xFF) << c.id << ": square corner";
+        ASSERT_LT(carte.getBottom() + 4, image.getHeight()) << c.id << ": no room for a shadow";
+        const auto ombre = image.getPixelAt(carte.getCentreX(), carte.getBottom() + 4);
+        EXPECT_TRUE(ombre.getAlpha() > 0 && ombre.getAlpha() < 0xFF) << c.id << ": no shadow";
+
+        // Beside the control: its label and value stay in view.
+        const auto surFenetre = carte + bulle->getPosition();
+        if (auto* bouton = dynamic_cast<ModulationEditor::Bouton*>(&controle))
+        {
+            const auto nom = juce::Rectangle<int>(0, 0, bouton->getWidth(), 16) + bouton->getPosition();
+            const auto valeur =
+                juce::Rectangle<int>(20, bouton->getHeight() - 34, bouton->getWidth() - 40, 16) +
+                bouton->getPosition();
+            EXPECT_FALSE(surFenetre.intersects(nom)) << c.id << " label, tip " << surFenetre.toString();
+            EXPECT_FALSE(surFenetre.intersects(valeur)) << c.id << " value, tip " << surFenetre.toString();
+        }
+        else
+            EXPECT_FALSE(surFenetre.intersects(controle.getBounds()))
+                << c.id << ", tip " << surFenetre.toString();
+        EXPECT_TRUE(f.editeur->getLocalBounds().contains(surFenetre)) << c.id;
+
+        // Away, and it goes.
+        juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(juce::Point<int>(1070, 700)));
+        mains.deplacer({1070, 700});
+        EXPECT_TRUE(essai::attendreQue([&] { return !bulle->isVisible(); }, 3000)) << c.id;
+    }
+}

@@ -5,7 +5,9 @@
 #include "editor/Palette.h"
 #include "editor/Polices.h"
 #include "engine/Prereglages.h"
+#include "plugin/ModulationProcessor.h"
 #include "plugin/Parametres.h"
+#include "plugin/Programmes.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Processeur.h"
 #include "tests/editor/Fenetre.h"
@@ -212,4 +214,47 @@ TEST_F(FenetrePrereglages, PresetMenuDismissedOrReleasedOutsideChangesNothing)
     essai::pomper(50);
     EXPECT_TRUE(journal.lignes.isEmpty()) << journal.lignes.joinIntoString(",");
     EXPECT_EQ(b.libelle(), juce::String::fromUTF8("Préréglages"));
+}
+
+// Once the settings come from a preset, Auto's last message is out of date: the status line drops
+// it, whether the window's menu or the host chose the preset. Auto's own state and revert stay.
+TEST_F(FenetrePrereglages, APresetClearsAutosMessageButNotItsRevert)
+{
+    auto& a = f.processeur.autoReglage();
+    using Auto = kerbane::autoreglage::Auto;
+    f.poser("mix", 61);
+    const auto avantAuto = essai::brut(f.processeur.arbre(), "mix");
+    cliquer(*f.editeur, f.enfant<juce::Component>("auto").getBounds().getCentre());
+    ASSERT_EQ(a.etat.load(), Auto::ecoute);
+    for (int n = 0; n < 1000 && a.ecrits.load() < a.longueurCapture(); ++n) f.jouer(512);
+    ASSERT_TRUE(essai::attendreQue([&] { return a.etat.load() == Auto::applique; }, 20000))
+        << a.messageActuel();
+    f.laisserTourner();
+    ASSERT_TRUE(f.editeur->statut().message.isNotEmpty()) << "Auto's summary";
+
+    // The window's menu, by real clicks.
+    auto* menu = ouvrirMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto nom = juce::String::fromUTF8(modulation::PREREGLAGES[10].nom);
+    const auto l = lignes(*menu);
+    const auto cible = std::find_if(l.begin(), l.end(), [&](const Ligne& e) { return e.texte == nom; });
+    ASSERT_NE(cible, l.end());
+    juce::Thread::sleep(300); // past the quarter second in which a menu ignores a release
+    cliquer(*menu, cible->composant->getBounds().getCentre());
+    ASSERT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom; }, 2000));
+    f.laisserTourner();
+    EXPECT_EQ(f.editeur->statut().message, juce::String()) << "after the window's menu";
+    EXPECT_EQ(a.etat.load(), Auto::applique);
+
+    // Auto still puts back what it replaced, and says so.
+    cliquer(*f.editeur, f.enfant<juce::Component>("auto").getBounds().getCentre());
+    EXPECT_EQ(a.etat.load(), Auto::attente);
+    EXPECT_EQ(essai::brut(f.processeur.arbre(), "mix"), avantAuto);
+    f.laisserTourner();
+    ASSERT_EQ(f.editeur->statut().message, juce::String::fromUTF8("Réglages d'avant l'Auto remis."));
+
+    // The host's program menu.
+    f.processeur.setCurrentProgram(programmes::duPrereglage(3));
+    f.laisserTourner();
+    EXPECT_EQ(f.editeur->statut().message, juce::String()) << "after the host's program menu";
 }
