@@ -36,6 +36,16 @@ double limiter(double w)
     return w < 0.0 ? -v : v;
 }
 
+// An output sample as the host receives it. Finite input can still exceed the float range here (dry
+// samples near the float limit times the output gain): those saturate at the largest float instead
+// of becoming infinite. Infinite and NaN input passes as it came, and no value within range changes.
+float enSortie(double y)
+{
+    constexpr double plafond = std::numeric_limits<float>::max();
+    if (__builtin_expect(std::fabs(y) > plafond, 0) && std::isfinite(y)) y = std::copysign(plafond, y);
+    return static_cast<float>(y);
+}
+
 double unMoinsExp(double temps, double echantillonnage)
 {
     return 1.0 - std::exp(-1.0 / (temps * echantillonnage));
@@ -237,8 +247,8 @@ void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* d
             sortieG *= gain;
             sortieD *= gain;
         }
-        gauche[r] = static_cast<float>(sortieG);
-        if (droite != nullptr) droite[r] = static_cast<float>(sortieD);
+        gauche[r] = enSortie(sortieG);
+        if (droite != nullptr) droite[r] = enSortie(sortieD);
     }
 }
 
@@ -465,12 +475,12 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             // A gain of exactly 1 leaves a value as it is, as the general loop's test does.
             sortieG *= gain;
             sortieD *= gain;
-            gauche[r0] = static_cast<float>(sortieG[0]);
-            gauche[r0 + 1] = static_cast<float>(sortieG[1]);
+            gauche[r0] = enSortie(sortieG[0]);
+            gauche[r0 + 1] = enSortie(sortieG[1]);
             if (stereo)
             {
-                droite[r0] = static_cast<float>(sortieD[0]);
-                droite[r0 + 1] = static_cast<float>(sortieD[1]);
+                droite[r0] = enSortie(sortieD[0]);
+                droite[r0 + 1] = enSortie(sortieD[1]);
             }
         }
     };
@@ -511,8 +521,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             sortieG *= e.gainSortie;
             sortieD *= e.gainSortie;
         }
-        gauche[r] = static_cast<float>(sortieG);
-        if (stereo) droite[r] = static_cast<float>(sortieD);
+        gauche[r] = enSortie(sortieG);
+        if (stereo) droite[r] = enSortie(sortieD);
     }
 }
 
