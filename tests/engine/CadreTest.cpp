@@ -114,7 +114,8 @@ TEST_P(ParMode, InputAtTheFloatLimitComesOutFinite)
 {
     // Samples at ±FLT_MAX are finite, and so must be what comes out, at the highest output gain:
     // the dry part saturates at the float limit (at Mix 0 and 50 the input itself, bit for bit), the
-    // wet part stays under its soft limit times the gain.
+    // wet part stays under its soft limit times the gain. Halfway through, the next mode takes over:
+    // both mix during the crossfade.
     const float grand = std::numeric_limits<float>::max();
     const auto plafondHumide = static_cast<float>(0.988553 * std::pow(10.0, 12.0 / 20.0));
     for (const float mix : {0.0f, 50.0f, 100.0f})
@@ -131,7 +132,9 @@ TEST_P(ParMode, InputAtTheFloatLimitComesOutFinite)
             s.d[static_cast<std::size_t>(i)] = -signe * grand;
         }
         const Stereo entree = s;
-        passer(*m, s, r);
+        Reglages suivant = r;
+        suivant.mode = (GetParam() + 1) % 4;
+        passer(*m, s, r, suivant, 7200, 480, true);
         for (int i = 0; i < s.taille(); ++i)
         {
             const auto k = static_cast<std::size_t>(i);
