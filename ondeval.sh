@@ -93,7 +93,8 @@ sanitizer() {
 
 # One libFuzzer target, $1, for $2 seconds; fails on any finding. Its work corpus, temporary folder,
 # log and findings are its own, so that targets can run side by side. With $3 = 1, a run that found
-# nothing merges what it gathered into the committed corpus: only the inputs that add coverage.
+# nothing merges what it gathered into the committed corpus: only the inputs that reach code the
+# corpus does not.
 fuzzerCible() {
   local cible=$1 secondes=$2 fusion=$3 resultats=$ASAN/fuzz travail delai journal depart avant
   # New inputs go to a work corpus, kept from run to run; the repository's seeds are only read.
@@ -125,9 +126,10 @@ fuzzerCible() {
   executions=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$journal" | grep -o '[0-9]*$' || true)
   bilan="fuzz $cible: $executions runs in $((SECONDS - depart)) s, nothing found"
   if [ "$fusion" = 1 ]; then
+    # Coverage by edges alone: counting how often each is taken would keep hundreds of near copies.
     avant=$(find "tests/fuzz/corpus/$cible" -type f | wc -l)
-    if ! TMPDIR=$resultats/tmp-$cible "$ASAN/tests/fuzz/ondeval_fuzz_$cible" -merge=1 "${limites[@]}" \
-      "tests/fuzz/corpus/$cible" "$travail" >"$resultats/$cible.fusion.log" 2>&1; then
+    if ! TMPDIR=$resultats/tmp-$cible "$ASAN/tests/fuzz/ondeval_fuzz_$cible" -merge=1 -use_counters=0 \
+      "${limites[@]}" "tests/fuzz/corpus/$cible" "$travail" >"$resultats/$cible.fusion.log" 2>&1; then
       tail -n 40 "$resultats/$cible.fusion.log" >&2
       echo "fuzz $cible: the merge into tests/fuzz/corpus/$cible failed, see $resultats/$cible.fusion.log" >&2
       return 1
