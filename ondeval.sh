@@ -7,7 +7,9 @@
 #   ./ondeval.sh sanitize   every test under ASan+UBSan (clang, build-asan), then under TSan (build-tsan)
 #   ./ondeval.sh fuzz       build the libFuzzer targets (clang, in build-asan) and run each for
 #                           ONDEVAL_FUZZ_SECONDS (default 60); fails on any finding. ONDEVAL_FUZZ_TARGETS
-#                           picks targets (moteur etat lien options entree)
+#                           picks targets (moteur etat lien options entree), ONDEVAL_FUZZ_PARALLEL=1 runs
+#                           them at once; a clean run merges the inputs that add coverage into
+#                           tests/fuzz/corpus (not with CI=true, nor with ONDEVAL_FUZZ_MERGE=0)
 #   ./ondeval.sh install    set up, build (Release) and install the VST3, the LV2 and the renderer
 #                           for this user (~/.vst3, ~/.lv2, ~/.local/bin), replacing older copies
 set -euo pipefail
@@ -89,9 +91,60 @@ sanitizer() {
   echo "sanitize $sorte: build $((construit - debut)) s, tests $((SECONDS - construit)) s" >&2
 }
 
-# Each libFuzzer target for $1 seconds; fails on any finding.
+# One libFuzzer target, $1, for $2 seconds; fails on any finding. Its work corpus, temporary folder,
+# log and findings are its own, so that targets can run side by side. With $3 = 1, a run that found
+# nothing merges what it gathered into the committed corpus: only the inputs that reach code the
+# corpus does not.
+fuzzerCible() {
+  local cible=$1 secondes=$2 fusion=$3 resultats=$ASAN/fuzz travail delai journal depart avant
+  # New inputs go to a work corpus, kept from run to run; the repository's seeds are only read.
+  # The link's starts afresh: replaying an input that breaks the stream takes a reconnection
+  # (about 250 ms), which would make the first pass over a grown corpus outlast the run.
+  travail=$resultats/$cible
+  [ "$cible" = lien ] && rm -rf "$travail"
+  mkdir -p "$travail"
+  local dictionnaire=()
+  [ -f "tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="tests/fuzz/$cible.dict")
+  # Each wait of the link is bounded at 10 s and the link tries three connections.
+  case $cible in lien) delai=60 ;; entree) delai=30 ;; *) delai=10 ;; esac
+  local limites=(-timeout="$delai" -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192
+    -artifact_prefix="$resultats/$cible-")
+  journal=$resultats/$cible.log
+  # The last run's findings go; temporary files (the renderer's input and output) stay where a
+  # crash or a timeout may leave them.
+  rm -rf "$resultats/tmp-$cible" "$resultats/$cible-"*
+  mkdir -p "$resultats/tmp-$cible"
+  depart=$SECONDS
+  if ! TMPDIR=$resultats/tmp-$cible "$ASAN/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" \
+    "${limites[@]}" -print_final_stats=1 "${dictionnaire[@]}" "$travail" "tests/fuzz/corpus/$cible" \
+    >"$journal" 2>&1; then
+    tail -n 80 "$journal" >&2
+    echo "fuzz $cible: FOUND something; the input is $resultats/$cible-*, the log $journal" >&2
+    return 1
+  fi
+  local bilan executions
+  executions=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$journal" | grep -o '[0-9]*$' || true)
+  bilan="fuzz $cible: $executions runs in $((SECONDS - depart)) s, nothing found"
+  if [ "$fusion" = 1 ]; then
+    # Coverage by edges alone: counting how often each is taken would keep hundreds of near copies.
+    avant=$(find "tests/fuzz/corpus/$cible" -type f | wc -l)
+    if ! TMPDIR=$resultats/tmp-$cible "$ASAN/tests/fuzz/ondeval_fuzz_$cible" -merge=1 -use_counters=0 \
+      "${limites[@]}" "tests/fuzz/corpus/$cible" "$travail" >"$resultats/$cible.fusion.log" 2>&1; then
+      tail -n 40 "$resultats/$cible.fusion.log" >&2
+      echo "fuzz $cible: the merge into tests/fuzz/corpus/$cible failed, see $resultats/$cible.fusion.log" >&2
+      return 1
+    fi
+    avant=$(($(find "tests/fuzz/corpus/$cible" -type f | wc -l) - avant))
+    bilan="$bilan; $avant inputs merged into tests/fuzz/corpus/$cible"
+  fi
+  echo "$bilan" >&2
+}
+
+# Each libFuzzer target (ONDEVAL_FUZZ_TARGETS) for $1 seconds, one after the other or, with
+# ONDEVAL_FUZZ_PARALLEL=1, all at once; $2 = 1 merges what clean runs gather into the committed
+# corpus. Fails on any finding.
 fuzzer() {
-  local secondes=$1 debut cible travail delai journal depart trouve=0
+  local secondes=$1 fusion=$2 debut cible trouve=0 processus=()
   local cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree}
   debut=$SECONDS
   configurer "$ASAN" clang -DONDEVAL_FUZZ=ON -DONDEVAL_BENCH=OFF
@@ -101,36 +154,29 @@ fuzzer() {
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=0
   export LSAN_OPTIONS=suppressions=$RACINE/tests/sanitizers/lsan.supp
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-  local resultats=$ASAN/fuzz
+  mkdir -p "$ASAN/fuzz"
   for cible in $cibles; do
-    # New inputs go to a work corpus, kept from run to run; the repository's seeds are only read.
-    # The link's starts afresh: replaying an input that breaks the stream takes a reconnection
-    # (about 250 ms), which would make the first pass over a grown corpus outlast the run.
-    travail=$resultats/$cible
-    [ "$cible" = lien ] && rm -rf "$travail"
-    mkdir -p "$travail"
-    local dictionnaire=()
-    [ -f "tests/fuzz/$cible.dict" ] && dictionnaire=(-dict="tests/fuzz/$cible.dict")
-    # Each wait of the link is bounded at 10 s and the link tries three connections.
-    case $cible in lien) delai=60 ;; entree) delai=30 ;; *) delai=10 ;; esac
-    journal=$resultats/$cible.log
-    # The last run's findings go; temporary files (the renderer's input and output) stay where a
-    # crash or a timeout may leave them.
-    rm -rf "$resultats/tmp" "$resultats/$cible-"*
-    mkdir -p "$resultats/tmp"
-    depart=$SECONDS
-    if TMPDIR=$resultats/tmp "$ASAN/tests/fuzz/ondeval_fuzz_$cible" -max_total_time="$secondes" -timeout="$delai" \
-      -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192 -print_final_stats=1 \
-      -artifact_prefix="$resultats/$cible-" "${dictionnaire[@]}" \
-      "$travail" "tests/fuzz/corpus/$cible" >"$journal" 2>&1; then
-      echo "fuzz $cible: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$journal" | grep -o '[0-9]*$') runs in $((SECONDS - depart)) s, nothing found" >&2
+    if [ "${ONDEVAL_FUZZ_PARALLEL:-0}" = 1 ]; then
+      fuzzerCible "$cible" "$secondes" "$fusion" &
+      processus+=($!)
     else
-      trouve=1
-      tail -n 80 "$journal" >&2
-      echo "fuzz $cible: FOUND something; the input is $resultats/$cible-*, the log $journal" >&2
+      fuzzerCible "$cible" "$secondes" "$fusion" || trouve=1
     fi
   done
+  for p in "${processus[@]}"; do wait "$p" || trouve=1; done
   return $trouve
+}
+
+# Whether `fuzz` merges into the committed corpus: ONDEVAL_FUZZ_MERGE (1 or 0) when set, else not in
+# CI (CI=true), where the checkout is thrown away, and yes elsewhere.
+fusionVoulue() {
+  if [ -n "${ONDEVAL_FUZZ_MERGE:-}" ]; then
+    echo "$ONDEVAL_FUZZ_MERGE"
+  elif [ "${CI:-}" = true ]; then
+    echo 0
+  else
+    echo 1
+  fi
 }
 
 case "${1:-}" in
@@ -158,7 +204,7 @@ case "${1:-}" in
     construire all
     (cd "$BUILD" && avecEcran ctest --output-on-failure -j "$JOBS")
     sanitizer address
-    fuzzer "${ONDEVAL_FUZZ_SECONDS:-30}"
+    fuzzer "${ONDEVAL_FUZZ_SECONDS:-30}" 0
     sanitizer thread
     echo "check: every stage passed in $SECONDS s" >&2
     ;;
@@ -177,7 +223,7 @@ case "${1:-}" in
     ;;
   fuzz)
     ./scripts/setup.sh
-    fuzzer "${ONDEVAL_FUZZ_SECONDS:-60}"
+    fuzzer "${ONDEVAL_FUZZ_SECONDS:-60}" "$(fusionVoulue)"
     ;;
   *)
     echo "usage: $0 demo|test|check|sanitize|install|fuzz" >&2

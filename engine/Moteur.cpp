@@ -36,6 +36,34 @@ double limiter(double w)
     return w < 0.0 ? -v : v;
 }
 
+// The output as the host receives it. Finite input can still exceed the float range here (dry
+// samples near the float limit times the output gain): those saturate at the largest float instead
+// of becoming infinite. Infinite and NaN input passes as it came, and no value within range changes.
+constexpr double PLAFOND_SORTIE = std::numeric_limits<float>::max();
+
+double saturer(double y)
+{
+    return std::fabs(y) > PLAFOND_SORTIE && std::isfinite(y) ? std::copysign(PLAFOND_SORTIE, y) : y;
+}
+
+Paire saturer(Paire y)
+{
+    return Paire{saturer(y[0]), saturer(y[1])};
+}
+
+float enSortie(double y)
+{
+    return static_cast<float>(__builtin_expect(std::fabs(y) > PLAFOND_SORTIE, 0) ? saturer(y) : y);
+}
+
+// Whether a value of either pair is beyond the float range (NaN is not): one test for the four.
+bool horsPlage(Paire a, Paire b)
+{
+    const Paire absA = absolue(a), absB = absolue(b);
+    const Paire m = absA > absB ? absA : absB;
+    return std::max(m[0], m[1]) > PLAFOND_SORTIE;
+}
+
 double unMoinsExp(double temps, double echantillonnage)
 {
     return 1.0 - std::exp(-1.0 / (temps * echantillonnage));
@@ -237,8 +265,8 @@ void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* d
             sortieG *= gain;
             sortieD *= gain;
         }
-        gauche[r] = static_cast<float>(sortieG);
-        if (droite != nullptr) droite[r] = static_cast<float>(sortieD);
+        gauche[r] = enSortie(sortieG);
+        if (droite != nullptr) droite[r] = enSortie(sortieD);
     }
 }
 
@@ -465,6 +493,11 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             // A gain of exactly 1 leaves a value as it is, as the general loop's test does.
             sortieG *= gain;
             sortieD *= gain;
+            if (__builtin_expect(horsPlage(sortieG, sortieD), 0))
+            {
+                sortieG = saturer(sortieG);
+                sortieD = saturer(sortieD);
+            }
             gauche[r0] = static_cast<float>(sortieG[0]);
             gauche[r0 + 1] = static_cast<float>(sortieG[1]);
             if (stereo)
@@ -511,8 +544,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
             sortieG *= e.gainSortie;
             sortieD *= e.gainSortie;
         }
-        gauche[r] = static_cast<float>(sortieG);
-        if (stereo) droite[r] = static_cast<float>(sortieD);
+        gauche[r] = enSortie(sortieG);
+        if (stereo) droite[r] = enSortie(sortieD);
     }
 }
 

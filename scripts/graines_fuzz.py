@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of each fuzz target into tests/fuzz/corpus/<target>/. Each seed is in its target's
 input format (see the comment at the top of each Fuzz*.cpp). Run again after a format change.
-Inputs that once found a bug are kept in the same folders, by hand, and are not written here."""
+Inputs that once found a bug are kept in the same folders, by hand, and are not written here; so are
+those ./ondeval.sh fuzz merges there (named by their hash), which a format change makes stale."""
 import os
 import struct
 

@@ -5,6 +5,7 @@
 #include "plugin/Programmes.h"
 #include "tools/CaptureEditeur.h"
 #include "tools/EcouteAuto.h"
+#include "tools/EntreeAudio.h"
 #include "tools/FilMessages.h"
 #include "tools/Progression.h"
 #include "tools/TeteLecture.h"
@@ -16,14 +17,11 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
 namespace
 {
-constexpr double ECHANTILLONNAGE_MAX = 768000.0;
-
 [[noreturn]] void erreur(const juce::String& texte)
 {
     throw std::runtime_error(texte.toStdString());
@@ -84,71 +82,6 @@ void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
     param.setValueNotifyingHost(param.convertTo0to1(valeurParametre(p, r.id, r.valeur)));
 }
 
-// Where the frames start in a WAV (RIFF or RF64) or AIFF stream, found as the framework's readers
-// find them; nullopt when there is no such chunk.
-std::optional<juce::int64> debutDesTrames(juce::InputStream& flux)
-{
-    const auto nom = [](const char* quatre)
-    { return static_cast<int>(juce::ByteOrder::littleEndianInt(quatre)); };
-    const int forme = flux.readInt();
-    const bool riff = forme == nom("RIFF") || forme == nom("RF64");
-    if (!riff && forme != nom("FORM")) return std::nullopt;
-    flux.skipNextBytes(4);
-    const int type = flux.readInt();
-    if (riff ? type != nom("WAVE") : type != nom("AIFF") && type != nom("AIFC")) return std::nullopt;
-    while (flux.getPosition() + 8 <= flux.getTotalLength())
-    {
-        const int id = flux.readInt();
-        const auto longueur = static_cast<juce::uint32>(riff ? flux.readInt() : flux.readIntBigEndian());
-        const auto debut = flux.getPosition();
-        if (riff && id == nom("data")) return debut;
-        if (!riff && id == nom("SSND")) return debut + 8 + flux.readIntBigEndian(); // offset, block size
-        flux.setPosition(debut + longueur + (riff ? (longueur & 1) : 0));
-    }
-    return std::nullopt;
-}
-
-// At most the frames a FLAC stream of this file can hold. Each FLAC frame starts at a byte with the
-// sync code (0xFFF8 or 0xFFF9) and holds at most 65535 samples; its stream header's total, which
-// the reader takes as the length, may be anything.
-juce::int64 tramesFlacPossibles(juce::InputStream& flux)
-{
-    juce::int64 synchros = 0;
-    juce::uint8 bloc[65536];
-    bool precedentFF = false;
-    for (juce::int64 lus; (lus = flux.read(bloc, sizeof(bloc))) > 0;)
-        for (juce::int64 i = 0; i < lus; ++i)
-        {
-            if (precedentFF && (bloc[i] & 0xFE) == 0xF8) ++synchros;
-            precedentFF = bloc[i] == 0xFF;
-        }
-    return synchros * 65535;
-}
-
-// The frames really in the file. The WAV and AIFF readers take the header's count and read past
-// the end of a file cut short (a crashed recording, a half copy) as silence; the FLAC reader takes
-// its stream header's, which a file cut short or damaged may put far beyond what it holds.
-juce::int64 tramesPresentes(const juce::AudioFormatReader& lecteur, const juce::File& fichier)
-{
-    const auto format = lecteur.getFormatName();
-    if (format == juce::FlacAudioFormat().getFormatName())
-    {
-        juce::FileInputStream flux(fichier);
-        if (!flux.openedOk()) return lecteur.lengthInSamples;
-        return std::min(lecteur.lengthInSamples, tramesFlacPossibles(flux));
-    }
-    const auto octetsParTrame = static_cast<juce::int64>(lecteur.numChannels * lecteur.bitsPerSample / 8);
-    if ((format != juce::WavAudioFormat().getFormatName() &&
-         format != juce::AiffAudioFormat().getFormatName()) ||
-        octetsParTrame <= 0)
-        return lecteur.lengthInSamples;
-    juce::FileInputStream flux(fichier);
-    if (!flux.openedOk()) return lecteur.lengthInSamples;
-    const auto debut = debutDesTrames(flux);
-    if (!debut) return lecteur.lengthInSamples;
-    return std::clamp<juce::int64>((flux.getTotalLength() - *debut) / octetsParTrame, 0,
-                                   lecteur.lengthInSamples);
-}
 } // namespace
 
 juce::RangedAudioParameter& parametreParId(juce::AudioProcessor& processeur, const juce::String& id)
@@ -299,26 +232,9 @@ void Rendu::ouvrirFichiers(Session& s)
     s.sortie = juce::File::getCurrentWorkingDirectory().getChildFile(options.sortie);
     if (!s.entree.existsAsFile()) erreur("cannot read '" + options.entree + "': no such file");
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    // Buffered: the reader asks for one block at a time, and a file stream makes a system call for
-    // each, which at small blocks cost more than the block's processing. The formats tried are those
-    // the file's name claims, as the framework does for a file: a stream alone would be tried as any.
-    for (int i = 0; i < formats.getNumKnownFormats() && s.lecteur == nullptr; ++i)
-        if (auto* format = formats.getKnownFormat(i); format->canHandleFile(s.entree))
-            s.lecteur.reset(format->createReaderFor(
-                new juce::BufferedInputStream(new juce::FileInputStream(s.entree), 1 << 16, true), true));
-    if (s.lecteur == nullptr) erreur("cannot read '" + options.entree + "': not a readable audio file");
+    s.lecteur = ouvrirEntree(s.entree, options.entree);
     s.canaux = static_cast<int>(s.lecteur->numChannels);
-    if (s.canaux < 1 || s.canaux > 2)
-        erreur("'" + options.entree + "' has " + juce::String(s.canaux) +
-               " channels: only mono and stereo are supported");
-    // A header may give any rate; beyond the highest in use, the engine's delay lines and the output
-    // file's header (bytes per second in 32 bits) no longer hold it.
     s.echantillonnage = s.lecteur->sampleRate;
-    if (!(s.echantillonnage > 0.0 && s.echantillonnage <= ECHANTILLONNAGE_MAX))
-        erreur("cannot read '" + options.entree + "': bad sample rate (" + juce::String(s.echantillonnage) +
-               " Hz)");
 
     if (options.autoSeul) return;
     if (!s.sortie.getParentDirectory().isDirectory())

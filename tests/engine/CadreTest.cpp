@@ -110,6 +110,47 @@ TEST_P(ParMode, NonFiniteSampleEntersNoMemory)
     }
 }
 
+TEST_P(ParMode, InputAtTheFloatLimitComesOutFinite)
+{
+    // Samples at ±FLT_MAX are finite, and so must be what comes out, at the highest output gain:
+    // the dry part saturates at the float limit (at Mix 0 and 50 the input itself, bit for bit), the
+    // wet part stays under its soft limit times the gain. Halfway through, the next mode takes over:
+    // both mix during the crossfade.
+    const float grand = std::numeric_limits<float>::max();
+    const auto plafondHumide = static_cast<float>(0.988553 * std::pow(10.0, 12.0 / 20.0));
+    for (const float mix : {0.0f, 50.0f, 100.0f})
+    {
+        auto m = nouveau();
+        Reglages r = enMode(GetParam(), mix);
+        r.sortie = 12.0f;
+        r.feedback = 90.0f;
+        Stereo s = musique(14400);
+        for (int i = 4800; i < 9600; ++i)
+        {
+            const float signe = (i / 37) % 2 == 0 ? 1.0f : -1.0f;
+            s.g[static_cast<std::size_t>(i)] = signe * grand;
+            s.d[static_cast<std::size_t>(i)] = -signe * grand;
+        }
+        const Stereo entree = s;
+        Reglages suivant = r;
+        suivant.mode = (GetParam() + 1) % 4;
+        passer(*m, s, r, suivant, 7200, 480, true);
+        for (int i = 0; i < s.taille(); ++i)
+        {
+            const auto k = static_cast<std::size_t>(i);
+            ASSERT_TRUE(std::isfinite(s.g[k]) && std::isfinite(s.d[k])) << "mix " << mix << ", sample " << i;
+            if (i < 4800 || i >= 9600) continue;
+            if (mix < 100.0f)
+            {
+                ASSERT_EQ(s.g[k], entree.g[k]) << "mix " << mix << ", sample " << i;
+                ASSERT_EQ(s.d[k], entree.d[k]) << "mix " << mix << ", sample " << i;
+            }
+            else
+                ASSERT_LE(std::max(std::fabs(s.g[k]), std::fabs(s.d[k])), plafondHumide) << "sample " << i;
+        }
+    }
+}
+
 TEST_P(ParMode, OutputGain)
 {
     auto a = nouveau();

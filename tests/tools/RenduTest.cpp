@@ -2,6 +2,7 @@
 #include "tests/commun/Lanceur.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -48,6 +49,82 @@ protected:
         return f;
     }
 };
+
+// An AIFF file whose COMM chunk declares these, at 48 kHz, followed unless `octetsSon` is negative
+// by an SSND chunk of that many bytes of samples.
+juce::MemoryBlock aiff(int canaux, juce::int32 trames, int bits, int octetsSon)
+{
+    juce::MemoryOutputStream corps;
+    corps.write("AIFFCOMM", 8);
+    corps.writeIntBigEndian(18);
+    corps.writeShortBigEndian(static_cast<short>(canaux));
+    corps.writeIntBigEndian(trames);
+    corps.writeShortBigEndian(static_cast<short>(bits));
+    const juce::uint8 frequence[10] = {0x40, 0x0E, 0xBB, 0x80}; // 48000 as an 80-bit float
+    corps.write(frequence, sizeof(frequence));
+    if (octetsSon >= 0)
+    {
+        corps.write("SSND", 4);
+        corps.writeIntBigEndian(8 + octetsSon);
+        corps.writeRepeatedByte(0, static_cast<size_t>(8 + octetsSon)); // offset, block size, samples
+    }
+    juce::MemoryOutputStream fichier;
+    fichier.write("FORM", 4);
+    fichier.writeIntBigEndian(static_cast<int>(corps.getDataSize()));
+    fichier << corps.getMemoryBlock();
+    return fichier.getMemoryBlock();
+}
+
+// A mono WAV file `bits` deep holding `octetsSon` bytes of samples.
+juce::MemoryBlock wav(int bits, int octetsSon)
+{
+    const int octetsParTrame = std::max(1, bits / 8);
+    juce::MemoryOutputStream f;
+    f.write("RIFF", 4);
+    f.writeInt(36 + octetsSon);
+    f.write("WAVEfmt ", 8);
+    f.writeInt(16);
+    f.writeShort(1); // integer samples
+    f.writeShort(1);
+    f.writeInt(48000);
+    f.writeInt(48000 * octetsParTrame);
+    f.writeShort(static_cast<short>(octetsParTrame));
+    f.writeShort(static_cast<short>(bits));
+    f.write("data", 4);
+    f.writeInt(octetsSon);
+    f.writeRepeatedByte(0, static_cast<size_t>(octetsSon));
+    return f.getMemoryBlock();
+}
+
+// An Ogg page's checksum: CRC-32 of polynomial 0x04C11DB7, most significant bit first, from 0.
+juce::uint32 sommeOgg(const juce::uint8* octets, size_t n)
+{
+    juce::uint32 somme = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        somme ^= static_cast<juce::uint32>(octets[i]) << 24;
+        for (int b = 0; b < 8; ++b)
+            somme = (somme & 0x80000000u) != 0 ? (somme << 1) ^ 0x04C11DB7u : somme << 1;
+    }
+    return somme;
+}
+
+// The Ogg stream with its last page placed at `position` frames, its checksum made again: the length
+// the reader then takes.
+void placerFinOgg(juce::MemoryBlock& ogg, juce::int64 position)
+{
+    auto* octets = static_cast<juce::uint8*>(ogg.getData());
+    size_t page = 0;
+    for (size_t i = 0; i + 4 <= ogg.getSize(); ++i)
+        if (std::memcmp(octets + i, "OggS", 4) == 0) page = i;
+    ASSERT_GT(page, 0u);
+    for (int k = 0; k < 8; ++k)
+        octets[page + 6 + static_cast<size_t>(k)] = static_cast<juce::uint8>(position >> (8 * k));
+    std::memset(octets + page + 22, 0, 4);
+    const auto somme = sommeOgg(octets + page, ogg.getSize() - page);
+    for (int k = 0; k < 4; ++k)
+        octets[page + 22 + static_cast<size_t>(k)] = static_cast<juce::uint8>(somme >> (8 * k));
+}
 
 // One word for a POSIX shell.
 juce::String citer(const juce::String& mot)
@@ -160,6 +237,59 @@ TEST_F(Rendu, AutomationAppliesAtTheFirstBlockAtOrAfterItsTime)
     EXPECT_EQ(b.getSample(0, 4999), a.getSample(0, 4999));
     // The gain then glides down (smoothed), so it has left unity right after the block start.
     EXPECT_LT(std::abs(b.getSample(0, 9000)), std::abs(a.getSample(0, 9000)) * 0.5f);
+}
+
+// Headers declaring what no file of their format and size holds, refused before a frame is read,
+// whether rendered or only listened to by Auto. Readers that believed them looped for ever, divided
+// by zero, read from a start never set or rendered hours of silence. (A hang ends in this test's
+// CTest timeout.)
+TEST_F(Rendu, ImpossibleHeadersAreRefusedAtOnce)
+{
+    // A fuzzed AIFF file: one channel, 122 frames of 65040 bits, no SSND chunk.
+    juce::MemoryOutputStream trouve;
+    ASSERT_TRUE(juce::Base64::convertFromBase64(
+        trouve,
+        "Rk9STQAAAPZBSUZGQ09NTQAAABIAAQAAAHr+EEAO/0QAAAAAAAAATgBTRABT0AAAAAAAAAADohgB//2u//kBRAKPA9r9Vf6g"
+        "/+sBNgKBA8z9R/6S/90BKAJzA779Of6E/zf+5f1lA7D9K/52/8EBDAKp/F0C4jT86PwDzP1H/pL/3QEoAnMD/S//GQ=="));
+    // Four seconds: two pages of sound, the first of which gives the stream's start.
+    const auto ogg = ecrireAudio("court.ogg", 1, 4 * 48000, 16);
+    juce::MemoryBlock oggLong;
+    ASSERT_TRUE(ogg.loadFileAsData(oggLong));
+    placerFinOgg(oggLong, juce::int64{1} << 31);
+    struct Cas
+    {
+        const char* nom; // its extension picks the format
+        juce::MemoryBlock octets;
+        juce::String attendu;
+    };
+    const Cas cas[] = {
+        {"trouve.aif", trouve.getMemoryBlock(), "bad sample size (65040 bits)"},
+        {"zero-bit.aif", aiff(1, 100, 0, 200), "bad sample size (0 bits)"},
+        {"douze-bits.aif", aiff(2, 100, 12, 300), "bad sample size (12 bits)"},
+        {"vingt-bits.wav", wav(20, 300), "bad sample size (20 bits)"},
+        {"negatif.aif", aiff(1, -100, 16, 200), "bad length (-100 frames)"},
+        {"sans-son.aif", aiff(1, 100, 16, -1), "no sound data"},
+        {"long.ogg", oggLong, "2147483648 frames declared in " + juce::String(oggLong.getSize()) + " bytes"},
+    };
+    const auto sortie = dossier.getChildFile("out.wav");
+    for (const auto& c : cas)
+    {
+        const auto entree = dossier.getChildFile(c.nom);
+        ASSERT_TRUE(entree.replaceWithData(c.octets.getData(), c.octets.getSize()));
+        for (const bool autoSeul : {false, true})
+        {
+            sortie.deleteFile();
+            const auto r =
+                essai::lancerRendu(autoSeul ? juce::StringArray{"--auto-only", entree.getFullPathName()}
+                                            : juce::StringArray{"--tail", "0", entree.getFullPathName(),
+                                                                sortie.getFullPathName()});
+            EXPECT_EQ(r.statut, 2) << c.nom << (autoSeul ? " (Auto)" : "") << ": " << r.sortie;
+            EXPECT_EQ(r.sortie,
+                      "ondeval-render: cannot read '" + entree.getFullPathName() + "': " + c.attendu + "\n")
+                << c.nom;
+            EXPECT_FALSE(sortie.exists()) << c.nom;
+        }
+    }
 }
 
 TEST_F(Rendu, ACutShortFileRendersWhatItHoldsWithOneWarning)
