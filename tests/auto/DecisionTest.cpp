@@ -273,5 +273,5 @@ TEST(Decision, SoundDecidesForABus)
     EXPECT_EQ(valeur(r, "mode"), 0.0f);
     EXPECT_EQ(valeur(r, "voix"), 3.0f);
     EXPECT_EQ(valeur(r, "depth"), 45.0f);
-    EXPECT_EQ(automod::profilDuSon(automod::ecouter(deuxSecondes(), ECHANTILLONNAGE)), automod::nappe);
+    EXPECT_EQ(automod::profilDuSon(automod::analyser(deuxSecondes(), ECHANTILLONNAGE)), automod::nappe);
 }
