@@ -106,7 +106,7 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
 
     const auto parNom = profilDuNom(piste, empreinte);
     const int profil = parNom ? *parNom : profilDuSon(empreinte);
-    const auto& p = PREREGLES[static_cast<size_t>(profil)];
+    const auto& p = REGLAGES_PROFILS[static_cast<size_t>(profil)];
 
     // A non-finite tempo counts as 120, as everywhere the LFO follows the tempo.
     const double tempoConnu = std::isfinite(tempo) ? std::max(tempo, 0.0) : (tempo > 0.0 ? 120.0 : 0.0);
