@@ -2,7 +2,8 @@
 # Ondeval's entry points on a fresh Debian bookworm machine:
 #   ./ondeval.sh demo       set up, build (Release) and render the built-in example through the four modes
 #   ./ondeval.sh test       set up, build (Release) and run the whole suite once
-#   ./ondeval.sh check      what CI runs: the suite, then under ASan+UBSan, each fuzz target
+#   ./ondeval.sh check      what CI runs: the suite, the engine's tests built for aarch64 under
+#                           qemu-user, then under ASan+UBSan, each fuzz target
 #                           (ONDEVAL_FUZZ_SECONDS, default 30 here) and under TSan
 #   ./ondeval.sh sanitize   every test under ASan+UBSan (clang, build-asan), then under TSan (build-tsan)
 #   ./ondeval.sh fuzz       build the libFuzzer targets (clang, in build-asan) and run each for
@@ -203,6 +204,7 @@ case "${1:-}" in
     preparer
     construire all
     (cd "$BUILD" && avecEcran ctest --output-on-failure -j "$JOBS")
+    ./scripts/aarch64.sh
     sanitizer address
     fuzzer "${ONDEVAL_FUZZ_SECONDS:-30}" 0
     sanitizer thread

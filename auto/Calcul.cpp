@@ -1,6 +1,6 @@
 #include "auto/Calcul.h"
 
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 #include "auto/Profils.h"
 #include "auto/Resume.h"
 #include "engine/Moteur.h"
@@ -97,7 +97,7 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
         resultat.erreur = juce::String::fromUTF8("je n'ai rien entendu");
         return resultat;
     }
-    const auto empreinte = ecouter(audio, echantillonnage);
+    const auto empreinte = analyser(audio, echantillonnage);
     if (empreinte.secondesActives < 1.0)
     {
         resultat.erreur = juce::String::fromUTF8("le son est trop faible pour l'écouter");
@@ -106,7 +106,7 @@ kerbane::autoreglage::Resultat calculer(const juce::AudioBuffer<float>& audio, d
 
     const auto parNom = profilDuNom(piste, empreinte);
     const int profil = parNom ? *parNom : profilDuSon(empreinte);
-    const auto& p = PREREGLES[static_cast<size_t>(profil)];
+    const auto& p = REGLAGES_PROFILS[static_cast<size_t>(profil)];
 
     // A non-finite tempo counts as 120, as everywhere the LFO follows the tempo.
     const double tempoConnu = std::isfinite(tempo) ? std::max(tempo, 0.0) : (tempo > 0.0 ? 120.0 : 0.0);

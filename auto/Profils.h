@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 #include "engine/Instruments.h"
 
 #include <array>

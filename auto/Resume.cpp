@@ -44,7 +44,7 @@ juce::String texteVitesse(const Reglages& r, double tempsParMesure)
 
 juce::String resume(int profil, bool auSon, const Reglages& r, double tempo, double tempsParMesure)
 {
-    const auto& p = PREREGLES[static_cast<size_t>(std::clamp(profil, 0, 8))];
+    const auto& p = REGLAGES_PROFILS[static_cast<size_t>(std::clamp(profil, 0, 8))];
     auto s = utf8(p.libelle) + (auSon ? " (au son)" : " (nom de la piste)");
     if (r.mode != Mode::doubler)
         s += tempo > 0.0 ? utf8(" à ") + entier(tempo) + " BPM" : juce::String(" (tempo inconnu)");

@@ -28,7 +28,7 @@ struct Preregle
 // Label, outcome, mode, voix, depth, feedback, detune, delay, largeur, coupeHaut, coupeBas, vitesse (Hz),
 // wet target (dB), fixed Mix, largest Mix.
 // clang-format off
-inline constexpr std::array<Preregle, 9> PREREGLES{{
+inline constexpr std::array<Preregle, 9> REGLAGES_PROFILS{{
     {"Voix lead",     "Doubler discret",                               doubler, 2, 0,  0,  8,  20, 80,  9000,  150, 0.0,  -10.0, 0,  60},
     {"Voix rap",      "Doubler serré",                                 doubler, 2, 0,  0,  6,  14, 70,  8000,  180, 0.0,  -12.0, 0,  60},
     {"Chœurs",        "Doubler épais",                                 doubler, 4, 0,  0,  15, 26, 100, 10000, 150, 0.0,  -4.0,  0,  60},

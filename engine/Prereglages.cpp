@@ -10,11 +10,12 @@ namespace P = parametre;
 
 // The Mix of each instrument starting point on its own, where Auto would measure it on the track:
 // about what Auto chooses when the effect comes out as loud as the sound, within its limits.
-constexpr std::array<float, automod::PREREGLES.size()> MIX_INSTRUMENTS{20, 15, 35, 30, 40, 30, 25, 25, 50};
+constexpr std::array<float, automod::REGLAGES_PROFILS.size()> MIX_INSTRUMENTS{20, 15, 35, 30, 40,
+                                                                              30, 25, 25, 50};
 
 constexpr Prereglage instrument(std::size_t profil)
 {
-    const automod::Preregle& p = automod::PREREGLES[profil];
+    const automod::Preregle& p = automod::REGLAGES_PROFILS[profil];
     const bool doubler = p.mode == Mode::doubler;
     Valeurs v{};
     v[P::mode] = static_cast<float>(p.mode);

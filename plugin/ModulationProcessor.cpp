@@ -1,6 +1,6 @@
 #include "plugin/ModulationProcessor.h"
 
-#include "auto/Calcul.h"
+#include "auto/CalculInstance.h"
 #include "plugin/EtatSauve.h"
 #include "plugin/FilReleves.h"
 #include "plugin/Programmes.h"
@@ -28,20 +28,8 @@ ModulationProcessor::ModulationProcessor()
     kerbane::reseau::brancher(membreLien, parametres);
     membreLien.startThread(juce::Thread::Priority::low);
 
-    // Runs on the Auto worker: the track name under the link member's lock, the host tempo only
-    // once the host has given one.
-    controleurAuto.fonctionCalcul =
-        [this](const juce::AudioBuffer<float>& enregistrement, double echantillonnage)
-    {
-        juce::String piste;
-        {
-            const std::lock_guard<std::mutex> verrou(membreLien.verrou);
-            piste = membreLien.piste;
-        }
-        const double tempo = lesReleves.tempoRecu ? lesReleves.tempoHote.load() : 0.0;
-        return modulation::automod::calculer(enregistrement, echantillonnage, piste, tempo,
-                                             lesReleves.tempsParMesure.load());
-    };
+    controleurAuto.fonctionCalcul = modulation::automod::fonctionCalculInstance(
+        {membreLien, lesReleves.tempoRecu, lesReleves.tempoHote, lesReleves.tempsParMesure});
 }
 
 ModulationProcessor::~ModulationProcessor()

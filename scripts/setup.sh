@@ -20,6 +20,9 @@ PAQUETS=(
   # The sanitizer and fuzzing stages: clang with libFuzzer's runtime, the symbolizer for their
   # reports, and lld, which links instrumented executables in seconds.
   clang libclang-rt-14-dev llvm lld
+  # The engine's tests built for aarch64 and run there through user-mode emulation
+  # (scripts/aarch64.sh; googletest, above, gives the sources of its framework).
+  g++-aarch64-linux-gnu qemu-user
 )
 
 manquants=()

@@ -92,7 +92,7 @@ IssueAuto ecouterAuto(ModulationProcessor& p, juce::AudioFormatReader& lecteur, 
                 controleur.fonctionCalcul = [calcul = controleur.fonctionCalcul, empreinte](
                                                 const juce::AudioBuffer<float>& audio, double echantillonnage)
                 {
-                    *empreinte = modulation::automod::ecouter(audio, echantillonnage);
+                    *empreinte = modulation::automod::analyser(audio, echantillonnage);
                     return calcul(audio, echantillonnage);
                 };
             controleur.demarrer();

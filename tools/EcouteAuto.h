@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 #include "auto/Resultat.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,5 +1,5 @@
 #include "auto/Calcul.h"
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -42,9 +42,9 @@ void calculer(benchmark::State& etat, const char* piste)
     }
 }
 
-void ecouter(benchmark::State& etat)
+void analyser(benchmark::State& etat)
 {
-    for (auto _ : etat) benchmark::DoNotOptimize(modulation::automod::ecouter(passage(), ECHANTILLONNAGE));
+    for (auto _ : etat) benchmark::DoNotOptimize(modulation::automod::analyser(passage(), ECHANTILLONNAGE));
 }
 } // namespace
 
@@ -52,6 +52,6 @@ BENCHMARK_CAPTURE(calculer, au_son, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(calculer, choeurs_4_prises, "Choir")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(calculer, nappe_3_voix, "Pad")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(calculer, batterie_sans_moteur, "Drums")->Unit(benchmark::kMillisecond);
-BENCHMARK(ecouter)->Unit(benchmark::kMillisecond);
+BENCHMARK(analyser)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

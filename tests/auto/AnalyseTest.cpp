@@ -1,11 +1,11 @@
 // The listening analysis: the nine figures on signals whose answer is known.
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 #include "tests/auto/Signaux.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
-using modulation::automod::ecouter;
+using modulation::automod::analyser;
 using modulation::automod::Empreinte;
 
 namespace
@@ -29,21 +29,21 @@ void expectZero(const Empreinte& e)
 TEST(Analyse, TooShortOrBadRateGivesTheZeroRecord)
 {
     // 9 frames of 480 samples plus a partial one: too short although loud.
-    expectZero(ecouter(essai::bruit(10 * 480 - 1, 0.5f), ECHANTILLONNAGE));
+    expectZero(analyser(essai::bruit(10 * 480 - 1, 0.5f), ECHANTILLONNAGE));
     const auto assez = essai::bruit(48000, 0.5f);
-    EXPECT_GT(ecouter(assez, ECHANTILLONNAGE).secondesActives,
+    EXPECT_GT(analyser(assez, ECHANTILLONNAGE).secondesActives,
               0.5); // the same material, long enough, is analysed
-    expectZero(ecouter(assez, 0.0));
-    expectZero(ecouter(assez, -48000.0));
-    expectZero(ecouter(assez, std::nan("")));
-    expectZero(ecouter(juce::AudioBuffer<float>(), ECHANTILLONNAGE));
+    expectZero(analyser(assez, 0.0));
+    expectZero(analyser(assez, -48000.0));
+    expectZero(analyser(assez, std::nan("")));
+    expectZero(analyser(juce::AudioBuffer<float>(), ECHANTILLONNAGE));
 }
 
 TEST(Analyse, DigitalSilenceIsInactive)
 {
     juce::AudioBuffer<float> silence(2, 96000);
     silence.clear();
-    const auto e = ecouter(silence, ECHANTILLONNAGE);
+    const auto e = analyser(silence, ECHANTILLONNAGE);
     EXPECT_EQ(e.partActive, 0.0);
     EXPECT_EQ(e.secondesActives, 0.0);
     EXPECT_EQ(e.notesParSeconde, 0.0);
@@ -57,20 +57,20 @@ TEST(Analyse, OppositeChannelsAreSilence)
 {
     auto b = essai::sinus(ECHANTILLONNAGE, 96000, 440.0, 0.5f);
     b.applyGain(1, 0, b.getNumSamples(), -1.0f);
-    const auto e = ecouter(b, ECHANTILLONNAGE);
+    const auto e = analyser(b, ECHANTILLONNAGE);
     EXPECT_EQ(e.secondesActives, 0.0);
     EXPECT_EQ(e.partActive, 0.0);
     // Only the first two channels count: a third one does not bring the sound back.
     juce::AudioBuffer<float> trois(3, b.getNumSamples());
     for (int c = 0; c < 2; ++c) trois.copyFrom(c, 0, b, c, 0, b.getNumSamples());
     trois.copyFrom(2, 0, b, 0, 0, b.getNumSamples());
-    EXPECT_EQ(ecouter(trois, ECHANTILLONNAGE).secondesActives, 0.0);
+    EXPECT_EQ(analyser(trois, ECHANTILLONNAGE).secondesActives, 0.0);
 }
 
 TEST(Analyse, SteadyLowSineIsActiveBassHeavyWithoutAttacks)
 {
     const int longueur = 3 * 48000 + 100; // 300 whole frames, the rest ignored by the frame steps
-    const auto e = ecouter(essai::sinus(ECHANTILLONNAGE, longueur, 100.0, 0.2511886f), ECHANTILLONNAGE);
+    const auto e = analyser(essai::sinus(ECHANTILLONNAGE, longueur, 100.0, 0.2511886f), ECHANTILLONNAGE);
     EXPECT_EQ(e.partActive, 1.0);
     EXPECT_EQ(e.secondesActives, 300 * 0.01);
     EXPECT_EQ(e.attaquesParSeconde, 0.0);
@@ -86,8 +86,8 @@ TEST(Analyse, MonoAndIdenticalStereoAgree)
     const auto stereo = essai::notes(ECHANTILLONNAGE, 3.0, 0.1, 0.4, 0.3, 0.05);
     juce::AudioBuffer<float> mono(1, stereo.getNumSamples());
     mono.copyFrom(0, 0, stereo, 0, 0, stereo.getNumSamples());
-    const auto a = ecouter(stereo, ECHANTILLONNAGE);
-    const auto b = ecouter(mono, ECHANTILLONNAGE);
+    const auto a = analyser(stereo, ECHANTILLONNAGE);
+    const auto b = analyser(mono, ECHANTILLONNAGE);
     EXPECT_EQ(a.notesParSeconde, b.notesParSeconde);
     EXPECT_EQ(a.partGrave, b.partGrave);
     EXPECT_EQ(a.chute, b.chute);
@@ -98,7 +98,7 @@ TEST(Analyse, BurstsCountOnlySoundingTime)
 {
     // Four 200 ms bursts, one per second after 500 ms of silence: 0.8 s of playing time in 4 s.
     const auto b = essai::notes(ECHANTILLONNAGE, 4.0, 0.5, 1.0, 0.2, 1e9);
-    const auto e = ecouter(b, ECHANTILLONNAGE);
+    const auto e = analyser(b, ECHANTILLONNAGE);
     EXPECT_EQ(e.secondesActives, 80 * 0.01);
     EXPECT_DOUBLE_EQ(e.partActive, 0.2);
     EXPECT_DOUBLE_EQ(e.notesParSeconde, 4 / 0.8); // not 4 / 4.0
@@ -108,7 +108,7 @@ TEST(Analyse, BurstsCountOnlySoundingTime)
 TEST(Analyse, ShortPausesAreStillPlayingTime)
 {
     // Ten 200 ms bursts with 200 ms pauses: no pause reaches 250 ms, so all 4 s are playing time.
-    const auto e = ecouter(essai::notes(ECHANTILLONNAGE, 4.0, 0.0, 0.4, 0.2, 1e9), ECHANTILLONNAGE);
+    const auto e = analyser(essai::notes(ECHANTILLONNAGE, 4.0, 0.0, 0.4, 0.2, 1e9), ECHANTILLONNAGE);
     EXPECT_EQ(e.secondesActives, 200 * 0.01);
     EXPECT_DOUBLE_EQ(e.notesParSeconde, 10 / 4.0);
 }
@@ -120,13 +120,13 @@ TEST(Analyse, DropIsTheUpperMedian)
     const auto lente = essai::notes(ECHANTILLONNAGE, 2.0, 1.25, 10.0, 0.45, 0.1);
     for (int c = 0; c < 2; ++c) b.addFrom(c, 0, lente, c, 0, b.getNumSamples());
     const double chuteFoisTau = 20.0 * std::log10(std::exp(1.0)) * 0.12;
-    EXPECT_NEAR(ecouter(b, ECHANTILLONNAGE).chute, chuteFoisTau / 0.05, 0.5);
+    EXPECT_NEAR(analyser(b, ECHANTILLONNAGE).chute, chuteFoisTau / 0.05, 0.5);
 }
 
 TEST(Analyse, DecayingNotesGiveTheirDropAndAttacks)
 {
     // Eight notes, one every 500 ms, decaying by 20 log10(e) x 0.12 / 0.05 = 20.8 dB in 120 ms.
-    const auto e = ecouter(essai::notes(ECHANTILLONNAGE, 4.0, 0.25, 0.5, 0.45, 0.05), ECHANTILLONNAGE);
+    const auto e = analyser(essai::notes(ECHANTILLONNAGE, 4.0, 0.25, 0.5, 0.45, 0.05), ECHANTILLONNAGE);
     EXPECT_NEAR(e.chute, 20.0 * std::log10(std::exp(1.0)) * 0.12 / 0.05, 0.5);
     EXPECT_NEAR(e.attaquesParSeconde * std::max(e.secondesActives, 0.5), 8.0, 1e-9);
     EXPECT_GT(e.notesParSeconde, 0.0);
@@ -138,11 +138,11 @@ TEST(Analyse, NoFluxBelowOneTransformLength)
     // At 8 kHz, 2047 samples are 25 frames: enough for the frame steps, too few for a transform.
     const double echantillonnage = 8000.0;
     const auto court = essai::notes(echantillonnage, 2047 / echantillonnage, 0.0, 0.05, 0.02, 0.005);
-    const auto e = ecouter(court, echantillonnage);
+    const auto e = analyser(court, echantillonnage);
     EXPECT_GT(e.secondesActives, 0.0);
     EXPECT_EQ(e.fluxParSeconde, 0.0);
     // The same material, longer, does have flux peaks.
     EXPECT_GT(
-        ecouter(essai::notes(echantillonnage, 4.0, 0.0, 0.5, 0.02, 0.005), echantillonnage).fluxParSeconde,
+        analyser(essai::notes(echantillonnage, 4.0, 0.0, 0.5, 0.02, 0.005), echantillonnage).fluxParSeconde,
         0.0);
 }

@@ -89,10 +89,10 @@ TEST(Decision, NoteChoiceAt120In44)
                        {automod::batterie, "2 bars"}, {automod::effets, "2 bars"}};
     for (const auto& c : cas)
     {
-        const double cible = automod::PREREGLES[static_cast<size_t>(c.profil)].vitesse;
+        const double cible = automod::REGLAGES_PROFILS[static_cast<size_t>(c.profil)].vitesse;
         EXPECT_STREQ(modulation::NOMS_NOTES[static_cast<size_t>(automod::choisirNote(120.0, 4.0, cible))],
                      c.note)
-            << automod::PREREGLES[static_cast<size_t>(c.profil)].libelle;
+            << automod::REGLAGES_PROFILS[static_cast<size_t>(c.profil)].libelle;
     }
 }
 
@@ -135,18 +135,18 @@ TEST(Decision, MixLaw)
                        {automod::basse, 24}};
     for (const auto& c : cas)
     {
-        const auto& p = automod::PREREGLES[static_cast<size_t>(c.profil)];
+        const auto& p = automod::REGLAGES_PROFILS[static_cast<size_t>(c.profil)];
         EXPECT_EQ(automod::mixPourNiveau(0.0, p.cibleHumide, p.mixMax), c.mix) << p.libelle;
     }
-    const auto& basse = automod::PREREGLES[automod::basse];
-    const auto& lead = automod::PREREGLES[automod::leadSynthe];
+    const auto& basse = automod::REGLAGES_PROFILS[automod::basse];
+    const auto& lead = automod::REGLAGES_PROFILS[automod::leadSynthe];
     EXPECT_EQ(automod::mixPourNiveau(40.0, lead.cibleHumide, lead.mixMax), 10.0f);  // a very loud effect
     EXPECT_EQ(automod::mixPourNiveau(-60.0, lead.cibleHumide, lead.mixMax), 60.0f); // a very quiet one
     EXPECT_EQ(automod::mixPourNiveau(-60.0, basse.cibleHumide, basse.mixMax), 40.0f);
     // The wet-to-dry ratio tan(Mix x pi / 200) is the gain that brings the wet level to the target.
     EXPECT_EQ(automod::mixPourNiveau(-6.0, -6.0, 60.0f), 50.0f);
-    EXPECT_EQ(automod::PREREGLES[automod::batterie].mixFixe, 25.0f);
-    EXPECT_EQ(automod::PREREGLES[automod::effets].mixFixe, 50.0f);
+    EXPECT_EQ(automod::REGLAGES_PROFILS[automod::batterie].mixFixe, 25.0f);
+    EXPECT_EQ(automod::REGLAGES_PROFILS[automod::effets].mixFixe, 50.0f);
 }
 
 TEST(Decision, WetLevelSkipsTheEngineStartUp)
@@ -273,5 +273,5 @@ TEST(Decision, SoundDecidesForABus)
     EXPECT_EQ(valeur(r, "mode"), 0.0f);
     EXPECT_EQ(valeur(r, "voix"), 3.0f);
     EXPECT_EQ(valeur(r, "depth"), 45.0f);
-    EXPECT_EQ(automod::profilDuSon(automod::ecouter(deuxSecondes(), ECHANTILLONNAGE)), automod::nappe);
+    EXPECT_EQ(automod::profilDuSon(automod::analyser(deuxSecondes(), ECHANTILLONNAGE)), automod::nappe);
 }

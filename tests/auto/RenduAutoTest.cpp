@@ -1,5 +1,5 @@
 // The renderer's Auto options, run as a user runs them.
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 #include "tests/auto/Signaux.h"
 #include "tests/commun/Lanceur.h"
 
@@ -77,7 +77,7 @@ TEST_F(RenduAuto, VerboseAddsTheAnalysisOfTheCapture)
     // The capture holds the first six seconds, every block being audible.
     juce::AudioBuffer<float> six(2, 288000);
     for (int c = 0; c < 2; ++c) six.copyFrom(c, 0, musique, c, 0, 288000);
-    const auto attendue = modulation::automod::ecouter(six, ECHANTILLONNAGE);
+    const auto attendue = modulation::automod::analyser(six, ECHANTILLONNAGE);
     const std::pair<const char*, double> champs[] = {{"notesParSeconde", attendue.notesParSeconde},
                                                      {"partActive", attendue.partActive},
                                                      {"partGrave", attendue.partGrave},

@@ -93,10 +93,10 @@ TEST(Prereglages, MatchingHoldsWithinHalfAStepOfEachParameter)
 
 TEST(Prereglages, InstrumentStartingPointsAreAutosRows)
 {
-    ASSERT_GE(PREREGLAGES.size(), automod::PREREGLES.size() + 6) << "at least six showcase sounds";
-    for (std::size_t k = 0; k < automod::PREREGLES.size(); ++k)
+    ASSERT_GE(PREREGLAGES.size(), automod::REGLAGES_PROFILS.size() + 6) << "at least six showcase sounds";
+    for (std::size_t k = 0; k < automod::REGLAGES_PROFILS.size(); ++k)
     {
-        const auto& a = automod::PREREGLES[k];
+        const auto& a = automod::REGLAGES_PROFILS[k];
         const auto& v = PREREGLAGES[k].valeurs;
         SCOPED_TRACE(a.libelle);
         const bool doubler = a.mode == Mode::doubler;

@@ -20,6 +20,6 @@ struct Empreinte
 };
 
 // Analyses the first two channels of the recording. Allocates freely: worker thread only.
-Empreinte ecouter(const juce::AudioBuffer<float>& audio, double echantillonnage);
+Empreinte analyser(const juce::AudioBuffer<float>& audio, double echantillonnage);
 
 } // namespace modulation::automod

@@ -1,4 +1,4 @@
-#include "auto/Ecoute.h"
+#include "auto/Analyse.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -298,7 +298,7 @@ int attaques(const std::vector<double>& niveaux, double top)
 }
 } // namespace
 
-Empreinte ecouter(const juce::AudioBuffer<float>& audio, double echantillonnage)
+Empreinte analyser(const juce::AudioBuffer<float>& audio, double echantillonnage)
 {
     Empreinte e;
     const int canaux = audio.getNumChannels();
