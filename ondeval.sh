@@ -92,7 +92,7 @@ sanitizer() {
 # Each libFuzzer target for $1 seconds; fails on any finding.
 fuzzer() {
   local secondes=$1 debut cible travail delai journal depart trouve=0
-  local cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree}
+  local cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree prereglage}
   debut=$SECONDS
   configurer "$ASAN" clang -DONDEVAL_FUZZ=ON -DONDEVAL_BENCH=OFF
   # shellcheck disable=SC2086
