@@ -3,6 +3,7 @@
 #include "auto/Auto.h"
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
+#include "plugin/Comparaison.h"
 #include "plugin/Releves.h"
 #include "plugin/ReglagesHote.h"
 #include "services/Membre.h"
@@ -57,6 +58,8 @@ public:
     const modulation::Moteur& moteur() const noexcept { return leMoteur; }
     kerbane::autoreglage::Auto& autoReglage() noexcept { return controleurAuto; }
     kerbane::reseau::Membre& membre() noexcept { return membreLien; }
+    // A/B: the other slot, saved with the state while it differs from the one heard.
+    Comparaison& comparaison() noexcept { return laComparaison; }
 
 private:
     class FilReleves;
@@ -76,6 +79,7 @@ private:
     kerbane::reseau::Membre membreLien;
     Releves lesReleves;
     ValeursBrutes valeursBrutes{};
+    Comparaison laComparaison;
     std::unique_ptr<FilReleves> filReleves;
     // Declared after everything its computation reads, so that its destructor, which joins a
     // computation in progress, runs before theirs.
