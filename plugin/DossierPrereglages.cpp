@@ -10,6 +10,17 @@ constexpr int OCTETS_NOM_FICHIER = 80;
 // Where a file is written before it takes its name: hidden, and without the presets' extension.
 constexpr const char* SUFFIXE_ECRITURE = ".ecriture";
 
+// The order of names for a person: case and accents aside, numbers by value.
+juce::String cleDeTri(const juce::String& nom)
+{
+    static const juce::String accents = juce::String::fromUTF8("àâäáãåçèéêëìíîïñòóôöõùúûüýÿ");
+    static const juce::String lettres = "aaaaaaceeeeiiiinooooouuuuyy";
+    return nom.toLowerCase()
+        .replace(juce::String::fromUTF8("œ"), "oe")
+        .replace(juce::String::fromUTF8("æ"), "ae")
+        .replaceCharacters(accents, lettres);
+}
+
 bool estRegulier(const juce::File& f)
 {
     std::error_code e;
@@ -79,8 +90,12 @@ std::vector<DossierPrereglages::Entree> DossierPrereglages::lister() const
         }
         entrees.push_back(std::move(e));
     }
-    std::stable_sort(entrees.begin(), entrees.end(), [](const Entree& a, const Entree& b)
-                     { return a.nom.compareNatural(b.nom, false) < 0; });
+    std::stable_sort(entrees.begin(), entrees.end(),
+                     [](const Entree& a, const Entree& b)
+                     {
+                         const int c = cleDeTri(a.nom).compareNatural(cleDeTri(b.nom), false);
+                         return c != 0 ? c < 0 : a.nom.compareNatural(b.nom, false) < 0;
+                     });
     return entrees;
 }
 

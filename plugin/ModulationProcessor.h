@@ -4,6 +4,7 @@
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
 #include "plugin/Comparaison.h"
+#include "plugin/FichierPrereglage.h"
 #include "plugin/Releves.h"
 #include "plugin/ReglagesHote.h"
 #include "services/Membre.h"
@@ -60,6 +61,9 @@ public:
     kerbane::reseau::Membre& membre() noexcept { return membreLien; }
     // A/B: the other slot, saved with the state while it differs from the one heard.
     Comparaison& comparaison() noexcept { return laComparaison; }
+    // The preset the window last loaded, to mark what changed since; kept while the window is
+    // closed. Message thread only.
+    std::optional<PrereglageUtilisateur> prereglageCharge;
 
 private:
     class FilReleves;
