@@ -596,3 +596,24 @@ TEST_F(MesPrereglages, OpeningTheFolderRunsTheOpenerWithTheFolderAsItsOneArgumen
     setenv("PATH", cheminAvant.toRawUTF8(), 1);
     bin.getFile().deleteRecursively();
 }
+
+TEST_F(MesPrereglages, ARestoredProjectsWindowNamesTheUserPresetItsValuesAre)
+{
+    auto v = modulation::valeursParDefaut();
+    v[P::mode] = static_cast<float>(modulation::flanger);
+    v[P::feedback] = -33.0f;
+    deposer("Grain", v);
+    choisir("Grain");
+    ASSERT_TRUE(libelleDevient("Grain"));
+    juce::MemoryBlock projet;
+    f.processeur.getStateInformation(projet);
+
+    // Another instance, its window open, the project restored: the values name the preset.
+    Fenetre autre;
+    autre.processeur.setStateInformation(projet.getData(), static_cast<int>(projet.getSize()));
+    auto& b = autre.enfant<ModulationEditor::BoutonPrereglages>("prereglages");
+    EXPECT_TRUE(essai::attendreQue([&] { return b.libelle() == "Grain"; }, 2000)) << b.libelle();
+    essai::poser(autre.processeur.arbre(), "feedback", -34.0f);
+    EXPECT_TRUE(essai::attendreQue([&] { return b.libelle() == utf8("Préréglages"); }, 2000))
+        << "no preset was loaded there: nothing to mark";
+}
