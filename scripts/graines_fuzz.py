@@ -64,6 +64,8 @@ def etat():
            b'\1' + avec_doctype(dedans('&e;'), '<!ENTITY e "<a><a></a></a>">').encode())
     ecrire('etat', 'entites-predefinies',
            b'\1' + dedans('<a b="&lt;&amp;&#47;&#x3e;">&gt;/&#62;</a>').encode())
+    ecrire('etat', 'emplacement', b'\1' + dedans('<EMPLACEMENT nom="A"><PARAM id="mix" value="20.0"/>'
+                                                 '<PARAM id="rate" value="nan"/></EMPLACEMENT>').encode())
     ecrire('etat', 'commentaire-ouvert', b'\1' + dedans('<!-- /><a>').encode())
     ecrire('etat', 'instruction-puis-texte', b'\1' + dedans('<a><?p?>x</a><?q?> <!-- --> <b/>').encode())
 
