@@ -235,7 +235,7 @@ void ModulationEditor::BoutonPrereglages::ouvrirSaisie(Demande d)
     fermerSaisie();
     demande = d;
     enAttente.clear();
-    const auto& charge = processeur.prereglageCharge;
+    const auto& charge = processeur.prereglageCharge();
     const auto nom = catalogue.utilisateurCharge() ? charge->nom : juce::String();
     saisie = std::make_unique<Saisie>(d == Demande::supprimer ? question(d, nom) : nom);
     saisie->setComponentID("nom-prereglage");
@@ -299,7 +299,7 @@ void ModulationEditor::BoutonPrereglages::validerSaisie(const juce::String& text
     };
     if (demande == Demande::supprimer)
     {
-        const auto nom = processeur.prereglageCharge ? processeur.prereglageCharge->nom : juce::String();
+        const auto nom = processeur.prereglageCharge() ? processeur.prereglageCharge()->nom : juce::String();
         if (catalogue.supprimerCharge())
             dire(guillemets(nom) + utf8(" supprimé."));
         else
@@ -312,7 +312,7 @@ void ModulationEditor::BoutonPrereglages::validerSaisie(const juce::String& text
     const bool confirme = enAttente.isNotEmpty() && texte == question(demande, enAttente);
     const auto nom = confirme ? enAttente : fichierPrereglage::nomPropre(texte);
     if (nom.isEmpty()) return;
-    const auto ancien = processeur.prereglageCharge ? processeur.prereglageCharge->nom : juce::String();
+    const auto ancien = processeur.prereglageCharge() ? processeur.prereglageCharge()->nom : juce::String();
     if (demande == Demande::renommer)
     {
         if (nom == ancien)

@@ -26,7 +26,7 @@ std::vector<CataloguePrereglages::Element> CataloguePrereglages::suite() const
 juce::String CataloguePrereglages::nomAffiche() const
 {
     const auto v = programmes::actuelles(processeur.arbre());
-    const auto& charge = processeur.prereglageCharge;
+    const auto& charge = processeur.prereglageCharge();
     if (charge && modulation::memesValeurs(v, charge->valeurs)) return charge->nom;
     const int k = programmes::correspondant(v);
     if (k > 0) return programmes::nom(k);
@@ -38,7 +38,7 @@ juce::String CataloguePrereglages::nomAffiche() const
 
 bool CataloguePrereglages::utilisateurCharge() const
 {
-    const auto& charge = processeur.prereglageCharge;
+    const auto& charge = processeur.prereglageCharge();
     if (!charge) return false;
     // A factory preset is one of the programs, by name and values.
     for (int i = 0; i < programmes::NOMBRE; ++i)
@@ -58,9 +58,9 @@ void CataloguePrereglages::charger(const Element& e)
 {
     // At the defaults the button shows no preset: nothing is marked changed from them.
     if (e.programme == 0)
-        processeur.prereglageCharge.reset();
+        processeur.prereglageCharge().reset();
     else
-        processeur.prereglageCharge = PrereglageUtilisateur{e.nom, e.valeurs};
+        processeur.prereglageCharge() = PrereglageUtilisateur{e.nom, e.valeurs};
     if (e.programme >= 0)
         processeur.setCurrentProgram(e.programme);
     else
@@ -70,7 +70,7 @@ void CataloguePrereglages::charger(const Element& e)
 int CataloguePrereglages::position(const std::vector<Element>& s) const
 {
     const auto v = programmes::actuelles(processeur.arbre());
-    const auto& charge = processeur.prereglageCharge;
+    const auto& charge = processeur.prereglageCharge();
     for (std::size_t i = 0; i < s.size(); ++i)
         if (charge && s[i].nom == charge->nom) return static_cast<int>(i);
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -87,9 +87,9 @@ void CataloguePrereglages::avancer(int sens)
     const int la = ici < 0 ? (sens > 0 ? 0 : n - 1) : ((ici + sens) % n + n) % n;
     const auto& e = s[static_cast<std::size_t>(la)];
     if (e.programme == 0)
-        processeur.prereglageCharge.reset();
+        processeur.prereglageCharge().reset();
     else
-        processeur.prereglageCharge = PrereglageUtilisateur{e.nom, e.valeurs};
+        processeur.prereglageCharge() = PrereglageUtilisateur{e.nom, e.valeurs};
     programmes::appliquerChangements(processeur.arbre(), e.valeurs);
 }
 
@@ -97,7 +97,7 @@ bool CataloguePrereglages::enregistrer(const juce::String& nom)
 {
     const PrereglageUtilisateur p{fichierPrereglage::nomPropre(nom), programmes::actuelles(processeur.arbre())};
     const bool fait = dossier.enregistrer(p);
-    if (fait) processeur.prereglageCharge = p;
+    if (fait) processeur.prereglageCharge() = p;
     relire();
     return fait;
 }
@@ -105,7 +105,7 @@ bool CataloguePrereglages::enregistrer(const juce::String& nom)
 bool CataloguePrereglages::renommerCharge(const juce::String& nom)
 {
     if (!utilisateurCharge()) return false;
-    auto& charge = *processeur.prereglageCharge;
+    auto& charge = *processeur.prereglageCharge();
     const bool fait = dossier.renommer(charge.nom, nom);
     if (fait) charge.nom = fichierPrereglage::nomPropre(nom);
     relire();
@@ -115,8 +115,8 @@ bool CataloguePrereglages::renommerCharge(const juce::String& nom)
 bool CataloguePrereglages::supprimerCharge()
 {
     if (!utilisateurCharge()) return false;
-    const bool fait = dossier.supprimer(processeur.prereglageCharge->nom);
-    if (fait) processeur.prereglageCharge.reset();
+    const bool fait = dossier.supprimer(processeur.prereglageCharge()->nom);
+    if (fait) processeur.prereglageCharge().reset();
     relire();
     return fait;
 }

@@ -250,7 +250,9 @@ void ModulationProcessor::setStateInformation(const void* data, int sizeInBytes)
                         ? EtatSauve::lire(parametres, separe.parametres.getData(),
                                           static_cast<int>(separe.parametres.getSize()))
                         : EtatSauve::lire(parametres, data, sizeInBytes);
-    if (lu) laComparaison.restaurer(parametres, separe.emplacement.get());
+    if (!lu) return;
+    laComparaison.restaurer(parametres, separe.emplacement.get());
+    chargeOublie = true;
 }
 
 void ModulationProcessor::updateTrackProperties(const TrackProperties& proprietes)

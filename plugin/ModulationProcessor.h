@@ -62,8 +62,12 @@ public:
     // A/B: the other slot, saved with the state while it differs from the one heard.
     Comparaison& comparaison() noexcept { return laComparaison; }
     // The preset the window last loaded, to mark what changed since; kept while the window is
-    // closed. Message thread only.
-    std::optional<PrereglageUtilisateur> prereglageCharge;
+    // closed, forgotten once a state is restored. Message thread only.
+    std::optional<PrereglageUtilisateur>& prereglageCharge()
+    {
+        if (chargeOublie.exchange(false)) leCharge.reset();
+        return leCharge;
+    }
 
 private:
     class FilReleves;
@@ -84,6 +88,8 @@ private:
     Releves lesReleves;
     ValeursBrutes valeursBrutes{};
     Comparaison laComparaison;
+    std::optional<PrereglageUtilisateur> leCharge;
+    std::atomic<bool> chargeOublie{false}; // set by a restored state, on the host's thread
     std::unique_ptr<FilReleves> filReleves;
     // Declared after everything its computation reads, so that its destructor, which joins a
     // computation in progress, runs before theirs.

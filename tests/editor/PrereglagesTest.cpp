@@ -617,3 +617,16 @@ TEST_F(MesPrereglages, ARestoredProjectsWindowNamesTheUserPresetItsValuesAre)
     EXPECT_TRUE(essai::attendreQue([&] { return b.libelle() == utf8("Préréglages"); }, 2000))
         << "no preset was loaded there: nothing to mark";
 }
+
+TEST_F(MesPrereglages, ARestoredStateForgetsThePresetLoadedBeforeIt)
+{
+    choisir("Jet lent");
+    ASSERT_TRUE(libelleDevient("Jet lent"));
+    ModulationProcessor autre;
+    essai::poser(autre.arbre(), "depth", 12.0f);
+    juce::MemoryBlock projet;
+    autre.getStateInformation(projet);
+    f.processeur.setStateInformation(projet.getData(), static_cast<int>(projet.getSize()));
+    EXPECT_TRUE(libelleDevient(utf8("Préréglages"))) << "a project's values are no change to the preset: "
+                                                     << bouton().libelle();
+}
