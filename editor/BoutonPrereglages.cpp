@@ -46,7 +46,8 @@ juce::String guillemets(const juce::String& nom)
 
 juce::String question(ModulationEditor::BoutonPrereglages::Demande d, const juce::String& nom)
 {
-    return (d == ModulationEditor::BoutonPrereglages::Demande::supprimer ? utf8("Supprimer ") : utf8("Remplacer ")) +
+    return (d == ModulationEditor::BoutonPrereglages::Demande::supprimer ? utf8("Supprimer ")
+                                                                         : utf8("Remplacer ")) +
            guillemets(nom) + " ?";
 }
 
@@ -59,7 +60,8 @@ juce::String ouvreur()
     {
         if (dossier.isEmpty()) continue;
         const auto f = juce::File(dossier).getChildFile("xdg-open");
-        if (f.existsAsFile() && ::access(f.getFullPathName().toRawUTF8(), X_OK) == 0) return f.getFullPathName();
+        if (f.existsAsFile() && ::access(f.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return f.getFullPathName();
     }
     return {};
 }
@@ -154,12 +156,14 @@ juce::PopupMenu ModulationEditor::BoutonPrereglages::menu()
             for (std::size_t i = 0; i < utilisateurs.size(); ++i)
             {
                 const auto& v = utilisateurs[i].valeurs;
-                if (illisibles ? v.has_value() : !v || static_cast<int>((*v)[modulation::parametre::mode]) != mode)
+                if (illisibles ? v.has_value()
+                               : !v || static_cast<int>((*v)[modulation::parametre::mode]) != mode)
                     continue;
                 if (!titre)
-                    m.addSectionHeader(utf8(TITRE_MES_PREREGLAGES) +
-                                       (illisibles ? juce::String()
-                                                   : utf8(" · ") + modulation::NOMS_MODES[static_cast<std::size_t>(mode)]));
+                    m.addSectionHeader(
+                        utf8(TITRE_MES_PREREGLAGES) +
+                        (illisibles ? juce::String()
+                                    : utf8(" · ") + modulation::NOMS_MODES[static_cast<std::size_t>(mode)]));
                 titre = true;
                 ajouter(i);
             }
@@ -190,7 +194,8 @@ void ModulationEditor::BoutonPrereglages::choisir(int resultat)
         ouvrirSaisie(Demande::supprimer);
     else if (resultat == DOSSIER)
         ouvrirDossier();
-    else if (const auto i = static_cast<std::size_t>(resultat - UTILISATEUR); i < catalogue.utilisateurs().size())
+    else if (const auto i = static_cast<std::size_t>(resultat - UTILISATEUR);
+             i < catalogue.utilisateurs().size())
     {
         // Read again as chosen: the file may have changed since the menu opened.
         const auto& e = catalogue.utilisateurs()[i];
@@ -357,13 +362,15 @@ void ModulationEditor::BoutonPrereglages::ouvrirDossier()
     pid_t pid = 0;
     if (executable.isEmpty())
     {
-        dire(utf8("Aucun gestionnaire de fichiers (xdg-open) : tes préréglages sont dans ") + chemin + ".", true);
+        dire(utf8("Aucun gestionnaire de fichiers (xdg-open) : tes préréglages sont dans ") + chemin + ".",
+             true);
         return;
     }
-    if (const int erreur = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, arguments, environ); erreur != 0)
+    if (const int erreur = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, arguments, environ);
+        erreur != 0)
     {
-        dire(utf8("xdg-open n'a pas pu être lancé (") + juce::String(std::strerror(erreur)) + utf8(") : tes préréglages sont dans ") +
-                 chemin + ".",
+        dire(utf8("xdg-open n'a pas pu être lancé (") + juce::String(std::strerror(erreur)) +
+                 utf8(") : tes préréglages sont dans ") + chemin + ".",
              true);
         return;
     }

@@ -42,7 +42,8 @@ bool CataloguePrereglages::utilisateurCharge() const
     if (!charge) return false;
     // A factory preset is one of the programs, by name and values.
     for (int i = 0; i < programmes::NOMBRE; ++i)
-        if (programmes::nom(i) == charge->nom && modulation::memesValeurs(programmes::valeurs(i), charge->valeurs))
+        if (programmes::nom(i) == charge->nom &&
+            modulation::memesValeurs(programmes::valeurs(i), charge->valeurs))
             return false;
     return existe(charge->nom);
 }
@@ -95,7 +96,8 @@ void CataloguePrereglages::avancer(int sens)
 
 bool CataloguePrereglages::enregistrer(const juce::String& nom)
 {
-    const PrereglageUtilisateur p{fichierPrereglage::nomPropre(nom), programmes::actuelles(processeur.arbre())};
+    const PrereglageUtilisateur p{fichierPrereglage::nomPropre(nom),
+                                  programmes::actuelles(processeur.arbre())};
     const bool fait = dossier.enregistrer(p);
     if (fait) processeur.prereglageCharge() = p;
     relire();

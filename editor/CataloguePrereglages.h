@@ -10,7 +10,8 @@ class ModulationProcessor;
 class CataloguePrereglages
 {
 public:
-    explicit CataloguePrereglages(ModulationProcessor& processeur, DossierPrereglages dossier = DossierPrereglages());
+    explicit CataloguePrereglages(ModulationProcessor& processeur,
+                                  DossierPrereglages dossier = DossierPrereglages());
 
     struct Element
     {

@@ -28,8 +28,9 @@ ModulationEditor::Statut ModulationEditor::statut() const
     s.tempo = m.tempoRecu.load() ? "tempo " + juce::String(juce::roundToInt(m.tempoHote.load())) + " BPM"
                                  : juce::String("tempo inconnu (120 BPM pour Sync)");
     if (processeur.membre().connecte.load()) s.lien = utf8(" · relié à Lumetre");
-    s.echec = messagePrereglages.isNotEmpty() ? echecPrereglages
-                                              : processeur.autoReglage().etat.load() == kerbane::autoreglage::Auto::echec;
+    s.echec = messagePrereglages.isNotEmpty()
+                  ? echecPrereglages
+                  : processeur.autoReglage().etat.load() == kerbane::autoreglage::Auto::echec;
     return s;
 }
 

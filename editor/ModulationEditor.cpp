@@ -132,7 +132,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
         processeur.comparaison().copier(processeur.arbre(), processeur.comparaison().actif());
         annoncer(copie->texte().fromFirstOccurrenceOf(" ", false, false) + utf8(" : copié."), false);
     };
-    for (auto* c : std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get()})
+    for (auto* c :
+         std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get()})
         addAndMakeVisible(*c);
 
     voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };

@@ -127,7 +127,8 @@ void Comparaison::restaurer(juce::AudioProcessorValueTreeState& arbre, const juc
         if (!EtatSauve::valeurLisible(texte)) continue;
         // Held to the range and the step as the parameter holds the values it is given.
         auto& p = *arbre.getParameter(IDS_PARAMETRES[i]);
-        autres[i] = p.convertFrom0to1(p.convertTo0to1(static_cast<float>(param->getDoubleAttribute("value"))));
+        autres[i] =
+            p.convertFrom0to1(p.convertTo0to1(static_cast<float>(param->getDoubleAttribute("value"))));
     }
     const std::lock_guard<std::mutex> garde(verrou);
     // The element names the slot it holds; the slot heard is the other one.

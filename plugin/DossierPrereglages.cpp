@@ -33,9 +33,10 @@ juce::File DossierPrereglages::parDefaut()
 #if JUCE_LINUX || JUCE_BSD
     // The XDG rule: a relative value is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    const auto base = xdg != nullptr && xdg[0] == '/'
-                          ? juce::File(juce::String::fromUTF8(xdg))
-                          : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
+    const auto base =
+        xdg != nullptr && xdg[0] == '/'
+            ? juce::File(juce::String::fromUTF8(xdg))
+            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
     return base.getChildFile("Ondeval").getChildFile("presets");
 #elif JUCE_MAC
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
@@ -130,9 +131,9 @@ bool DossierPrereglages::enregistrer(const PrereglageUtilisateur& prereglage) co
         if (cible.exists()) return false;
     }
     // Its own temporary name, so that two instances saving at once never write into one file.
-    const auto ecriture = dossier.getChildFile("." + cible.getFileName() + "." +
-                                               juce::String::toHexString(juce::Random().nextInt64()) +
-                                               SUFFIXE_ECRITURE);
+    const auto ecriture =
+        dossier.getChildFile("." + cible.getFileName() + "." +
+                             juce::String::toHexString(juce::Random().nextInt64()) + SUFFIXE_ECRITURE);
     {
         juce::FileOutputStream flux(ecriture);
         if (!flux.openedOk() || !flux.setPosition(0) || !flux.truncate().wasOk() ||

@@ -18,7 +18,8 @@ juce::String texteExact(float v)
 {
     char tampon[32];
     const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof(tampon), v);
-    return erreur == std::errc() ? juce::String(tampon, static_cast<size_t>(fin - tampon)) : juce::String("0");
+    return erreur == std::errc() ? juce::String(tampon, static_cast<size_t>(fin - tampon))
+                                 : juce::String("0");
 }
 
 std::optional<float> lireValeur(const juce::String& texte, std::size_t i)

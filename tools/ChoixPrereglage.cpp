@@ -48,7 +48,8 @@ void appliquer(ModulationProcessor& p, const juce::String& nom)
     {
         if (utilisateur != entrees.end())
             std::fprintf(stderr,
-                         "ondeval-render: warning: '%s' is a factory preset and a user preset: the factory one is used\n",
+                         "ondeval-render: warning: '%s' is a factory preset and a user preset: the factory "
+                         "one is used\n",
                          nom.toRawUTF8());
         // On the message thread, as a host's preset menu: the values are in place when it returns.
         surFilMessages([&] { p.setCurrentProgram(programme); }, 30000);
@@ -57,13 +58,15 @@ void appliquer(ModulationProcessor& p, const juce::String& nom)
     if (utilisateur != entrees.end())
     {
         if (!utilisateur->valeurs)
-            erreur("cannot read '" + utilisateur->fichier.getFullPathName() + "': not an Ondeval preset file");
+            erreur("cannot read '" + utilisateur->fichier.getFullPathName() +
+                   "': not an Ondeval preset file");
         poserValeurs(p, *utilisateur->valeurs);
         return;
     }
     // Names first: factory names may hold a slash ("Nappe / pad").
     const auto fichier = juce::File::getCurrentWorkingDirectory().getChildFile(nom);
-    if (nom.containsAnyOf("/\\") || nom.endsWithIgnoreCase(DossierPrereglages::EXTENSION) || fichier.existsAsFile())
+    if (nom.containsAnyOf("/\\") || nom.endsWithIgnoreCase(DossierPrereglages::EXTENSION) ||
+        fichier.existsAsFile())
     {
         if (!fichier.existsAsFile()) erreur("cannot read '" + nom + "': no such file");
         const auto lu = DossierPrereglages::lireFichier(fichier);
@@ -84,7 +87,8 @@ void enregistrer(ModulationProcessor& p, const juce::String& nom)
     const PrereglageUtilisateur prereglage{nom, programmes::actuelles(p.arbre())};
     if (fichierPrereglage::nomPropre(nom).isEmpty()) erreur("--save-preset: the name must not be empty");
     if (programmeNomme(p, fichierPrereglage::nomPropre(nom)) >= 0)
-        std::fprintf(stderr, "ondeval-render: warning: '%s' is also a factory preset, which --preset chooses first\n",
+        std::fprintf(stderr,
+                     "ondeval-render: warning: '%s' is also a factory preset, which --preset chooses first\n",
                      nom.toRawUTF8());
     if (!dossier.enregistrer(prereglage))
         erreur("cannot write the preset '" + nom + "' in '" + dossier.dossier.getFullPathName() + "'");

@@ -8,8 +8,8 @@ class ModulationProcessor;
 namespace choixPrereglage
 {
 // Applies the preset NAME or FILE on the message thread: a factory preset, else the user's of
-// that name (a factory one wins a tie, with a warning on stderr), else a file. Throws std::runtime_error with a one-line
-// message for an unknown name or a file that is not a whole preset of ours.
+// that name (a factory one wins a tie, with a warning on stderr), else a file. Throws std::runtime_error with
+// a one-line message for an unknown name or a file that is not a whole preset of ours.
 void appliquer(ModulationProcessor& processeur, const juce::String& nomOuFichier);
 
 // Saves what the parameters hold as the user's preset of that name; prints where. Throws when it

@@ -145,9 +145,10 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
         for (const auto& pr : modulation::PREREGLAGES)
             if (static_cast<int>(pr.valeurs[P::mode]) == mode) attendus.add(juce::String::fromUTF8(pr.nom));
     }
-    attendus.addArray({"", juce::String::fromUTF8("Réglages par défaut"), juce::String::fromUTF8("Mes préréglages"), "",
-                       juce::String::fromUTF8("Enregistrer…"), juce::String::fromUTF8("Renommer…"),
-                       juce::String::fromUTF8("Supprimer…"), "Ouvrir le dossier"});
+    attendus.addArray({"", juce::String::fromUTF8("Réglages par défaut"),
+                       juce::String::fromUTF8("Mes préréglages"), "", juce::String::fromUTF8("Enregistrer…"),
+                       juce::String::fromUTF8("Renommer…"), juce::String::fromUTF8("Supprimer…"),
+                       "Ouvrir le dossier"});
     EXPECT_EQ(textes.joinIntoString("|"), attendus.joinIntoString("|"));
     for (const auto& e : l)
         EXPECT_EQ(e.coche, e.texte == juce::String::fromUTF8("Réglages par défaut")) << e.texte;
@@ -194,7 +195,8 @@ TEST_F(FenetrePrereglages, PresetMenuChoosesThroughRealClicks)
 
     // One step on one knob and the settings are the preset changed; back, and they are it again.
     essai::poser(f.processeur.arbre(), "feedback", jet.valeurs[P::feedback] - 1.0f);
-    ASSERT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom + " *"; }, 2000)) << bouton().libelle();
+    ASSERT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom + " *"; }, 2000))
+        << bouton().libelle();
     essai::poser(f.processeur.arbre(), "feedback", jet.valeurs[P::feedback]);
     EXPECT_TRUE(essai::attendreQue([&] { return bouton().libelle() == nom; }, 2000));
 }
@@ -247,9 +249,15 @@ protected:
         dossier.dossier.deleteRecursively();
     }
 
-    ModulationEditor::BoutonPrereglages& bouton() { return f.enfant<ModulationEditor::BoutonPrereglages>("prereglages"); }
+    ModulationEditor::BoutonPrereglages& bouton()
+    {
+        return f.enfant<ModulationEditor::BoutonPrereglages>("prereglages");
+    }
     juce::Component& enfant(const char* id) { return f.enfant<juce::Component>(id); }
-    juce::TextEditor* champ() { return dynamic_cast<juce::TextEditor*>(bouton().findChildWithID("nom-prereglage")); }
+    juce::TextEditor* champ()
+    {
+        return dynamic_cast<juce::TextEditor*>(bouton().findChildWithID("nom-prereglage"));
+    }
 
     juce::Component* ouvrirMenu()
     {
@@ -278,7 +286,8 @@ protected:
         ASSERT_NE(ligne, l.end()) << texte;
         juce::Thread::sleep(300); // past the quarter second in which a menu ignores a release
         cliquer(*menu, ligne->composant->getBounds().getCentre());
-        EXPECT_TRUE(essai::attendreQue([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000));
+        EXPECT_TRUE(essai::attendreQue(
+            [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000));
         essai::pomper(50);
         activer();
     }
@@ -309,7 +318,11 @@ protected:
         juce::PopupMenu::dismissAllActiveMenus();
         essai::pomper(50);
     }
-    void entree() { mains->touche(juce::KeyPress::returnKey); essai::pomper(50); }
+    void entree()
+    {
+        mains->touche(juce::KeyPress::returnKey);
+        essai::pomper(50);
+    }
     float valeur(const char* id) { return essai::brut(f.processeur.arbre(), id); }
     void deposer(const juce::String& nom, const modulation::Valeurs& v)
     {
@@ -334,7 +347,8 @@ TEST_F(MesPrereglages, SavingTakesANameAsksBeforeReplacingAndEscapeSavesNothing)
     choisir(utf8("Enregistrer…"));
     ASSERT_NE(champ(), nullptr) << "no name field";
     EXPECT_TRUE(champ()->hasKeyboardFocus(true));
-    EXPECT_EQ(champ()->findColour(juce::TextEditor::backgroundColourId), CLAIR.carte) << "in the window's look";
+    EXPECT_EQ(champ()->findColour(juce::TextEditor::backgroundColourId), CLAIR.carte)
+        << "in the window's look";
     mains->taper(utf8("Mon son à moi"));
     entree();
     EXPECT_EQ(champ(), nullptr) << "Return closes the field";
@@ -439,7 +453,8 @@ TEST_F(MesPrereglages, TheArrowsStepThroughTheFactoryThenTheUserPresetsOneGestur
         mains->cliquer(mains->centre(suivant));
         EXPECT_TRUE(libelleDevient(utf8(premier.nom))) << bouton().libelle();
         EXPECT_EQ(journal.lignes.size(), 3 * differents) << journal.lignes.joinIntoString(",");
-        EXPECT_EQ(journal.lignes.joinIntoString(",").replace("set ", "").contains("begin,begin"), differents > 1)
+        EXPECT_EQ(journal.lignes.joinIntoString(",").replace("set ", "").contains("begin,begin"),
+                  differents > 1)
             << "the gestures open together, one change for the host";
     }
     for (int k = 1; k < modulation::NOMBRE_PREREGLAGES; ++k)
@@ -536,7 +551,8 @@ TEST_F(MesPrereglages, AFileDroppedIntoTheFolderAppearsInTheMenuAndABrokenOneIsS
     deposer("Basse lourde", v);
     ASSERT_TRUE(dossier.dossier.getChildFile("Casse.xml").replaceWithText("<ONDEVAL nom=\"Casse\">"));
     t = textesMenu();
-    EXPECT_EQ(t.joinIntoString("|").fromFirstOccurrenceOf(utf8("Mes préréglages|"), false, false)
+    EXPECT_EQ(t.joinIntoString("|")
+                  .fromFirstOccurrenceOf(utf8("Mes préréglages|"), false, false)
                   .upToFirstOccurrenceOf("||", false, false),
               utf8("Basse lourde|Casse (illisible)|écho|Zut"))
         << "alphabetical, case and accents aside";
@@ -553,7 +569,8 @@ TEST_F(MesPrereglages, AFileDroppedIntoTheFolderAppearsInTheMenuAndABrokenOneIsS
         deposer("Son " + juce::String(i), v);
     }
     t = textesMenu();
-    for (const char* titreMode : {"Mes préréglages · Chorus", "Mes préréglages · Phaser", "Mes préréglages · Doubler"})
+    for (const char* titreMode :
+         {"Mes préréglages · Chorus", "Mes préréglages · Phaser", "Mes préréglages · Doubler"})
         EXPECT_TRUE(t.contains(utf8(titreMode))) << titreMode << "\n" << t.joinIntoString("|");
     EXPECT_FALSE(t.contains(utf8("Mes préréglages · Flanger")));
     const int phaser = t.indexOf(utf8("Mes préréglages · Phaser"));
@@ -568,7 +585,8 @@ TEST_F(MesPrereglages, OpeningTheFolderRunsTheOpenerWithTheFolderAsItsOneArgumen
     ASSERT_TRUE(bin.getFile().createDirectory());
     setenv("PATH", bin.getFile().getFullPathName().toRawUTF8(), 1);
     choisir("Ouvrir le dossier");
-    EXPECT_TRUE(f.editeur->statut().message.startsWith(utf8("Aucun gestionnaire de fichiers"))) << f.editeur->statut().message;
+    EXPECT_TRUE(f.editeur->statut().message.startsWith(utf8("Aucun gestionnaire de fichiers")))
+        << f.editeur->statut().message;
     EXPECT_TRUE(f.editeur->statut().message.contains(dossier.dossier.getFullPathName()));
     EXPECT_TRUE(f.editeur->statut().echec);
 
@@ -581,7 +599,8 @@ TEST_F(MesPrereglages, OpeningTheFolderRunsTheOpenerWithTheFolderAsItsOneArgumen
         const auto script = ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
                              journal.getFullPathName() + "'\n")
                                 .toStdString();
-        const int fd = ::open(ouvreur.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+        const int fd =
+            ::open(ouvreur.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
         ::close(fd);
@@ -627,6 +646,6 @@ TEST_F(MesPrereglages, ARestoredStateForgetsThePresetLoadedBeforeIt)
     juce::MemoryBlock projet;
     autre.getStateInformation(projet);
     f.processeur.setStateInformation(projet.getData(), static_cast<int>(projet.getSize()));
-    EXPECT_TRUE(libelleDevient(utf8("Préréglages"))) << "a project's values are no change to the preset: "
-                                                     << bouton().libelle();
+    EXPECT_TRUE(libelleDevient(utf8("Préréglages")))
+        << "a project's values are no change to the preset: " << bouton().libelle();
 }

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const auto* octets = reinterpret_cast<const char*>(donnees);
     if (kerbane::reseau::utf8Valide(octets, taille))
     {
-        const auto fichier = DossierPrereglages::nomDeFichier(juce::String::fromUTF8(octets, static_cast<int>(taille)));
+        const auto fichier =
+            DossierPrereglages::nomDeFichier(juce::String::fromUTF8(octets, static_cast<int>(taille)));
         if (fichier.isEmpty() || fichier.startsWithChar('.') || fichier.containsAnyOf("/\\") ||
             fichier.getNumBytesAsUTF8() > 80 || fichier == "..")
             echec("unsafe file name '%s'", fichier.toRawUTF8());

@@ -534,11 +534,14 @@ juce::String codeDans(Format format, const juce::MemoryBlock& hote)
 {
     if (format == Format::vst3)
     {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(hote.getData(), static_cast<int>(hote.getSize()));
+        const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(hote.getData(), static_cast<int>(hote.getSize()));
         const auto* composant = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
         return composant != nullptr ? composant->getAllSubText().trim() : juce::String();
     }
-    return hote.toString().fromFirstOccurrenceOf(CHAINE_LV2, false, false).upToFirstOccurrenceOf("\"", false, false);
+    return hote.toString()
+        .fromFirstOccurrenceOf(CHAINE_LV2, false, false)
+        .upToFirstOccurrenceOf("\"", false, false);
 }
 
 // The plug-in's state block, and what the host keeps after it.
@@ -582,7 +585,8 @@ juce::MemoryBlock avecNotreTexte(Format format, const juce::MemoryBlock& hote, c
         juce::AudioProcessor::copyXmlToBinary(*etat, b);
         return b;
     }
-    const auto texte = hote.toString().replace(CHAINE_LV2 + codeDans(format, hote) + "\"", CHAINE_LV2 + code + "\"");
+    const auto texte =
+        hote.toString().replace(CHAINE_LV2 + codeDans(format, hote) + "\"", CHAINE_LV2 + code + "\"");
     return juce::MemoryBlock(texte.toRawUTF8(), texte.getNumBytesAsUTF8());
 }
 
@@ -603,12 +607,14 @@ TEST_P(HostedPlugin, TheABSlotNotHeardTravelsWithTheStateAndEqualSlotsKeepTheByt
     {
         const auto t = notreTexte(format(), b);
         EXPECT_TRUE(t.contains("<ONDEVAL><PARAM")) << t;
-        return t.fromFirstOccurrenceOf("<ONDEVAL>", false, false).upToLastOccurrenceOf("</ONDEVAL>", false, false);
+        return t.fromFirstOccurrenceOf("<ONDEVAL>", false, false)
+            .upToLastOccurrenceOf("</ONDEVAL>", false, false);
     };
-    const auto avecA = avecNotreTexte(format(), etatB,
-                                      notreTexte(format(), etatB)
-                                          .replace("</ONDEVAL>", "<EMPLACEMENT nom=\"A\">" + parametresDe(etatA) +
-                                                                     "</EMPLACEMENT></ONDEVAL>"));
+    const auto avecA =
+        avecNotreTexte(format(), etatB,
+                       notreTexte(format(), etatB)
+                           .replace("</ONDEVAL>", "<EMPLACEMENT nom=\"A\">" + parametresDe(etatA) +
+                                                      "</EMPLACEMENT></ONDEVAL>"));
     for (int tour = 0; tour < 2; ++tour)
     {
         auto autre = nouvelle();
@@ -627,10 +633,11 @@ TEST_P(HostedPlugin, TheABSlotNotHeardTravelsWithTheStateAndEqualSlotsKeepTheByt
     // A slot equal to the one heard leaves the bytes a project without A/B has.
     auto autre = nouvelle();
     ASSERT_NE(autre, nullptr);
-    hote::restaurer(*autre, avecNotreTexte(format(), etatB,
-                                           notreTexte(format(), etatB)
-                                               .replace("</ONDEVAL>", "<EMPLACEMENT nom=\"A\">" + parametresDe(etatB) +
-                                                                          "</EMPLACEMENT></ONDEVAL>")));
+    hote::restaurer(
+        *autre, avecNotreTexte(format(), etatB,
+                               notreTexte(format(), etatB)
+                                   .replace("</ONDEVAL>", "<EMPLACEMENT nom=\"A\">" + parametresDe(etatB) +
+                                                              "</EMPLACEMENT></ONDEVAL>")));
     EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), etatB));
 }
 
@@ -651,8 +658,8 @@ TEST_P(HostedPlugin, AUserPresetFileRestoredAsAStateSurvivesASaveAndRestore)
     ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
     // A preset saved by a user, then shared as its file: the file holds the state's document.
     const juce::String nom = juce::String("Partage ") + GetParam().nom;
-    ASSERT_EQ(rendre({"--save-preset", nom, "--set", "mode=Phaser", "--set", "rate=1.37", "--set", "feedback=-61",
-                      "--set", "mix=64", "--set", "sortie=-2.5"}),
+    ASSERT_EQ(rendre({"--save-preset", nom, "--set", "mode=Phaser", "--set", "rate=1.37", "--set",
+                      "feedback=-61", "--set", "mix=64", "--set", "sortie=-2.5"}),
               0);
     const auto fichier = juce::File(juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {}))
                              .getChildFile("Ondeval/presets/" + nom + ".xml");
@@ -666,13 +673,15 @@ TEST_P(HostedPlugin, AUserPresetFileRestoredAsAStateSurvivesASaveAndRestore)
     const auto lues = valeurs(*instance);
     ASSERT_EQ(lues.size(), modulation::parametre::nombre);
     for (std::size_t i = 0; i < lues.size(); ++i)
-        EXPECT_NEAR(lues[i].first, document->getChildByAttribute("id", PARAMETRES[i].id)->getDoubleAttribute("value"),
+        EXPECT_NEAR(lues[i].first,
+                    document->getChildByAttribute("id", PARAMETRES[i].id)->getDoubleAttribute("value"),
                     pasDe(i) / 100)
             << ATTENDUS[i].nom;
 
     // The project keeps the values in the state's own form, without the preset's name.
     const auto etat = hote::sauver(*instance);
-    EXPECT_TRUE(notreTexte(format(), etat).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ONDEVAL><PARAM"))
+    EXPECT_TRUE(
+        notreTexte(format(), etat).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ONDEVAL><PARAM"))
         << notreTexte(format(), etat);
     auto autre = nouvelle();
     ASSERT_NE(autre, nullptr);

@@ -26,7 +26,8 @@ void charger(ModulationProcessor& p, const juce::MemoryBlock& b)
 
 juce::String texte(const juce::MemoryBlock& b)
 {
-    return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8, static_cast<int>(b.getSize()) - 9);
+    return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8,
+                                  static_cast<int>(b.getSize()) - 9);
 }
 
 juce::MemoryBlock bloc(const juce::String& xml)
@@ -136,11 +137,11 @@ TEST(Comparaison, TheOtherSlotsValuesAreCheckedAndHeldToTheirRanges)
     ModulationProcessor p;
     essai::poser(p.arbre(), "mix", 40.0f);
     essai::poser(p.arbre(), "feedback", -20.0f);
-    auto xml = texte(sauver(p)).replace("</ONDEVAL>",
-                                         "<EMPLACEMENT nom=\"B\"><PARAM id=\"mix\" value=\"nan\"/>"
-                                         "<PARAM id=\"feedback\" value=\"300\"/><PARAM id=\"depth\" value=\"1e99999\"/>"
-                                         "<PARAM id=\"mode\" value=\"3\"/><PARAM id=\"inconnu\" value=\"1\"/>"
-                                         "<PARAM id=\"largeur\"/></EMPLACEMENT></ONDEVAL>");
+    auto xml = texte(sauver(p)).replace(
+        "</ONDEVAL>", "<EMPLACEMENT nom=\"B\"><PARAM id=\"mix\" value=\"nan\"/>"
+                      "<PARAM id=\"feedback\" value=\"300\"/><PARAM id=\"depth\" value=\"1e99999\"/>"
+                      "<PARAM id=\"mode\" value=\"3\"/><PARAM id=\"inconnu\" value=\"1\"/>"
+                      "<PARAM id=\"largeur\"/></EMPLACEMENT></ONDEVAL>");
     ModulationProcessor q;
     charger(q, bloc(xml));
     EXPECT_EQ(brut(q, P::mix), 40.0f);

@@ -17,17 +17,15 @@ namespace P = modulation::parametre;
 // Values off every default and off the decimal grid where the step allows it.
 modulation::Valeurs valeursEssai()
 {
-    return {2.0f, 1.0f, 3.37f, 9.0f, 81.0f, -42.0f, 3.0f, 25.3f, 17.3f, 31.9f, 61.0f, 8123.0f, 207.0f, 35.0f, -6.4f};
+    return {2.0f,  1.0f,  3.37f, 9.0f,    81.0f,  -42.0f, 3.0f, 25.3f,
+            17.3f, 31.9f, 61.0f, 8123.0f, 207.0f, 35.0f,  -6.4f};
 }
 
 struct Dossier : ::testing::Test
 {
     juce::TemporaryFile racine{"", juce::TemporaryFile::putNumbersInBrackets};
     juce::File chemin;
-    void SetUp() override
-    {
-        chemin = racine.getFile().getChildFile("presets");
-    }
+    void SetUp() override { chemin = racine.getFile().getChildFile("presets"); }
     void TearDown() override { racine.getFile().deleteRecursively(); }
     DossierPrereglages dossier() const { return DossierPrereglages(chemin); }
 };
@@ -67,7 +65,8 @@ TEST_F(Dossier, APresetReadsBackBitForBitWithItsNameAndVersionInReadableXml)
     const auto lu = DossierPrereglages::lireFichier(fichier);
     ASSERT_TRUE(lu.has_value());
     EXPECT_EQ(lu->nom, juce::String::fromUTF8("Chœurs du soir"));
-    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(lu->valeurs[i], v[i]) << modulation::PARAMETRES[i].id;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        EXPECT_EQ(lu->valeurs[i], v[i]) << modulation::PARAMETRES[i].id;
 
     // Every float of a range survives, not only short decimals.
     auto extremes = v;
@@ -103,12 +102,13 @@ TEST_F(Dossier, WhatIsNotAWholePresetOfOursIsRefused)
         {"a mode past the last", remplacer(valide, "id=\"mode\" value=\"2\"", "id=\"mode\" value=\"4\"")},
         {"a number and text", remplacer(valide, "value=\"81\"", "value=\"81abc\"")},
         {"a parameter missing", remplacer(valide, "<PARAM id=\"mix\" value=\"35\"/>", "")},
-        {"a parameter twice",
-         remplacer(valide, "<PARAM id=\"mix\" value=\"35\"/>", "<PARAM id=\"mix\" value=\"35\"/><PARAM id=\"mix\" value=\"3\"/>")},
+        {"a parameter twice", remplacer(valide, "<PARAM id=\"mix\" value=\"35\"/>",
+                                        "<PARAM id=\"mix\" value=\"35\"/><PARAM id=\"mix\" value=\"3\"/>")},
         {"an unknown parameter", remplacer(valide, "<PARAM id=\"mix\"", "<PARAM id=\"mixe\"")},
         {"no name", remplacer(valide, "nom=\"Essai\"", "")},
         {"a name of spaces", remplacer(valide, "nom=\"Essai\"", "nom=\"   \"")},
-        {"another plug-in's state", remplacer(remplacer(valide, "<ONDEVAL", "<AUTREPLUGIN"), "</ONDEVAL>", "</AUTREPLUGIN>")},
+        {"another plug-in's state",
+         remplacer(remplacer(valide, "<ONDEVAL", "<AUTREPLUGIN"), "</ONDEVAL>", "</AUTREPLUGIN>")},
         {"not UTF-8", remplacer(valide, "Essai", "Ess\xC0\x80i")},
     };
     for (const auto& c : cas) EXPECT_FALSE(lireTexte(c.texte).has_value()) << c.cas;
@@ -118,7 +118,8 @@ TEST_F(Dossier, WhatIsNotAWholePresetOfOursIsRefused)
     ASSERT_TRUE(d.enregistrer({"Bon", valeursEssai()}));
     for (const auto& c : cas)
     {
-        juce::FileOutputStream flux(chemin.getChildFile(juce::String(c.cas).replaceCharacter('\'', '_') + ".xml"));
+        juce::FileOutputStream flux(
+            chemin.getChildFile(juce::String(c.cas).replaceCharacter('\'', '_') + ".xml"));
         ASSERT_TRUE(flux.openedOk());
         flux.write(c.texte.data(), c.texte.size());
     }
@@ -126,7 +127,8 @@ TEST_F(Dossier, WhatIsNotAWholePresetOfOursIsRefused)
     {
         juce::FileOutputStream flux(chemin.getChildFile("enorme.xml"));
         ASSERT_TRUE(flux.openedOk());
-        flux.writeText(juce::String(valide).upToLastOccurrenceOf("</ONDEVAL>", false, false), false, false, nullptr);
+        flux.writeText(juce::String(valide).upToLastOccurrenceOf("</ONDEVAL>", false, false), false, false,
+                       nullptr);
         const std::string commentaire(1 << 20, ' ');
         for (int i = 0; i < 30; ++i) flux.write(commentaire.data(), commentaire.size());
     }
@@ -151,8 +153,9 @@ TEST_F(Dossier, WhatIsNotAWholePresetOfOursIsRefused)
 TEST_F(Dossier, HostileNamesSaveInsideTheFolderAndKeepTheirShownName)
 {
     const auto d = dossier();
-    const char* const noms[] = {"../../x", "/etc/passwd", "..", ".cache", "a\\b:c*d?e\"f<g>h|i",
-                                "tab\there\nnew line", " .. leading dots", "con"};
+    const char* const noms[] = {
+        "../../x",          "/etc/passwd", "..", ".cache", "a\\b:c*d?e\"f<g>h|i", "tab\there\nnew line",
+        " .. leading dots", "con"};
     const juce::String long_ = juce::String::repeatedString(juce::String::fromUTF8("é"), 200);
     juce::StringArray tous(noms, static_cast<int>(std::size(noms)));
     tous.add(long_);
@@ -242,10 +245,10 @@ TEST(PrereglagesUtilisateur, TheFolderFollowsXdgDataHome)
     setenv("XDG_DATA_HOME", "/tmp/ailleurs", 1);
     EXPECT_EQ(DossierPrereglages::parDefaut().getFullPathName(), "/tmp/ailleurs/Ondeval/presets");
     setenv("XDG_DATA_HOME", "relatif", 1); // to be ignored
-    EXPECT_EQ(DossierPrereglages::parDefaut(),
-              juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share/Ondeval/presets"));
+    EXPECT_EQ(DossierPrereglages::parDefaut(), juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                                   .getChildFile(".local/share/Ondeval/presets"));
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DossierPrereglages::parDefaut(),
-              juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share/Ondeval/presets"));
+    EXPECT_EQ(DossierPrereglages::parDefaut(), juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                                   .getChildFile(".local/share/Ondeval/presets"));
     if (avant != nullptr) setenv("XDG_DATA_HOME", garde.c_str(), 1);
 }
