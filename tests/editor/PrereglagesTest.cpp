@@ -649,3 +649,36 @@ TEST_F(MesPrereglages, ARestoredStateForgetsThePresetLoadedBeforeIt)
     EXPECT_TRUE(libelleDevient(utf8("Préréglages")))
         << "a project's values are no change to the preset: " << bouton().libelle();
 }
+
+TEST_F(FenetrePrereglages, TheArrowsAndABSitOnThePresetButtonsLineAndCoverNothing)
+{
+    const juce::Rectangle<int> entete(16, 12, 1048, 36);
+    std::vector<juce::Component*> nouveaux;
+    for (const char* id : {"copie", "ab", "precedent", "suivant"})
+        nouveaux.push_back(&f.enfant<juce::Component>(id));
+    const auto preset = bouton().getBounds();
+    EXPECT_EQ(preset, juce::Rectangle<int>(656, 18, 200, 24)) << "the preset button stays in place";
+    int x = 0;
+    for (auto* c : nouveaux)
+    {
+        const auto zone = c->getBounds();
+        EXPECT_TRUE(c->isVisible()) << c->getComponentID();
+        EXPECT_TRUE(entete.contains(zone)) << c->getComponentID();
+        EXPECT_EQ(zone.getY(), preset.getY()) << c->getComponentID();
+        EXPECT_GT(zone.getX(), x) << c->getComponentID() << ": left to right";
+        x = zone.getRight();
+        for (auto* autre : f.editeur->getChildren())
+        {
+            if (autre != c && autre->isVisible() && dynamic_cast<juce::TooltipWindow*>(autre) == nullptr)
+            {
+                EXPECT_FALSE(autre->getBounds().intersects(zone))
+                    << c->getComponentID() << " " << autre->getComponentID();
+            }
+        }
+    }
+    EXPECT_LT(x, preset.getX());
+    const auto sousTitre =
+        juce::String::fromUTF8("chorus, flanger, phaser et doubler : épaissir, élargir, faire bouger");
+    EXPECT_LT(16 + 144 + largeurTexte(police(12, false), sousTitre), static_cast<float>(nouveaux[0]->getX()))
+        << "the subtitle ends before them";
+}
