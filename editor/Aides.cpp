@@ -55,4 +55,10 @@ const char* const AUTO =
     "boutons d'après le son. Clique encore pour revenir aux réglages d'avant."
     " Il reconnaît l'instrument (le nom de la piste, sinon le son), choisit le mode et son "
     "dosage, et suit le tempo du morceau.";
+const char* const PRECEDENT = "Le préréglage d'avant : ceux d'usine, puis les tiens.";
+const char* const SUIVANT = "Le préréglage d'après : ceux d'usine, puis les tiens.";
+const char* const AB =
+    "Deux jeux de réglages à comparer : un clic sur l'autre lettre le fait entendre. Celui qu'on "
+    "n'entend pas est gardé avec le projet.";
+const char* const COPIE = "Recopie les réglages entendus dans l'autre jeu.";
 } // namespace aides

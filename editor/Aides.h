@@ -1,6 +1,7 @@
 #pragma once
 
-// The window's help texts, as the tooltips show them (UTF-8): one per knob, the display and Auto.
+// The window's help texts, as the tooltips show them (UTF-8): one per knob, the display, Auto, the
+// preset arrows and A/B.
 namespace aides
 {
 extern const char* const MIX;
@@ -17,4 +18,8 @@ extern const char* const COUPE_BAS;
 extern const char* const SORTIE;
 extern const char* const ECRAN;
 extern const char* const AUTO;
+extern const char* const PRECEDENT;
+extern const char* const SUIVANT;
+extern const char* const AB;
+extern const char* const COPIE;
 } // namespace aides

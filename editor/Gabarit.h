@@ -40,6 +40,11 @@ inline constexpr int AUTO_LARGEUR = 196, AUTO_HAUTEUR = 32;
 
 // The preset button, left of the Auto button and centred on the header's height.
 inline constexpr int PREREGLAGES_LARGEUR = 200, PREREGLAGES_HAUTEUR = 24, PREREGLAGES_ECART = 12;
+// Left of it, from right to left and as high: the previous/next arrows, the "A | B" switch and
+// the copy button, each this wide and this far from the next.
+inline constexpr int FLECHE_LARGEUR = 20, FLECHE_ECART = 2, FLECHES_ECART = 4;
+inline constexpr int AB_LARGEUR = 48, AB_ECART = 10;
+inline constexpr int COPIE_LARGEUR = 76, COPIE_ECART = 6;
 
 // The knob panel, from its top left corner: the Mix knob, then rows of knobs past the vertical
 // separator, the second under the horizontal one, and the Sync pill under the Rate knob.
@@ -56,6 +61,7 @@ inline constexpr float TEXTE_MODE = 15.0f;             // a mode card's name
 inline constexpr float TEXTE_AIDE = 11.5f;             // a mode card's line, a knob's subtitle
 inline constexpr float TEXTE_AUTO = 11.5f;             // the Auto button
 inline constexpr float TEXTE_PILULE = 10.0f;           // the Sync and preset buttons
+inline constexpr float TEXTE_PASTILLE = 9.5f;          // the preset arrows, A/B and its copy
 inline constexpr float TEXTE_SAISIE = 12.5f;           // the typed-value field
 inline constexpr float TEXTE_TITRE_PANNEAU = 8.5f;     // the knob panel's section titles
 inline constexpr float TEXTE_TITRE_ECRAN = 9.5f;       // the display's titles

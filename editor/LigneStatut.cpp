@@ -19,10 +19,18 @@ ModulationEditor::Statut ModulationEditor::statut() const
     const auto& m = processeur.releves();
     Statut s;
     s.message = messageAuto;
+    s.etiquette = "AUTO";
+    if (messagePrereglages.isNotEmpty())
+    {
+        s.message = messagePrereglages;
+        s.etiquette = utf8("PRÉRÉGLAGES");
+    }
     s.tempo = m.tempoRecu.load() ? "tempo " + juce::String(juce::roundToInt(m.tempoHote.load())) + " BPM"
                                  : juce::String("tempo inconnu (120 BPM pour Sync)");
     if (processeur.membre().connecte.load()) s.lien = utf8(" · relié à Lumetre");
-    s.echec = processeur.autoReglage().etat.load() == kerbane::autoreglage::Auto::echec;
+    s.echec = messagePrereglages.isNotEmpty()
+                  ? echecPrereglages
+                  : processeur.autoReglage().etat.load() == kerbane::autoreglage::Auto::echec;
     return s;
 }
 
@@ -30,6 +38,13 @@ juce::String ModulationEditor::Statut::repos() const
 {
     return utf8("Aucune latence · ") + tempo +
            utf8(" · le son d'origine n'est jamais retardé ; Mix 0 % : il ressort intact") + lien;
+}
+
+void ModulationEditor::annoncer(const juce::String& message, bool echec)
+{
+    messagePrereglages = message;
+    echecPrereglages = echec;
+    repaint(zoneStatut);
 }
 
 void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
@@ -55,7 +70,7 @@ void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)
     if (!s.echec)
     {
         const auto etiquette = espacee(police(gabarit::TEXTE_ETIQUETTE_STATUT, true));
-        const juce::String texte("AUTO  ");
+        const juce::String texte(s.etiquette + "  ");
         const int wT = std::min(zone.getWidth(), juce::roundToInt(largeurTexte(etiquette, texte)) + 2);
         g.setColour(h.accentFonce);
         g.setFont(etiquette);

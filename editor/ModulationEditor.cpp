@@ -6,12 +6,15 @@
 #include "editor/Bouton.h"
 #include "editor/BoutonAuto.h"
 #include "editor/BoutonPrereglages.h"
+#include "editor/CataloguePrereglages.h"
 #include "editor/Ecran.h"
 #include "editor/Fond.h"
+#include "editor/InterrupteurAB.h"
 #include "editor/Gabarit.h"
 #include "editor/Logo.h"
 #include "editor/Modes.h"
 #include "editor/Palette.h"
+#include "editor/Pastille.h"
 #include "editor/Polices.h"
 #include "editor/Synchro.h"
 #include "editor/TextesValeurs.h"
@@ -107,8 +110,32 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     boutonAuto->surChangement = [this] { repaint(zoneStatut); };
     addAndMakeVisible(*boutonAuto);
 
-    prereglages = std::make_unique<BoutonPrereglages>(processeur);
+    catalogue = std::make_unique<CataloguePrereglages>(processeur);
+    prereglages = std::make_unique<BoutonPrereglages>(processeur, *catalogue);
+    prereglages->surMessage = [this](const juce::String& message, bool echec) { annoncer(message, echec); };
     addAndMakeVisible(*prereglages);
+    const auto pas = [this](int sens)
+    {
+        catalogue->avancer(sens);
+        prereglages->actualiser();
+    };
+    precedent = std::make_unique<Pastille>("precedent", utf8("Préréglage précédent"), utf8(aides::PRECEDENT));
+    precedent->fleche = -1;
+    precedent->surClic = [pas] { pas(-1); };
+    suivant = std::make_unique<Pastille>("suivant", utf8("Préréglage suivant"), utf8(aides::SUIVANT));
+    suivant->fleche = 1;
+    suivant->surClic = [pas] { pas(1); };
+    ab = std::make_unique<InterrupteurAB>(processeur);
+    ab->setTooltip(utf8(aides::AB));
+    copie = std::make_unique<Pastille>("copie", utf8("Copier A → B"), utf8(aides::COPIE));
+    copie->surClic = [this]
+    {
+        processeur.comparaison().copier(processeur.arbre(), processeur.comparaison().actif());
+        annoncer(copie->texte().fromFirstOccurrenceOf(" ", false, false) + utf8(" : copié."), false);
+    };
+    for (auto* c :
+         std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get()})
+        addAndMakeVisible(*c);
 
     voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
     rate->inactif = [this] { return synchro->actif; };
@@ -179,6 +206,16 @@ void ModulationEditor::resized()
     prereglages->setBounds(boutonAuto->getX() - G::PREREGLAGES_ECART - G::PREREGLAGES_LARGEUR,
                            zoneEntete.getCentreY() - G::PREREGLAGES_HAUTEUR / 2, G::PREREGLAGES_LARGEUR,
                            G::PREREGLAGES_HAUTEUR);
+    // Leftwards from the preset button, on its line.
+    auto pilule = [&, x = prereglages->getX()](juce::Component& c, int ecart, int large) mutable
+    {
+        x -= ecart + large;
+        c.setBounds(x, prereglages->getY(), large, G::PREREGLAGES_HAUTEUR);
+    };
+    pilule(*suivant, G::FLECHES_ECART, G::FLECHE_LARGEUR);
+    pilule(*precedent, G::FLECHE_ECART, G::FLECHE_LARGEUR);
+    pilule(*ab, G::AB_ECART, G::AB_LARGEUR);
+    pilule(*copie, G::COPIE_ECART, G::COPIE_LARGEUR);
     modes->setBounds(zoneModes);
     ecran->setBounds(zoneEcran);
     mix->setBounds(zoneBoutons.getX() + G::MIX_X, zoneBoutons.getY() + G::MIX_Y, G::MIX_LARGEUR,
@@ -332,10 +369,14 @@ void ModulationEditor::rafraichir()
         ecran->repaint();
 
     boutonAuto->majEtat();
+    ab->majEtat();
+    copie->changerTexte(processeur.comparaison().actif() == Comparaison::a ? utf8("Copier A → B")
+                                                                           : utf8("Copier B → A"));
 
     if (const auto message = processeur.autoReglage().messageActuel(); message != messageAuto)
     {
         messageAuto = message;
+        messagePrereglages.clear(); // Auto's news comes first
         repaint(zoneStatut);
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 
+class CataloguePrereglages;
 class ModulationProcessor;
 struct Palette;
 namespace kerbane::decor
@@ -37,6 +38,8 @@ public:
     class VueStereo;
     class BoutonAuto;
     class BoutonPrereglages;
+    class Pastille;       // the preset arrows, the A/B copy
+    class InterrupteurAB;
 
     explicit ModulationEditor(ModulationProcessor& processeur);
     ~ModulationEditor() override;
@@ -52,9 +55,13 @@ public:
         juce::String tempo;         // the host tempo, or that it is unknown
         juce::String lien;          // while linked, the analyser's name
         bool echec = false;         // Auto failed: no tag, the message in the warning colour
+        juce::String etiquette;     // the tag before the message: "AUTO", or the presets'
         juce::String repos() const; // the whole line while there is no Auto message
     };
     Statut statut() const;
+    // A sentence of the presets or A/B for the status line, until Auto says something new; in the
+    // warning colour for a failure.
+    void annoncer(const juce::String& message, bool echec);
 
     // Gives a control the keyboard and keeps it there, also inside a host that embeds the window.
     void donnerClavier(juce::Component& c) { gardeClavier.tenir(c); }
@@ -78,8 +85,13 @@ private:
         coupeHaut, coupeBas, sortie;
     std::unique_ptr<Synchro> synchro;
     std::unique_ptr<BoutonAuto> boutonAuto;
+    std::unique_ptr<CataloguePrereglages> catalogue;
     std::unique_ptr<BoutonPrereglages> prereglages;
+    std::unique_ptr<Pastille> precedent, suivant, copie;
+    std::unique_ptr<InterrupteurAB> ab;
     juce::String messageAuto;
+    juce::String messagePrereglages;
+    bool echecPrereglages = false;
     kerbane::theme::Apparence lookAndFeel;
     juce::TooltipWindow infobulles{this, 500};
     bool relieAffiche = false;

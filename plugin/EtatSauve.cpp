@@ -203,6 +203,12 @@ int profondeurXml(const juce::String& texte)
     return maximum;
 }
 
+bool valeurLisible(const juce::String& valeur)
+{
+    return kerbane::reseau::nombresLisibles(valeur.toRawUTF8(), valeur.getNumBytesAsUTF8(), false) &&
+           std::isfinite(valeur.getDoubleValue());
+}
+
 std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
 {
     if (donnees == nullptr || taille <= 8 || juce::ByteOrder::littleEndianInt(donnees) != MAGIE) return {};
@@ -226,10 +232,7 @@ std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
     for (auto* param : xml->getChildIterator())
     {
         if (!param->hasAttribute("value")) continue;
-        const auto valeur = param->getStringAttribute("value");
-        if (!kerbane::reseau::nombresLisibles(valeur.toRawUTF8(), valeur.getNumBytesAsUTF8(), false) ||
-            !std::isfinite(param->getDoubleAttribute("value")))
-            param->removeAttribute("value");
+        if (!valeurLisible(param->getStringAttribute("value"))) param->removeAttribute("value");
     }
     return xml;
 }

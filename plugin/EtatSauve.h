@@ -19,6 +19,9 @@ void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& d
 // twice in one element, nesting too deep to parse).
 std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille);
 
+// Whether a state's value text is a number the framework reads as it is written, and finite.
+bool valeurLisible(const juce::String& valeur);
+
 // Restores a block that `decoder` accepts, every parameter's value told to the host whether it
 // changed or not, and says whether it did; anything else changes nothing.
 bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, int taille);

@@ -214,11 +214,20 @@ void ModulationProcessor::setCurrentProgram(int programme)
 void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     EtatSauve::ecrire(parametres, destData);
+    laComparaison.ajouter(parametres, destData);
 }
 
 void ModulationProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    EtatSauve::lire(parametres, data, sizeInBytes);
+    // The other slot apart, so that the parameters read their own state as they always have.
+    const auto separe = Comparaison::separer(data, sizeInBytes);
+    const bool lu = separe.parametres.getSize() > 0
+                        ? EtatSauve::lire(parametres, separe.parametres.getData(),
+                                          static_cast<int>(separe.parametres.getSize()))
+                        : EtatSauve::lire(parametres, data, sizeInBytes);
+    if (!lu) return;
+    laComparaison.restaurer(parametres, separe.emplacement.get());
+    chargeOublie = true;
 }
 
 void ModulationProcessor::updateTrackProperties(const TrackProperties& proprietes)

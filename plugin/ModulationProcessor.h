@@ -3,6 +3,8 @@
 #include "auto/Auto.h"
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
+#include "plugin/Comparaison.h"
+#include "plugin/FichierPrereglage.h"
 #include "plugin/Releves.h"
 #include "plugin/ReglagesHote.h"
 #include "services/Membre.h"
@@ -56,6 +58,15 @@ public:
     const modulation::Moteur& moteur() const noexcept { return leMoteur; }
     kerbane::autoreglage::Auto& autoReglage() noexcept { return controleurAuto; }
     kerbane::reseau::Membre& membre() noexcept { return membreLien; }
+    // A/B: the other slot, saved with the state while it differs from the one heard.
+    Comparaison& comparaison() noexcept { return laComparaison; }
+    // The preset the window last loaded, to mark what changed since; kept while the window is
+    // closed, forgotten once a state is restored. Message thread only.
+    std::optional<PrereglageUtilisateur>& prereglageCharge()
+    {
+        if (chargeOublie.exchange(false)) leCharge.reset();
+        return leCharge;
+    }
 
 private:
     class FilReleves;
@@ -75,6 +86,9 @@ private:
     kerbane::reseau::Membre membreLien;
     Releves lesReleves;
     ValeursBrutes valeursBrutes{};
+    Comparaison laComparaison;
+    std::optional<PrereglageUtilisateur> leCharge;
+    std::atomic<bool> chargeOublie{false}; // set by a restored state, on the host's thread
     std::unique_ptr<FilReleves> filReleves;
     // Declared after everything its computation reads, so that its destructor, which joins a
     // computation in progress, runs before theirs.

@@ -39,14 +39,34 @@ int correspondant(const modulation::Valeurs& v)
     return k < 0 ? -1 : duPrereglage(k);
 }
 
-void appliquer(juce::AudioProcessorValueTreeState& arbre, const modulation::Valeurs& v)
+namespace
 {
-    for (std::size_t i = 0; i < v.size(); ++i) parametre(arbre, i).beginChangeGesture();
+void appliquerCeux(juce::AudioProcessorValueTreeState& arbre, const modulation::Valeurs& v, bool tous)
+{
+    std::array<bool, modulation::parametre::nombre> changes{};
     for (std::size_t i = 0; i < v.size(); ++i)
     {
         auto& p = parametre(arbre, i);
-        p.setValueNotifyingHost(p.convertTo0to1(v[i]));
+        changes[i] = tous || p.getValue() != p.convertTo0to1(v[i]);
+        if (changes[i]) p.beginChangeGesture();
     }
-    for (std::size_t i = 0; i < v.size(); ++i) parametre(arbre, i).endChangeGesture();
+    for (std::size_t i = 0; i < v.size(); ++i)
+    {
+        auto& p = parametre(arbre, i);
+        if (changes[i]) p.setValueNotifyingHost(p.convertTo0to1(v[i]));
+    }
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (changes[i]) parametre(arbre, i).endChangeGesture();
+}
+} // namespace
+
+void appliquer(juce::AudioProcessorValueTreeState& arbre, const modulation::Valeurs& v)
+{
+    appliquerCeux(arbre, v, true);
+}
+
+void appliquerChangements(juce::AudioProcessorValueTreeState& arbre, const modulation::Valeurs& v)
+{
+    appliquerCeux(arbre, v, false);
 }
 } // namespace programmes

@@ -27,4 +27,7 @@ int correspondant(const modulation::Valeurs& v);
 // Sets every parameter through the host-notifying path, one gesture each. The gestures are all
 // open while the values change, so that hosts record the whole change as one.
 void appliquer(juce::AudioProcessorValueTreeState& arbre, const modulation::Valeurs& v);
+// The same for the parameters whose value changes only: stepping through presets or switching
+// slots tells the host of what moved, nothing else.
+void appliquerChangements(juce::AudioProcessorValueTreeState& arbre, const modulation::Valeurs& v);
 } // namespace programmes

@@ -65,6 +65,8 @@ def etat():
            b'\1' + avec_doctype(dedans('&e;'), '<!ENTITY e "<a><a></a></a>">').encode())
     ecrire('etat', 'entites-predefinies',
            b'\1' + dedans('<a b="&lt;&amp;&#47;&#x3e;">&gt;/&#62;</a>').encode())
+    ecrire('etat', 'emplacement', b'\1' + dedans('<EMPLACEMENT nom="A"><PARAM id="mix" value="20.0"/>'
+                                                 '<PARAM id="rate" value="nan"/></EMPLACEMENT>').encode())
     ecrire('etat', 'commentaire-ouvert', b'\1' + dedans('<!-- /><a>').encode())
     ecrire('etat', 'instruction-puis-texte', b'\1' + dedans('<a><?p?>x</a><?q?> <!-- --> <b/>').encode())
 
@@ -170,9 +172,22 @@ def entree():
     ecrire('entree', 'ogg-en-tete', b'\x03' + b'OggS\x00\x02' + bytes(22) + b'\x01\x1e\x01vorbis' + bytes(23))
 
 
+def prereglage():
+    valeurs = {'mode': '1', 'sync': '0', 'rate': '0.35', 'note': '7', 'depth': '100', 'feedback': '-70',
+               'voix': '2', 'detune': '12', 'delaiChorus': '10', 'delaiDoubler': '22', 'largeur': '100',
+               'coupeHaut': '20000', 'coupeBas': '20', 'mix': '50', 'sortie': '-1.5'}
+    params = ''.join(f'  <PARAM id="{i}" value="{v}"/>\n' for i, v in valeurs.items())
+    fichier = ('<?xml version="1.0" encoding="UTF-8"?>\n\n<ONDEVAL nom="Jet &#233;largi" version="1.0.0">\n'
+               + params + '</ONDEVAL>\n')
+    ecrire('prereglage', 'fichier', fichier)
+    ecrire('prereglage', 'hors-plage', fichier.replace('"-70"', '"-96"'))
+    ecrire('prereglage', 'nom-hostile', '../../.x\t/\\:é')
+
+
 if __name__ == '__main__':
     etat()
     lien()
     moteur()
     options()
     entree()
+    prereglage()

@@ -47,7 +47,10 @@ const char* OptionsRendu::usage()
 {
     return "usage: ondeval-render [options] IN OUT\n"
            "       ondeval-render --auto-only [--verbose] [options] IN\n"
-           "  --preset NAME           start from a factory preset (--state and --set apply on top)\n"
+           "       ondeval-render --save-preset NAME [--preset P] [--state FILE] [--set ID=VALUE]...\n"
+           "  --preset NAME|FILE      start from a preset, factory or user, or a preset file (--state\n"
+           "                          and --set apply on top)\n"
+           "  --save-preset NAME      save the settings as a user preset and exit (no IN or OUT)\n"
            "  --set ID=VALUE          plain value, or the choice name for mode and note (repeatable)\n"
            "  --block N               host block size (default 512)\n"
            "  --tempo BPM             host tempo (no play head without it)\n"
@@ -56,7 +59,7 @@ const char* OptionsRendu::usage()
            "  --bypass                render through the host's bypass path\n"
            "  --tail SECONDS          extra output after the input ends (default: the plug-in's tail)\n"
            "  --list-params           print the parameters and exit\n"
-           "  --list-presets          print the factory presets (name, tab, mode) and exit\n"
+           "  --list-presets          print the presets (name, mode, factory or user; tab-separated), exit\n"
            "  --realtime              pace the blocks at real time (a live instance for the analyser)\n"
            "  --track NAME            the host's track name\n"
            "  --state FILE            restore a saved state block before rendering (--set applies on top)\n"
@@ -163,6 +166,11 @@ bool lireReglages(const juce::String& a, Lecture& l, OptionsRendu& o)
         o.prereglage = l.valeur(a);
         if (o.prereglage.isEmpty()) erreur("--preset: the name must not be empty");
     }
+    else if (a == "--save-preset")
+    {
+        o.sauverPrereglage = l.valeur(a);
+        if (o.sauverPrereglage.trim().isEmpty()) erreur("--save-preset: the name must not be empty");
+    }
     else if (a == "--state" || a == "--save-state")
     {
         const auto fichier = l.valeur(a);
@@ -209,6 +217,13 @@ bool lireSorties(const juce::String& a, Lecture& l, OptionsRendu& o, bool& echel
 void completer(OptionsRendu& o, const juce::StringArray& positionnels, bool echelleDonnee)
 {
     if (o.listerParametres || o.listerPrereglages) return;
+    if (o.sauverPrereglage.isNotEmpty())
+    {
+        if (!positionnels.isEmpty()) erreur("--save-preset takes no IN or OUT file");
+        if (o.autoReglage || o.autoSeul || o.captureEditeur.isNotEmpty() || !o.automations.empty())
+            erreur("--save-preset saves settings only: no --auto, --auto-only, --at or --capture-editor");
+        return;
+    }
     if (o.verbeux && !o.autoSeul) erreur("--verbose only goes with --auto-only");
     if (echelleDonnee && o.captureEditeur.isEmpty()) erreur("--scale only goes with --capture-editor");
     if (o.captureEditeur.isNotEmpty() && o.autoSeul) erreur("--capture-editor needs a render: IN and OUT");

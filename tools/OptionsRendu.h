@@ -35,7 +35,8 @@ struct OptionsRendu
     std::optional<double> queue;
     bool listerParametres = false;
     bool listerPrereglages = false;
-    juce::String prereglage; // a factory preset's name, applied before --state and --set
+    juce::String prereglage; // a preset's name or file, applied before --state and --set
+    juce::String sauverPrereglage; // save the settings as the user's preset of that name, then stop
     bool tempsReel = false;
     juce::String piste;       // the host's track name, empty when not given
     juce::String etat;        // a saved state block to restore first

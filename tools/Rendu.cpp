@@ -2,8 +2,8 @@
 
 #include "plugin/ModulationProcessor.h"
 #include "plugin/EtatSauve.h"
-#include "plugin/Programmes.h"
 #include "tools/CaptureEditeur.h"
+#include "tools/ChoixPrereglage.h"
 #include "tools/EcouteAuto.h"
 #include "tools/EntreeAudio.h"
 #include "tools/FilMessages.h"
@@ -62,18 +62,6 @@ void sauverEtat(juce::AudioProcessor& p, const juce::String& chemin)
     p.getStateInformation(bloc);
     if (!fichierDe(chemin).replaceWithData(bloc.getData(), bloc.getSize()))
         erreur("cannot write '" + chemin + "'");
-}
-
-// The program of that name, exactly as hosts list it.
-int programmeNomme(juce::AudioProcessor& p, const juce::String& nom)
-{
-    juce::StringArray noms;
-    for (int i = 0; i < p.getNumPrograms(); ++i)
-    {
-        if (p.getProgramName(i) == nom) return i;
-        noms.add(p.getProgramName(i));
-    }
-    erreur("unknown preset '" + nom + "' (valid: " + noms.joinIntoString(", ") + ")");
 }
 
 void poser(juce::AudioProcessor& p, const OptionsRendu::Reglage& r)
@@ -145,11 +133,7 @@ void Rendu::listerParametres(ModulationProcessor& processeur)
 
 void Rendu::listerPrereglages(ModulationProcessor& processeur)
 {
-    for (int i = 0; i < processeur.getNumPrograms(); ++i)
-    {
-        const auto mode = static_cast<std::size_t>(programmes::valeurs(i)[modulation::parametre::mode]);
-        std::printf("%s\t%s\n", processeur.getProgramName(i).toRawUTF8(), modulation::NOMS_MODES[mode]);
-    }
+    choixPrereglage::lister(processeur);
 }
 
 // What one render holds open: the input and its reader, the output written to a temporary file
@@ -174,6 +158,11 @@ void Rendu::executer()
         return;
     }
     appliquerReglages();
+    if (options.sauverPrereglage.isNotEmpty())
+    {
+        choixPrereglage::enregistrer(p, options.sauverPrereglage);
+        return;
+    }
     if (options.listerParametres)
     {
         listerParametres(p);
@@ -193,12 +182,7 @@ void Rendu::appliquerReglages()
     auto& p = *processeur;
     // The preset, then the saved state, so that --set applies on top of both, as a host's preset
     // menu, project and automation would.
-    if (options.prereglage.isNotEmpty())
-    {
-        const int programme = programmeNomme(p, options.prereglage);
-        // On the message thread, as a host's preset menu: the values are in place when it returns.
-        surFilMessages([&] { p.setCurrentProgram(programme); }, 30000);
-    }
+    if (options.prereglage.isNotEmpty()) choixPrereglage::appliquer(p, options.prereglage);
     if (options.etat.isNotEmpty()) restaurerEtat(p, options.etat);
     if (options.sauverEtat.isNotEmpty()) verifierDossier(options.sauverEtat);
     if (options.captureEditeur.isNotEmpty()) verifierDossier(options.captureEditeur);

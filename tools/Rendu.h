@@ -21,7 +21,7 @@ public:
     void executer();
 
     static void listerParametres(ModulationProcessor& processeur);
-    // One line per program: its name, a tab, its mode.
+    // One line per preset: its name, its mode, "factory" or "user", tab-separated.
     static void listerPrereglages(ModulationProcessor& processeur);
 
 private:

@@ -103,7 +103,8 @@ TEST(Mains, TheComponentUnderTheMouseCarriesTheHelpText)
             vus.insert(controle->getComponentID());
         }
     }
-    EXPECT_EQ(vus.size(), 17u); // the knobs, cards, display, Sync, Auto and presets
+    // The knobs, cards, display, Sync, Auto, presets and their arrows, A/B and its copy.
+    EXPECT_EQ(vus.size(), 21u);
 }
 
 TEST(Mains, MenusTakeTheWindowColours)

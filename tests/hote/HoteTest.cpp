@@ -666,6 +666,174 @@ TEST_P(HostedPlugin, ASwitchOrAChoiceSetBetweenItsStepsComesBackOnItsStep)
     }
 }
 
+// Where a host keeps the plug-in's own state block: VST3 in its component's chunk, LV2 in a string
+// property, both in the framework's base-64 form.
+const juce::String CHAINE_LV2 = "<urn:kerbane:ondeval:StateString> \"";
+
+juce::String codeDans(Format format, const juce::MemoryBlock& hote)
+{
+    if (format == Format::vst3)
+    {
+        const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(hote.getData(), static_cast<int>(hote.getSize()));
+        const auto* composant = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+        return composant != nullptr ? composant->getAllSubText().trim() : juce::String();
+    }
+    return hote.toString()
+        .fromFirstOccurrenceOf(CHAINE_LV2, false, false)
+        .upToFirstOccurrenceOf("\"", false, false);
+}
+
+// The plug-in's state block, and what the host keeps after it.
+std::pair<juce::MemoryBlock, juce::MemoryBlock> blocDans(Format format, const juce::MemoryBlock& hote)
+{
+    juce::MemoryBlock m;
+    EXPECT_TRUE(m.fromBase64Encoding(codeDans(format, hote)));
+    if (m.getSize() < 9) return {};
+    const auto taille = std::min<size_t>(
+        9 + juce::ByteOrder::littleEndianInt(static_cast<char*>(m.getData()) + 4), m.getSize());
+    return {juce::MemoryBlock(m.getData(), taille),
+            juce::MemoryBlock(static_cast<char*>(m.getData()) + taille, m.getSize() - taille)};
+}
+
+// The document of the plug-in's state inside a host's state.
+juce::String notreTexte(Format format, const juce::MemoryBlock& hote)
+{
+    const auto bloc = blocDans(format, hote).first;
+    return bloc.getSize() > 9 ? juce::String::fromUTF8(static_cast<const char*>(bloc.getData()) + 8,
+                                                       static_cast<int>(bloc.getSize()) - 9)
+                              : juce::String();
+}
+
+// The host's state with another document of the plug-in's in it, as a project saved elsewhere.
+juce::MemoryBlock avecNotreTexte(Format format, const juce::MemoryBlock& hote, const juce::String& xml)
+{
+    juce::MemoryBlock nouveau;
+    const auto document = juce::parseXML(xml);
+    EXPECT_NE(document, nullptr) << xml;
+    if (document == nullptr) return {};
+    juce::AudioProcessor::copyXmlToBinary(*document, nouveau);
+    nouveau.append(blocDans(format, hote).second.getData(), blocDans(format, hote).second.getSize());
+    const auto code = nouveau.toBase64Encoding();
+    if (format == Format::vst3)
+    {
+        auto etat = juce::AudioProcessor::getXmlFromBinary(hote.getData(), static_cast<int>(hote.getSize()));
+        auto* composant = etat->getChildByName("IComponent");
+        composant->deleteAllTextElements();
+        composant->addTextElement(code);
+        juce::MemoryBlock b;
+        juce::AudioProcessor::copyXmlToBinary(*etat, b);
+        return b;
+    }
+    const auto texte =
+        hote.toString().replace(CHAINE_LV2 + codeDans(format, hote) + "\"", CHAINE_LV2 + code + "\"");
+    return juce::MemoryBlock(texte.toRawUTF8(), texte.getNumBytesAsUTF8());
+}
+
+TEST_P(HostedPlugin, TheABSlotNotHeardTravelsWithTheStateAndEqualSlotsKeepTheBytes)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    juce::Random aleatoire(401);
+    auHasard(*instance, aleatoire);
+    const auto etatA = hote::sauver(*instance);
+    auHasard(*instance, aleatoire);
+    const auto etatB = hote::sauver(*instance);
+    const auto attendues = valeurs(*instance);
+    ASSERT_EQ(attendues.size(), modulation::parametre::nombre);
+
+    // A project saved with B heard and A in the other slot, as the window's switch leaves it.
+    const auto parametresDe = [this](const juce::MemoryBlock& b)
+    {
+        const auto t = notreTexte(format(), b);
+        EXPECT_TRUE(t.contains("<ONDEVAL><PARAM")) << t;
+        return t.fromFirstOccurrenceOf("<ONDEVAL>", false, false)
+            .upToLastOccurrenceOf("</ONDEVAL>", false, false);
+    };
+    const auto avecA =
+        avecNotreTexte(format(), etatB,
+                       notreTexte(format(), etatB)
+                           .replace("</ONDEVAL>", "<EMPLACEMENT nom=\"A\">" + parametresDe(etatA) +
+                                                      "</EMPLACEMENT></ONDEVAL>"));
+    for (int tour = 0; tour < 2; ++tour)
+    {
+        auto autre = nouvelle();
+        ASSERT_NE(autre, nullptr);
+        ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+        hote::restaurer(*autre, avecA);
+        silence(*autre, 4);
+        const auto lues = valeurs(*autre);
+        ASSERT_EQ(lues.size(), attendues.size());
+        for (std::size_t i = 0; i < lues.size(); ++i)
+            EXPECT_NEAR(lues[i].first, attendues[i].first, pasDe(i) / 100) << ATTENDUS[i].nom;
+        EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), avecA))
+            << "the slot not heard is saved again as it came";
+    }
+
+    // A slot equal to the one heard leaves the bytes a project without A/B has.
+    auto autre = nouvelle();
+    ASSERT_NE(autre, nullptr);
+    hote::restaurer(
+        *autre, avecNotreTexte(format(), etatB,
+                               notreTexte(format(), etatB)
+                                   .replace("</ONDEVAL>", "<EMPLACEMENT nom=\"A\">" + parametresDe(etatB) +
+                                                              "</EMPLACEMENT></ONDEVAL>")));
+    EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), etatB));
+}
+
+// The renderer as a user runs it, in the run's home; its exit status.
+int rendre(const juce::StringArray& arguments)
+{
+    juce::ChildProcess processus;
+    juce::StringArray commande{ONDEVAL_RENDER};
+    commande.addArray(arguments);
+    if (!processus.start(commande)) return -1;
+    processus.readAllProcessOutput();
+    return static_cast<int>(processus.getExitCode());
+}
+
+TEST_P(HostedPlugin, AUserPresetFileRestoredAsAStateSurvivesASaveAndRestore)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    // A preset saved by a user, then shared as its file: the file holds the state's document.
+    const juce::String nom = juce::String("Partage ") + GetParam().nom;
+    ASSERT_EQ(rendre({"--save-preset", nom, "--set", "mode=Phaser", "--set", "rate=1.37", "--set",
+                      "feedback=-61", "--set", "mix=64", "--set", "sortie=-2.5"}),
+              0);
+    const auto fichier = juce::File(juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {}))
+                             .getChildFile("Ondeval/presets/" + nom + ".xml");
+    ASSERT_TRUE(fichier.existsAsFile()) << fichier.getFullPathName();
+    const auto document = juce::parseXML(fichier);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getStringAttribute("nom"), nom);
+
+    hote::restaurer(*instance, avecNotreTexte(format(), hote::sauver(*instance), fichier.loadFileAsString()));
+    silence(*instance, 4);
+    const auto lues = valeurs(*instance);
+    ASSERT_EQ(lues.size(), modulation::parametre::nombre);
+    for (std::size_t i = 0; i < lues.size(); ++i)
+        EXPECT_NEAR(lues[i].first,
+                    document->getChildByAttribute("id", PARAMETRES[i].id)->getDoubleAttribute("value"),
+                    pasDe(i) / 100)
+            << ATTENDUS[i].nom;
+
+    // The project keeps the values in the state's own form, without the preset's name.
+    const auto etat = hote::sauver(*instance);
+    EXPECT_TRUE(
+        notreTexte(format(), etat).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ONDEVAL><PARAM"))
+        << notreTexte(format(), etat);
+    auto autre = nouvelle();
+    ASSERT_NE(autre, nullptr);
+    ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+    hote::restaurer(*autre, etat);
+    silence(*autre, 4);
+    const auto relues = valeurs(*autre);
+    ASSERT_EQ(relues.size(), lues.size());
+    for (std::size_t i = 0; i < lues.size(); ++i) EXPECT_EQ(relues[i], lues[i]) << ATTENDUS[i].nom;
+    EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), etat));
+}
+
 // The values a program sets, by the name the host lists it under; null for a name of no program.
 const modulation::Valeurs* valeursDuProgramme(const juce::String& nom)
 {

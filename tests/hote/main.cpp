@@ -49,6 +49,8 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("HOME", modele, 1);
+    // The user's presets too: the renderer the tests run writes them there.
+    setenv("XDG_DATA_HOME", (maison / ".local" / "share").c_str(), 1);
 
     ::testing::AddGlobalTestEnvironment(new Formats);
     const int statut = essai::executerAvecBoucle(argc, argv);

@@ -47,8 +47,9 @@ point note 9 2 bars
 point note 10 4 bars
 FIN
 )
-# Each program: its label, then every parameter's value as the plug-in holds it once selected.
-programmes=$("$RENDER" --list-presets | cut -f1)
+# Each program (the factory presets: the user's are no programs): its label, then every parameter's
+# value as the plug-in holds it once selected.
+programmes=$("$RENDER" --list-presets | awk -F '\t' '$3 == "factory"' | cut -f1)
 [ "$(echo "$programmes" | wc -l)" -ge 7 ] || { echo "the renderer lists too few presets"; exit 1; }
 while IFS= read -r nom; do
   attendu+=$'\n'"preset $nom"

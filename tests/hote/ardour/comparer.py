@@ -343,7 +343,8 @@ def main():
             # Ardour lists every program of the plug-in by its label, as the renderer does.
             listed = sorted(line[len("PRESET "):] for line in said.splitlines() if line.startswith("PRESET "))
             ours = sorted(line.split("\t")[0] for line in
-                          run([options.render, "--list-presets"], env, "ondeval-render --list-presets", 60).splitlines())
+                          run([options.render, "--list-presets"], env, "ondeval-render --list-presets", 60).splitlines()
+                          if line.endswith("\tfactory"))
             if listed != ours:
                 raise Echec(f"Ardour lists the presets {listed}, the plug-in has {ours}")
             print(f"Ardour lists {len(listed)} presets")
