@@ -5,11 +5,9 @@
 #include "editor/Polices.h"
 #include "plugin/ModulationProcessor.h"
 
-ModulationEditor::InterrupteurAB::InterrupteurAB(ModulationProcessor& p) : processeur(p)
+ModulationEditor::InterrupteurAB::InterrupteurAB(ModulationProcessor& p) : Commande("ab", false), processeur(p)
 {
-    setComponentID("ab");
     setTitle("A | B");
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
     majEtat();
 }
 
@@ -19,18 +17,6 @@ void ModulationEditor::InterrupteurAB::majEtat()
     if (actif == actifAffiche) return;
     actifAffiche = actif;
     setDescription(actif == Comparaison::a ? "A" : "B");
-    repaint();
-}
-
-void ModulationEditor::InterrupteurAB::mouseEnter(const juce::MouseEvent&)
-{
-    survol = true;
-    repaint();
-}
-
-void ModulationEditor::InterrupteurAB::mouseExit(const juce::MouseEvent&)
-{
-    survol = false;
     repaint();
 }
 

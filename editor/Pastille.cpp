@@ -5,12 +5,10 @@
 #include "editor/Polices.h"
 
 ModulationEditor::Pastille::Pastille(const char* id, const juce::String& texte, const juce::String& aide)
-    : leTexte(texte)
+    : Commande(id, false), leTexte(texte)
 {
-    setComponentID(id);
     setTitle(texte);
     setTooltip(aide);
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 void ModulationEditor::Pastille::changerTexte(const juce::String& nouveau)
@@ -21,21 +19,8 @@ void ModulationEditor::Pastille::changerTexte(const juce::String& nouveau)
     repaint();
 }
 
-void ModulationEditor::Pastille::mouseEnter(const juce::MouseEvent&)
+void ModulationEditor::Pastille::cliquer()
 {
-    survol = true;
-    repaint();
-}
-
-void ModulationEditor::Pastille::mouseExit(const juce::MouseEvent&)
-{
-    survol = false;
-    repaint();
-}
-
-void ModulationEditor::Pastille::mouseUp(const juce::MouseEvent& e)
-{
-    if (e.x < 0 || e.y < 0 || e.x >= getWidth() || e.y >= getHeight()) return;
     if (surClic) surClic();
 }
 
