@@ -159,6 +159,24 @@ private:
     void cibler(const Reglages& reglages, bool stereo);
     template <bool rechauffe>
     void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
+    // The paths and steps of a stretch (Moteur.cpp, inline beside traiterTroncon).
+    struct Passage;
+    bool modulerEnAvance(Troncon& t, Passage p);
+    int voixSeulesPour(Passage p) const;
+    int rangeesVoix(Passage p, Rangee* rangees);
+    template <bool rechauffe>
+    void voixSeules(int mode, Troncon& t, Passage p);
+    template <bool rechauffe>
+    void passeModes(Troncon& t, Passage p, int faits);
+    template <bool rechauffe, bool enLignes>
+    void echantillonModes(Troncon& t, Passage p, int r);
+    void humideMode(int k, const Modulations& m, int r, double pG, double pD, bool stereo, double (&w)[2]);
+    template <bool rechauffe>
+    int reglerBoucles(Troncon& t, Passage p, int faits);
+    void melangerTroncon(Troncon& t, Passage p, int seule);
+    template <bool enMembres>
+    int melangerPaires(const Troncon& t, Passage p, int seul);
+    void melangerModes(const Troncon& t, Passage p, int r0);
     void amorcer(int mode);
     void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
                      const Rangee* rangees, int pas) const;
