@@ -62,20 +62,42 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
 int Moteur::glisser(int taille)
 {
     Glissement& g = glissement;
-    static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
-    constexpr int ecart = sizeof(Lisses) / sizeof(double);
-    constexpr int delaiChorus = offsetof(Lisses, delaiChorus) / sizeof(double);
-    constexpr int delaiDoubler = offsetof(Lisses, delaiDoubler) / sizeof(double);
-    constexpr int poidsMode = offsetof(Lisses, poidsMode) / sizeof(double);
-
     // Families at their targets from the start stay there: reprendre leaves their checks out.
     g.voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
     g.modesFixes =
         egaux(etages.poidsMode, cibles.poidsMode, 4) && egaux(actuels.poidsMode, cibles.poidsMode, 4);
     g.deriveFixe = etages.desaccord == cibles.desaccord && actuels.desaccord == cibles.desaccord &&
                    etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
-    // Up to posVoix[3] through the instruction set's kernel. The two delays and the first mode weight
-    // follow their own rules below; their lanes sit still at 0 meanwhile.
+
+    int bougent = lisserValeurs(taille);
+    bougent = std::max(bougent, lisserDelai(taille, cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus,
+                                            &Lisses::delaiChorus));
+    bougent = std::max(bougent, lisserDelai(taille, cibles.delaiDoubler, etages.delaiDoubler,
+                                            actuels.delaiDoubler, &Lisses::delaiDoubler));
+    if (g.modesFixes)
+        poserModes(taille);
+    else
+        bougent = std::max(bougent, lisserModes(taille));
+
+    enMouvement = bougent >= taille;
+    const int m = std::min(taille, bougent + 1);
+    coupesGlissement(m);
+    placesGlissement(m);
+    voixChorusGlissement(m, taille);
+    g.glissants = m;
+    return m;
+}
+
+// The values up to posVoix[3] through the instruction set's kernel, into the stretch's rows. The two
+// delays and the first mode weight follow their own rules (lisserDelai, lisserModes); their lanes sit
+// still at 0 meanwhile. Returns how many samples left some value off its target.
+__attribute__((always_inline)) inline int Moteur::lisserValeurs(int taille)
+{
+    static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
+    constexpr int ecart = sizeof(Lisses) / sizeof(double);
+    constexpr int delaiChorus = offsetof(Lisses, delaiChorus) / sizeof(double);
+    constexpr int delaiDoubler = offsetof(Lisses, delaiDoubler) / sizeof(double);
+    constexpr int poidsMode = offsetof(Lisses, poidsMode) / sizeof(double);
     constexpr int n = poidsMode + 1;
     double ciblesNoyau[n];
     double etagesNoyau[n];
@@ -88,96 +110,106 @@ int Moteur::glisser(int taille)
     double coefs[n];
     std::fill(std::begin(coefs), std::end(coefs), coefLissage);
     coefs[offsetof(Lisses, profondeur) / sizeof(double)] = coefProfondeur;
-    int bougent =
-        noyaux->lisser(ciblesNoyau, etagesNoyau, actuelsNoyau, coefs, n, taille, &g.lisses[0].vitesse, ecart);
+    const int bougent = noyaux->lisser(ciblesNoyau, etagesNoyau, actuelsNoyau, coefs, n, taille,
+                                       &glissement.lisses[0].vitesse, ecart);
     for (int i = 0; i < poidsMode; ++i)
     {
         if (i == delaiChorus || i == delaiDoubler) continue;
         (&etages.vitesse)[i] = etagesNoyau[i];
         (&actuels.vitesse)[i] = actuelsNoyau[i];
     }
+    return bougent;
+}
 
-    // Delays glide at most 0.03 samples per sample, so the pitch never bends by more than 3 %.
-    const bool limite = tempsLissage > 0.0;
-    auto lisserDelai = [&](double cible, double& etage, double& actuel, double Lisses::*valeur)
+// One delay over the stretch, into each row's `valeur`. Delays glide at most 0.03 samples per
+// sample, so the pitch never bends by more than 3 %. Returns how many samples left it off its target.
+__attribute__((always_inline)) inline int Moteur::lisserDelai(int taille, double cible, double& etage,
+                                                              double& actuel, double Lisses::*valeur)
+{
+    Glissement& g = glissement;
+    if (etage == cible && actuel == cible)
     {
-        if (etage == cible && actuel == cible)
+        // Each step would snap both stages to the target.
+        for (int r = 0; r < taille; ++r) g.lisses[r].*valeur = cible;
+        etage = actuel = cible;
+        return 0;
+    }
+    const bool limite = tempsLissage > 0.0;
+    // The snaps come once per glide and then hold: predicted branches, beside the chains.
+    const auto pasDelai = [&](double& e, double& a)
+    {
+        double pas = cible - e;
+        if (limite) pas = std::clamp(pas, -0.03, 0.03);
+        e += pas;
+        if (__builtin_expect(std::fabs(cible - e) < 1e-9, 0))
         {
-            // Each step would snap both stages to the target.
-            for (int r = 0; r < taille; ++r) g.lisses[r].*valeur = cible;
-            etage = actuel = cible;
-            return;
+            e = cible;
+            __asm__ volatile("" : "+x"(e)); // branches, not selects in the chains
         }
-        // The snaps come once per glide and then hold: predicted branches, beside the chains.
-        const auto pasDelai = [&](double& e, double& a)
+        a += (e - a) * coefDelai;
+        if (__builtin_expect(e == cible && std::fabs(cible - a) < 1e-5, 0))
         {
-            double pas = cible - e;
-            if (limite) pas = std::clamp(pas, -0.03, 0.03);
-            e += pas;
-            if (__builtin_expect(std::fabs(cible - e) < 1e-9, 0))
-            {
-                e = cible;
-                __asm__ volatile("" : "+x"(e)); // branches, not selects in the chains
-            }
-            a += (e - a) * coefDelai;
-            if (__builtin_expect(e == cible && std::fabs(cible - a) < 1e-5, 0))
-            {
-                a = cible;
-                __asm__ volatile("" : "+x"(a));
-            }
-        };
-        const double etageDepart = etage;
-        const double actuelDepart = actuel;
-        // In locals: the rows' stores would otherwise send both stages through memory every step.
-        double e = etage;
-        double a = actuel;
-        // Once both stages hold the target, every later step gives its exact value.
-        int r = 0;
-        for (; r < taille && !(e == cible && a == cible); ++r)
-        {
-            pasDelai(e, a);
-            g.lisses[r].*valeur = a;
-        }
-        if (r < taille) e = a = cible;
-        for (; r < taille; ++r) g.lisses[r].*valeur = cible;
-        etage = e;
-        actuel = a;
-        // Off its target after the last step, it was off at every step; when it arrived, which is
-        // once per glide, the steps are taken again to count those before.
-        if (!(etage == cible && actuel == cible))
-        {
-            bougent = taille;
-            return;
-        }
-        e = etageDepart;
-        a = actuelDepart;
-        for (int pas = 1; pas <= taille && !(e == cible && a == cible); ++pas)
-        {
-            pasDelai(e, a);
-            if (!(e == cible && a == cible)) bougent = std::max(bougent, pas);
+            a = cible;
+            __asm__ volatile("" : "+x"(a));
         }
     };
-    lisserDelai(cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus, &Lisses::delaiChorus);
-    lisserDelai(cibles.delaiDoubler, etages.delaiDoubler, actuels.delaiDoubler, &Lisses::delaiDoubler);
-
-    if (g.modesFixes)
+    const double etageDepart = etage;
+    const double actuelDepart = actuel;
+    // In locals: the rows' stores would otherwise send both stages through memory every step.
+    double e = etage;
+    double a = actuel;
+    // Once both stages hold the target, every later step gives its exact value.
+    int r = 0;
+    for (; r < taille && !(e == cible && a == cible); ++r)
     {
-        // Each step gives every mode its target itself; a mode at 0 stops.
-        for (int k = 0; k < 4; ++k)
-        {
-            if (cibles.poidsMode[k] <= 0.0) modeActif[k] = false;
-            actuels.poidsMode[k] = etages.poidsMode[k] = cibles.poidsMode[k];
-        }
-        const Paire poids01 = chargerPaire(cibles.poidsMode);
-        const Paire poids23 = chargerPaire(cibles.poidsMode + 2);
-        for (int r = 0; r < taille; ++r)
-        {
-            rangerPaire(g.lisses[r].poidsMode, poids01);
-            rangerPaire(g.lisses[r].poidsMode + 2, poids23);
-            std::memcpy(g.actifs[r], modeActif, sizeof modeActif);
-        }
+        pasDelai(e, a);
+        g.lisses[r].*valeur = a;
     }
-    for (int k = 0; k < 4 && !g.modesFixes; ++k)
+    if (r < taille) e = a = cible;
+    for (; r < taille; ++r) g.lisses[r].*valeur = cible;
+    etage = e;
+    actuel = a;
+    // Off its target after the last step, it was off at every step; when it arrived, which is once
+    // per glide, the steps are taken again to count those before.
+    if (!(etage == cible && actuel == cible)) return taille;
+    int bougent = 0;
+    e = etageDepart;
+    a = actuelDepart;
+    for (int pas = 1; pas <= taille && !(e == cible && a == cible); ++pas)
+    {
+        pasDelai(e, a);
+        if (!(e == cible && a == cible)) bougent = std::max(bougent, pas);
+    }
+    return bougent;
+}
+
+// Every mode weight at its target throughout: each step gives every mode its target itself, and a
+// mode at 0 stops.
+__attribute__((always_inline)) inline void Moteur::poserModes(int taille)
+{
+    Glissement& g = glissement;
+    for (int k = 0; k < 4; ++k)
+    {
+        if (cibles.poidsMode[k] <= 0.0) modeActif[k] = false;
+        actuels.poidsMode[k] = etages.poidsMode[k] = cibles.poidsMode[k];
+    }
+    const Paire poids01 = chargerPaire(cibles.poidsMode);
+    const Paire poids23 = chargerPaire(cibles.poidsMode + 2);
+    for (int r = 0; r < taille; ++r)
+    {
+        rangerPaire(g.lisses[r].poidsMode, poids01);
+        rangerPaire(g.lisses[r].poidsMode + 2, poids23);
+        std::memcpy(g.actifs[r], modeActif, sizeof modeActif);
+    }
+}
+
+// The mode weights while modes crossfade: each moves by pasModes a sample towards its target, and a
+// mode whose weight reaches 0 stops there. Returns how many samples left some weight off its target.
+__attribute__((always_inline)) inline int Moteur::lisserModes(int taille)
+{
+    Glissement& g = glissement;
+    int bougent = 0;
+    for (int k = 0; k < 4; ++k)
     {
         const double cible = cibles.poidsMode[k];
         double p = actuels.poidsMode[k];
@@ -206,14 +238,7 @@ int Moteur::glisser(int taille)
         actuels.poidsMode[k] = etages.poidsMode[k] = p;
         modeActif[k] = actif;
     }
-
-    enMouvement = bougent >= taille;
-    const int m = std::min(taille, bougent + 1);
-    coupesGlissement(m);
-    placesGlissement(m);
-    voixChorusGlissement(m, taille);
-    g.glissants = m;
-    return m;
+    return bougent;
 }
 
 // The families glisser leaves out, for one sample of a gliding stretch (reprendre), in the order

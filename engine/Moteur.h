@@ -111,6 +111,11 @@ private:
         int glissants; // how many samples moved
     };
     int glisser(int taille);
+    // Its steps (Lissage.cpp, inline beside it): each returns how many samples it left moving.
+    int lisserValeurs(int taille);
+    int lisserDelai(int taille, double cible, double& etage, double& actuel, double Lisses::*valeur);
+    void poserModes(int taille);
+    int lisserModes(int taille);
     void coupesGlissement(int m);
     void placesGlissement(int m);
     void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
