@@ -70,8 +70,8 @@ int Moteur::glisser(int taille)
                    etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
 
     int bougent = lisserValeurs(taille);
-    bougent = std::max(bougent, lisserDelai(taille, cibles.delaiChorus, etages.delaiChorus, actuels.delaiChorus,
-                                            &Lisses::delaiChorus));
+    bougent = std::max(bougent, lisserDelai(taille, cibles.delaiChorus, etages.delaiChorus,
+                                            actuels.delaiChorus, &Lisses::delaiChorus));
     bougent = std::max(bougent, lisserDelai(taille, cibles.delaiDoubler, etages.delaiDoubler,
                                             actuels.delaiDoubler, &Lisses::delaiDoubler));
     if (g.modesFixes)

@@ -53,7 +53,7 @@ namespace avx2
 // square roots and division are the divider's work, and a wide register costs it no more time than a
 // narrow one on processors that have these.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))), \
+#pragma clang attribute push(__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))),                  \
                              apply_to = function)
 #else
 #pragma GCC push_options
