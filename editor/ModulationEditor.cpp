@@ -325,7 +325,7 @@ void ModulationEditor::rafraichir()
     }
 
     if (ecran->majCache(ecran->reglagesActuels(), releves.posHisto.load(), releves.posStereo.load(),
-                        processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed)))
+                        processeur.moteur().lfo().phaseDoublePubliee.load(std::memory_order_relaxed)))
         ecran->repaint();
 
     boutonAuto->majEtat();

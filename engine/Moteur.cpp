@@ -61,6 +61,7 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     ligneGauche.preparer(tailleLigne, 1);
     ligneDroite.preparer(tailleLigne, 1);
 
+    leLfo.preparer(echantillonnage);
     interpolation = &tablePartagee();
     noyaux = &noyauxPour(jeuImpose());
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
@@ -118,10 +119,7 @@ void Moteur::remettreAZero()
         gainBoucle[k] = 1.0;
     }
 
-    phase = 0.0;
-    phaseDouble = 0.0;
-    correctionPhase = 0.0;
-    recalage = false;
+    leLfo.remettreAZero();
 
     semerDerives();
 
@@ -247,15 +245,15 @@ void Moteur::sortirSeule(int mode, const Paire* humides, float* gauche, float* d
 struct Moteur::Passage
 {
     float* gauche;
-    float* droite;         // null in mono
-    const Paire* propres;  // the input as the modes take it: non-finite samples as silence
-    const double* phases;  // the LFO's phase at each sample
+    float* droite;        // null in mono
+    const Paire* propres; // the input as the modes take it: non-finite samples as silence
+    const double* phases; // the LFO's phase at each sample
     int taille;
-    int glissants;         // samples whose values glide, 0 when steady
+    int glissants; // samples whose values glide, 0 when steady
     bool stereo;
-    bool suivi;            // the input's level is followed: the Flanger or the Phaser runs or warms up
-    bool seulChorus;       // the Chorus alone as the stretch began
-    bool chorusEnAvance;   // a gliding Chorus alone whose delays were worked out ahead
+    bool suivi;          // the input's level is followed: the Flanger or the Phaser runs or warms up
+    bool seulChorus;     // the Chorus alone as the stretch began
+    bool chorusEnAvance; // a gliding Chorus alone whose delays were worked out ahead
 };
 
 // A stretch of at most TRONCON samples. Which path runs, and why:
@@ -294,7 +292,8 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     p.glissants = enMouvement ? glisser(taille) : 0;
     // While values glide, each sample's phase steps at its own speed.
     double phases[TRONCON];
-    avancerLfo(phases, taille, p.glissants);
+    leLfo.avancer(phases, taille, actuels.vitesse, &glissement.lisses[0].vitesse,
+                  sizeof(Lisses) / sizeof(double), p.glissants);
     p.phases = phases;
     p.chorusEnAvance = modulerEnAvance(t, p);
 
@@ -321,7 +320,8 @@ __attribute__((always_inline)) inline bool Moteur::modulerEnAvance(Troncon& t, P
     if (p.glissants == 0)
     {
         if (modeActif[Mode::doubler]) delaisDoubler(p.taille, m.doubler);
-        if (modeActif[Mode::chorus]) delaisChorus(p.phases, p.taille, m.chorus, &centreChorus, &amplitudeChorus, 0);
+        if (modeActif[Mode::chorus])
+            delaisChorus(p.phases, p.taille, m.chorus, &centreChorus, &amplitudeChorus, 0);
         if (modeActif[Mode::flanger]) balayageFlanger(p.phases, p.taille, cotes, m.flanger);
         if (modeActif[Mode::phaser]) balayagePhaser(p.phases, p.taille, cotes, m.phaser);
     }
@@ -544,8 +544,10 @@ __attribute__((always_inline)) inline int Moteur::melangerPaires(const Troncon& 
         const MasquePaire lineaire = (absolue(humideG) <= coude) & (absolue(humideD) <= coude);
         if (!(lineaire[0] && lineaire[1])) break;
         const MasquePaire mouille = effets > zero;
-        const Paire partG = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
-        const Paire partD = reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
+        const Paire partG =
+            reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideG) & mouille);
+        const Paire partD =
+            reinterpret_cast<Paire>(reinterpret_cast<MasquePaire>(effets * humideD) & mouille);
         const Paire entreeG = enMembres ? Paire{gauche[r0], gauche[r0 + 1]} : Paire{a.entree[0], b.entree[0]};
         const Paire entreeD = enMembres ? (p.stereo ? Paire{droite[r0], droite[r0 + 1]} : zero)
                                         : Paire{a.entree[1], b.entree[1]};
@@ -628,7 +630,7 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
     }
     enMouvement = !(memes(actuels, cibles) && memes(etages, cibles));
     if (premier) majCoefficients();
-    verrouiller(reglages, transport, n);
+    leLfo.verrouiller(reglages, transport, n, tempsParMesure, premier);
     premier = false;
 
     float* gauche = canaux[0];
@@ -637,8 +639,7 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
         traiterTroncon<rechauffe>(troncon, gauche + debut, stereo ? droite + debut : nullptr,
                                   std::min(TRONCON, n - debut), stereo);
 
-    phaseDoublePubliee.store(phaseDouble, std::memory_order_relaxed);
-    vitessePubliee.store(actuels.vitesse, std::memory_order_relaxed);
+    leLfo.publier(actuels.vitesse);
     const int m = std::clamp(reglages.mode, 0, NOMBRE_MODES - 1);
     for (int i = 0; i < 4; ++i)
     {

@@ -4,6 +4,7 @@
 #include "engine/Noyaux.h"
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
+#include "engine/Lfo.h"
 #include "engine/Ligne.h"
 #include "engine/Modulations.h"
 #include "engine/Paire.h"
@@ -42,9 +43,9 @@ public:
     void traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
                  const Transport* transport);
 
+    // The LFO, whose phase and speed are published at the end of every call.
+    const Lfo& lfo() const { return leLfo; }
     // Written once at the end of every call; readers on other threads use relaxed loads.
-    std::atomic<double> phaseDoublePubliee{0.0};
-    std::atomic<double> vitessePubliee{0.8};
     std::atomic<float> affichage[4];
 
     // The interpolation table this engine reads (null before `preparer`).
@@ -186,10 +187,6 @@ private:
     void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
                      const Rangee* rangees, int pas) const;
 
-    // LFO (Lfo.cpp).
-    void verrouiller(const Reglages& reglages, const Transport* transport, int n);
-    void avancerLfo(double* phases, int taille, int glissants);
-
     // Random drift (Derive.cpp).
     void semerDerives();
     void nouveauSegment(int prise);
@@ -297,16 +294,8 @@ private:
     // frequency of each side, in Hz.
     double derniersDelais[4] = {};
 
-    // LFO and host lock.
-    double phase = 0.0;
-    double phaseDouble = 0.0;
-    double tempsParMesure = 4.0;
-    double correctionPhase = 0.0;
-    bool recalage = false;
-    double ecartRecalage = 0.0;
-    double faitRecalage = 0.0;
-    int compteurRecalage = 0;
-    int dureeRecalage = 1;
+    Lfo leLfo;
+    double tempsParMesure = 4.0; // the host's bar, checked (4 when unusable)
 
     Derive derives[4];
     // What the drift kernel last read, kept between stretches (delaisDoubler).
