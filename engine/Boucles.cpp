@@ -156,7 +156,7 @@ void Moteur::rangeesSeule(Troncon& t, const float* gauche, const float* droite, 
         e.sec[k] = places.sec[k];
         e.effet[k] = places.effet[k];
         e.poids[k] = poids[k];
-        e.gainSortie = actuels.gainSortie;
+        e.gainSortie = lisseur.actuels.gainSortie;
     }
 }
 
@@ -209,7 +209,7 @@ using Entiers = int __attribute__((vector_size(8)));
 // their lines together, the kernel's chains side by side rather than one read waiting on the next.
 void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo)
 {
-    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
+    const double fb = lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::flanger];
     const int cotes = stereo ? 2 : 1;
     const int m = masque;
     const TableInterpolation& table = *interpolation;
@@ -306,13 +306,13 @@ template int Moteur::boucleSeule<false>(Troncon&, const Paire*, int, bool);
 // the instruction set's kernels; the values are those of lfoTriangle, cosinusSouleve, exp2 and tan.
 void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2])
 {
-    const double profondeur = borner01(actuels.profondeur);
+    const double profondeur = borner01(lisseur.actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
     // Sample i of side c at 2 i + c: one sample of both sides while gliding is one kernel call.
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    angles(phases, taille, cotes, actuels.largeur, x);
+    angles(phases, taille, cotes, lisseur.actuels.largeur, x);
     noyaux->sinus(x, y, n);
     for (int i = 0; i < n; i += 2) rangerPaire(y + i, chargerPaire(y + i) * tous(0.97));
     noyaux->arcsinus(y, x, n);
@@ -335,11 +335,11 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
 
 void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2])
 {
-    const double profondeur = borner01(actuels.profondeur);
+    const double profondeur = borner01(lisseur.actuels.profondeur);
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    angles(phases, taille, cotes, actuels.largeur, x);
+    angles(phases, taille, cotes, lisseur.actuels.largeur, x);
     noyaux->cosinus(x, y, n);
     for (int i = 0; i < n; i += 2)
     {
@@ -369,7 +369,7 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
 // The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
 void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
-    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
+    const double fb = lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::flanger];
     if (stereo)
     {
         const Paire y = lireDeuxLignes(*noyaux, ligneGauche.donnees(), ligneDroite.donnees(), masque,
@@ -396,7 +396,7 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
 
 void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
 {
-    const double fb = actuels.retour * actuels.poidsMode[Mode::phaser];
+    const double fb = lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::phaser];
     const int cotes = stereo ? 2 : 1;
 
     // Both sides run the six stages together, one side per lane (the right lane idles in mono).

@@ -41,13 +41,22 @@ void melanger(Places& p, double x, double cosinus, double sinus)
     p.effet[Mode::flanger] = p.effet[Mode::phaser] = x;
 }
 
-bool egaux(const double* a, const double* b, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (!(a[i] == b[i])) return false;
-    return true;
-}
 } // namespace
+
+// A gliding stretch: the smoothing of every sample, then what the kernels derive from the values of
+// the samples that moved, all of them in one call per kernel. The samples that move run up to and
+// including the first one after which every value sits at its target. Returns how many moved.
+int Moteur::glisser(int taille)
+{
+    const int bougent = lisseur.glisser(taille, modeActif);
+    enMouvement = bougent >= taille;
+    const int m = std::min(taille, bougent + 1);
+    coupesGlissement(m);
+    placesGlissement(m);
+    voixChorusGlissement(m, taille);
+    glissement.glissants = m;
+    return m;
+}
 
 // The families glisser leaves out, for one sample of a gliding stretch (reprendre), in the order
 // majCoefficients runs them; the drift's steps follow the takes sample by sample. A family at its
@@ -55,22 +64,21 @@ bool egaux(const double* a, const double* b, int n)
 // or at the last moving sample of a stretch before): nothing moved since.
 void Moteur::majLigne(const Lisses& a)
 {
-    const Glissement& g = glissement;
-    if (!g.voixFixes) majNormeVoix(a);
-    if (!g.modesFixes) majPoidsModes(a);
-    if (!g.deriveFixe) majDeriveDoubler(a);
+    if (!lisseur.voixFixes) majNormeVoix(a);
+    if (!lisseur.modesFixes) majPoidsModes(a);
+    if (!lisseur.deriveFixe) majDeriveDoubler(a);
 }
 
-// Every derived quantity from `actuels`, for the first call; while values glide, glisser and
+// Every derived quantity from `lisseur.actuels`, for the first call; while values glide, glisser and
 // reprendre run the same steps over a stretch. Each step works out its own quantities again only
 // when what they depend on moved since `coefficientsDe`.
 void Moteur::majCoefficients()
 {
     majCoupes();
     majPlacesEtMelange();
-    majNormeVoix(actuels);
-    majPoidsModes(actuels);
-    majDeriveDoubler(actuels);
+    majNormeVoix(lisseur.actuels);
+    majPoidsModes(lisseur.actuels);
+    majDeriveDoubler(lisseur.actuels);
     majVoixChorus();
 }
 
@@ -112,7 +120,7 @@ Svf svfHaut(double g, double diviseur)
 // The low and high cut filters of the voices' wet signal.
 void Moteur::majCoupes()
 {
-    const Lisses& a = actuels;
+    const Lisses& a = lisseur.actuels;
     Lisses& de = coefficientsDe;
     const bool haut = a.log2CoupeHaut != de.log2CoupeHaut;
     const bool bas = a.log2CoupeBas != de.log2CoupeBas;
@@ -158,7 +166,7 @@ void Moteur::coupesGlissement(int m)
         double x = dernier;
         for (int r = 0; r < m; ++r)
         {
-            const double v = gl.lisses[r].*valeur;
+            const double v = lisseur.lisses[r].*valeur;
             if (v != x)
             {
                 indices[n] = r;
@@ -191,7 +199,7 @@ void Moteur::coupesGlissement(int m)
         if (n == m)
         {
             // It moved at every sample: the kernel writes the rows.
-            noyaux->coupes(&(gl.lisses[0].*valeur), ecart, n, echantillonnage, f, lignes);
+            noyaux->coupes(&(lisseur.lisses[0].*valeur), ecart, n, echantillonnage, f, lignes);
             horsPlage(lignes);
         }
         else
@@ -236,7 +244,7 @@ int Moteur::voixAPlacer(const Lisses& a, bool largeurBouge, double* u, double* a
 
 void Moteur::majPlacesEtMelange()
 {
-    const Lisses& a = actuels;
+    const Lisses& a = lisseur.actuels;
     Lisses& de = coefficientsDe;
     const bool largeurBouge = a.largeur != de.largeur;
     const bool melangeBouge = a.melange != de.melange;
@@ -275,15 +283,15 @@ void Moteur::placesGlissement(int m)
     // The width moving at every sample, with the same voices sounding throughout, places every
     // sounding voice again at every sample.
     bool sonnent[4];
-    for (int i = 0; i < 4; ++i) sonnent[i] = gl.lisses[0].gainVoix[i] > 0.0;
+    for (int i = 0; i < 4; ++i) sonnent[i] = lisseur.lisses[0].gainVoix[i] > 0.0;
     bool largeurGlisse = true;
     double largeur = de.largeur;
     for (int r = 0; r < m && largeurGlisse; ++r)
     {
-        const Lisses& a = gl.lisses[r];
+        const Lisses& a = lisseur.lisses[r];
         largeurGlisse = a.largeur != largeur;
         largeur = a.largeur;
-        if (!gl.voixFixes)
+        if (!lisseur.voixFixes)
             for (int i = 0; i < 4; ++i) largeurGlisse = largeurGlisse && (a.gainVoix[i] > 0.0) == sonnent[i];
     }
     if (largeurGlisse)
@@ -299,7 +307,7 @@ void Moteur::placesGlissement(int m)
     int n = 0;
     for (int r = 0; r < m; ++r)
     {
-        const Lisses& a = gl.lisses[r];
+        const Lisses& a = lisseur.lisses[r];
         const bool largeurBouge = a.largeur != de.largeur;
         debuts[r] = n;
         n = voixAPlacer(a, largeurBouge, u, angles, voix, n);
@@ -325,7 +333,7 @@ void Moteur::placesGlissement(int m)
         p = r == 0 ? places : gl.places[r - 1];
         const int fin = debuts[r + 1] - (melanges[r] ? 1 : 0);
         for (int j = debuts[r]; j < fin; ++j) placer(p, voix[j], u[j], cosinus[j], sinus[j]);
-        if (melanges[r]) melanger(p, gl.lisses[r].melange, cosinus[fin], sinus[fin]);
+        if (melanges[r]) melanger(p, lisseur.lisses[r].melange, cosinus[fin], sinus[fin]);
     }
     if (m > 0) places = gl.places[m - 1];
 }
@@ -343,7 +351,7 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
     double melange = de.melange;
     for (int r = 0; r < m; ++r)
     {
-        const double x = gl.lisses[r].melange;
+        const double x = lisseur.lisses[r].melange;
         if (x != melange)
         {
             angles[nm] = pi / 2.0 * x;
@@ -352,7 +360,7 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
         }
     }
     de.melange = melange;
-    const Lisses& derniere = gl.lisses[m - 1];
+    const Lisses& derniere = lisseur.lisses[m - 1];
     de.largeur = derniere.largeur;
     for (int i = 0; i < 4; ++i)
         de.posVoix[i] = sonnent[i] ? derniere.posVoix[i] : std::numeric_limits<double>::quiet_NaN();
@@ -363,8 +371,8 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
                   "shares then pans, four each, as the kernel writes them");
     constexpr int ecart = sizeof(Lisses) / sizeof(double);
     constexpr int ecartPlaces = sizeof(Places) / sizeof(double);
-    noyaux->placesVoix(gl.lisses[0].posVoix, &gl.lisses[0].largeur, ecart, m, sonnent, places.lectureGauche,
-                       gl.places[0].lectureGauche, ecartPlaces);
+    noyaux->placesVoix(lisseur.lisses[0].posVoix, &lisseur.lisses[0].largeur, ecart, m, sonnent,
+                       places.lectureGauche, gl.places[0].lectureGauche, ecartPlaces);
     double cosinus[TRONCON];
     double sinus[TRONCON];
     if (nm > 0) noyaux->sinusCosinus(angles, sinus, cosinus, nm);
@@ -377,7 +385,7 @@ void Moteur::placesLargeurGlisse(int m, const bool (&sonnent)[4])
         Places& p = gl.places[r];
         if (k < nm && melanges[k] == r)
         {
-            melanger(p, gl.lisses[r].melange, cosinus[k], sinus[k]);
+            melanger(p, lisseur.lisses[r].melange, cosinus[k], sinus[k]);
             ++k;
         }
         else
@@ -438,7 +446,7 @@ void Moteur::majDeriveDoubler(const Lisses& a)
 // Each Chorus voice's centre delay and swing amplitude (in samples).
 void Moteur::majVoixChorus()
 {
-    const Lisses& a = actuels;
+    const Lisses& a = lisseur.actuels;
     Lisses& de = coefficientsDe;
     if (a.delaiChorus == de.delaiChorus && a.profondeur == de.profondeur) return;
     noyaux->voixChorus(&a.profondeur, &a.delaiChorus, 1, echantillonnage, &centreChorus, &amplitudeChorus);
@@ -461,7 +469,7 @@ void Moteur::voixChorusGlissement(int m, int taille)
     double profondeur = de.profondeur;
     for (int r = 0; r < m; ++r)
     {
-        const Lisses& a = gl.lisses[r];
+        const Lisses& a = lisseur.lisses[r];
         if (a.delaiChorus == delai && a.profondeur == profondeur) continue;
         profondeurs[n] = profondeur = a.profondeur;
         delais[n++] = delai = a.delaiChorus;
@@ -497,10 +505,10 @@ void Moteur::voixChorusGlissement(int m, int taille)
 // Whether the same voices sound in each of the m moving samples as after them.
 bool Moteur::memesVoixSonnent(int m) const
 {
-    if (glissement.voixFixes) return true;
+    if (lisseur.voixFixes) return true;
     for (int r = 0; r < m; ++r)
         for (int i = 0; i < 4; ++i)
-            if ((glissement.lisses[r].gainVoix[i] > 0.0) != (actuels.gainVoix[i] > 0.0)) return false;
+            if ((lisseur.lisses[r].gainVoix[i] > 0.0) != (lisseur.actuels.gainVoix[i] > 0.0)) return false;
     return true;
 }
 

@@ -23,7 +23,8 @@ public:
                      bool premier);
     // The phase at each sample of a stretch, then one step on: the first `glissants` samples step at
     // their own gliding speeds vitesses[i * ecart] (Hz), the others at `vitesse`.
-    void avancer(double* phases, int taille, double vitesse, const double* vitesses, int ecart, int glissants);
+    void avancer(double* phases, int taille, double vitesse, const double* vitesses, int ecart,
+                 int glissants);
 
     // Written once at the end of every engine call; readers on other threads use relaxed loads.
     void publier(double vitesse)

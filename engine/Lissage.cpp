@@ -1,30 +1,18 @@
-#include "engine/Moteur.h"
+#include "engine/Lissage.h"
 
 #include "engine/Noyaux.h"
-
-#include "engine/Parametre.h"
-#include "engine/Tables.h"
+#include "engine/Paire.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
+#include <iterator>
 
 namespace modulation
 {
 
-namespace
-{
-bool egaux(const double* a, const double* b, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (!(a[i] == b[i])) return false;
-    return true;
-}
-} // namespace
-
-bool Moteur::memes(const Lisses& a, const Lisses& b)
+bool memes(const Lisses& a, const Lisses& b)
 {
     return a.vitesse == b.vitesse && a.profondeur == b.profondeur && a.retour == b.retour &&
            a.desaccord == b.desaccord && a.delaiChorus == b.delaiChorus && a.delaiDoubler == b.delaiDoubler &&
@@ -33,43 +21,50 @@ bool Moteur::memes(const Lisses& a, const Lisses& b)
            egaux(a.posVoix, b.posVoix, 4) && egaux(a.poidsMode, b.poidsMode, 4);
 }
 
-// The smoothing of a whole stretch, value by value: each value's recursion runs in time, every
-// sample's values kept; then what the kernels derive from them, all moving samples in one call per
-// kernel. A value at its target stays there, so the samples that move are counted afterwards: up to
-// and including the first one after which every value sits at its target. Returns how many moved.
-int Moteur::glisser(int taille)
+void Lisseur::preparer(double echantillonnage, const Noyaux& noyauxChoisis)
 {
-    Glissement& g = glissement;
-    // Families at their targets from the start stay there: reprendre leaves their checks out.
-    g.voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
-    g.modesFixes =
+    noyaux = &noyauxChoisis;
+    tempsLissage = std::max(tempsLissage, 0.0);
+    if (tempsLissage > 0.0)
+    {
+        coefLissage = 1.0 - std::exp(-2.0 / (tempsLissage * echantillonnage));
+        coefDelai = 1.0 - std::exp(-1.0 / (0.02 * echantillonnage));
+        coefProfondeur = 1.0 - std::exp(-2.0 / (0.1 * echantillonnage));
+        pasModes = 1.0 / (0.04 * echantillonnage);
+    }
+    else
+    {
+        coefLissage = coefDelai = coefProfondeur = pasModes = 1.0;
+    }
+}
+
+// Each value's recursion runs in time over the stretch, every sample's values kept. A value at its
+// target stays there, so the samples that move are counted afterwards.
+int Lisseur::glisser(int taille, bool (&modeActif)[4])
+{
+    // Families at their targets from the start stay there: the engine leaves their checks out.
+    voixFixes = egaux(etages.gainVoix, cibles.gainVoix, 4) && egaux(actuels.gainVoix, cibles.gainVoix, 4);
+    modesFixes =
         egaux(etages.poidsMode, cibles.poidsMode, 4) && egaux(actuels.poidsMode, cibles.poidsMode, 4);
-    g.deriveFixe = etages.desaccord == cibles.desaccord && actuels.desaccord == cibles.desaccord &&
-                   etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
+    deriveFixe = etages.desaccord == cibles.desaccord && actuels.desaccord == cibles.desaccord &&
+                 etages.delaiDoubler == cibles.delaiDoubler && actuels.delaiDoubler == cibles.delaiDoubler;
 
     int bougent = lisserValeurs(taille);
     bougent = std::max(bougent, lisserDelai(taille, cibles.delaiChorus, etages.delaiChorus,
                                             actuels.delaiChorus, &Lisses::delaiChorus));
     bougent = std::max(bougent, lisserDelai(taille, cibles.delaiDoubler, etages.delaiDoubler,
                                             actuels.delaiDoubler, &Lisses::delaiDoubler));
-    if (g.modesFixes)
-        poserModes(taille);
+    if (modesFixes)
+        poserModes(taille, modeActif);
     else
-        bougent = std::max(bougent, lisserModes(taille));
-
-    enMouvement = bougent >= taille;
-    const int m = std::min(taille, bougent + 1);
-    coupesGlissement(m);
-    placesGlissement(m);
-    voixChorusGlissement(m, taille);
-    g.glissants = m;
-    return m;
+        bougent = std::max(bougent, lisserModes(taille, modeActif));
+    return bougent;
 }
 
 // The values up to posVoix[3] through the instruction set's kernel, into the stretch's rows. The two
 // delays and the first mode weight follow their own rules (lisserDelai, lisserModes); their lanes sit
 // still at 0 meanwhile. Returns how many samples left some value off its target.
-__attribute__((always_inline)) inline int Moteur::lisserValeurs(int taille)
+__attribute__((always_inline)) inline int Lisseur::lisserValeurs(int taille)
 {
     static_assert(sizeof(Lisses) == 23 * sizeof(double), "Lisses is an array of 23 doubles");
     constexpr int ecart = sizeof(Lisses) / sizeof(double);
@@ -88,8 +83,8 @@ __attribute__((always_inline)) inline int Moteur::lisserValeurs(int taille)
     double coefs[n];
     std::fill(std::begin(coefs), std::end(coefs), coefLissage);
     coefs[offsetof(Lisses, profondeur) / sizeof(double)] = coefProfondeur;
-    const int bougent = noyaux->lisser(ciblesNoyau, etagesNoyau, actuelsNoyau, coefs, n, taille,
-                                       &glissement.lisses[0].vitesse, ecart);
+    const int bougent =
+        noyaux->lisser(ciblesNoyau, etagesNoyau, actuelsNoyau, coefs, n, taille, &lisses[0].vitesse, ecart);
     for (int i = 0; i < poidsMode; ++i)
     {
         if (i == delaiChorus || i == delaiDoubler) continue;
@@ -101,14 +96,13 @@ __attribute__((always_inline)) inline int Moteur::lisserValeurs(int taille)
 
 // One delay over the stretch, into each row's `valeur`. Delays glide at most 0.03 samples per
 // sample, so the pitch never bends by more than 3 %. Returns how many samples left it off its target.
-__attribute__((always_inline)) inline int Moteur::lisserDelai(int taille, double cible, double& etage,
-                                                              double& actuel, double Lisses::*valeur)
+__attribute__((always_inline)) inline int Lisseur::lisserDelai(int taille, double cible, double& etage,
+                                                               double& actuel, double Lisses::*valeur)
 {
-    Glissement& g = glissement;
     if (etage == cible && actuel == cible)
     {
         // Each step would snap both stages to the target.
-        for (int r = 0; r < taille; ++r) g.lisses[r].*valeur = cible;
+        for (int r = 0; r < taille; ++r) lisses[r].*valeur = cible;
         etage = actuel = cible;
         return 0;
     }
@@ -141,10 +135,10 @@ __attribute__((always_inline)) inline int Moteur::lisserDelai(int taille, double
     for (; r < taille && !(e == cible && a == cible); ++r)
     {
         pasDelai(e, a);
-        g.lisses[r].*valeur = a;
+        lisses[r].*valeur = a;
     }
     if (r < taille) e = a = cible;
-    for (; r < taille; ++r) g.lisses[r].*valeur = cible;
+    for (; r < taille; ++r) lisses[r].*valeur = cible;
     etage = e;
     actuel = a;
     // Off its target after the last step, it was off at every step; when it arrived, which is once
@@ -163,9 +157,8 @@ __attribute__((always_inline)) inline int Moteur::lisserDelai(int taille, double
 
 // Every mode weight at its target throughout: each step gives every mode its target itself, and a
 // mode at 0 stops.
-__attribute__((always_inline)) inline void Moteur::poserModes(int taille)
+__attribute__((always_inline)) inline void Lisseur::poserModes(int taille, bool (&modeActif)[4])
 {
-    Glissement& g = glissement;
     for (int k = 0; k < 4; ++k)
     {
         if (cibles.poidsMode[k] <= 0.0) modeActif[k] = false;
@@ -175,17 +168,16 @@ __attribute__((always_inline)) inline void Moteur::poserModes(int taille)
     const Paire poids23 = chargerPaire(cibles.poidsMode + 2);
     for (int r = 0; r < taille; ++r)
     {
-        rangerPaire(g.lisses[r].poidsMode, poids01);
-        rangerPaire(g.lisses[r].poidsMode + 2, poids23);
-        std::memcpy(g.actifs[r], modeActif, sizeof modeActif);
+        rangerPaire(lisses[r].poidsMode, poids01);
+        rangerPaire(lisses[r].poidsMode + 2, poids23);
+        std::memcpy(actifs[r], modeActif, sizeof modeActif);
     }
 }
 
 // The mode weights while modes crossfade: each moves by pasModes a sample towards its target, and a
 // mode whose weight reaches 0 stops there. Returns how many samples left some weight off its target.
-__attribute__((always_inline)) inline int Moteur::lisserModes(int taille)
+__attribute__((always_inline)) inline int Lisseur::lisserModes(int taille, bool (&modeActif)[4])
 {
-    Glissement& g = glissement;
     int bougent = 0;
     for (int k = 0; k < 4; ++k)
     {
@@ -198,8 +190,8 @@ __attribute__((always_inline)) inline int Moteur::lisserModes(int taille)
             if (cible <= 0.0) actif = false;
             for (int r = 0; r < taille; ++r)
             {
-                g.lisses[r].poidsMode[k] = cible;
-                g.actifs[r][k] = actif;
+                lisses[r].poidsMode[k] = cible;
+                actifs[r][k] = actif;
             }
             actuels.poidsMode[k] = etages.poidsMode[k] = cible;
             modeActif[k] = actif;
@@ -209,8 +201,8 @@ __attribute__((always_inline)) inline int Moteur::lisserModes(int taille)
         {
             p = p < cible ? std::min(p + pasModes, cible) : std::max(p - pasModes, cible);
             if (cible <= 0.0 && p <= 0.0) actif = false;
-            g.lisses[r].poidsMode[k] = p;
-            g.actifs[r][k] = actif;
+            lisses[r].poidsMode[k] = p;
+            actifs[r][k] = actif;
             if (!(p == cible)) bougent = std::max(bougent, r + 1);
         }
         actuels.poidsMode[k] = etages.poidsMode[k] = p;

@@ -73,18 +73,7 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     coefBaisseGain = unMoinsExp(0.002, echantillonnage);
     coefHausseGain = unMoinsExp(0.15, echantillonnage);
 
-    tempsLissage = std::max(tempsLissage, 0.0);
-    if (tempsLissage > 0.0)
-    {
-        coefLissage = 1.0 - std::exp(-2.0 / (tempsLissage * echantillonnage));
-        coefDelai = 1.0 - std::exp(-1.0 / (0.02 * echantillonnage));
-        coefProfondeur = 1.0 - std::exp(-2.0 / (0.1 * echantillonnage));
-        pasModes = 1.0 / (0.04 * echantillonnage);
-    }
-    else
-    {
-        coefLissage = coefDelai = coefProfondeur = pasModes = 1.0;
-    }
+    lisseur.preparer(echantillonnage, *noyaux);
 
     // Every derived quantity depends on echantillonnage: make the next majCoefficients recompute all of them.
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -129,7 +118,7 @@ void Moteur::remettreAZero()
 
 void Moteur::cibler(const Reglages& r, bool stereo)
 {
-    Lisses& c = cibles;
+    Lisses& c = lisseur.cibles;
 
     if (r.sync)
         c.vitesse = vitesseTempo(r.tempo, r.note, tempsParMesure);
@@ -153,9 +142,9 @@ void Moteur::cibler(const Reglages& r, bool stereo)
     {
         const bool sonne = i < v;
         c.gainVoix[i] = sonne ? 1.0 : 0.0;
-        c.posVoix[i] = sonne ? positionVoix(v, i) : actuels.posVoix[i];
-        if (actuels.gainVoix[i] <= 0.0 && etages.gainVoix[i] <= 0.0)
-            actuels.posVoix[i] = etages.posVoix[i] = c.posVoix[i];
+        c.posVoix[i] = sonne ? positionVoix(v, i) : lisseur.actuels.posVoix[i];
+        if (lisseur.actuels.gainVoix[i] <= 0.0 && lisseur.etages.gainVoix[i] <= 0.0)
+            lisseur.actuels.posVoix[i] = lisseur.etages.posVoix[i] = c.posVoix[i];
     }
 
     const int choisi = std::clamp(r.mode, 0, NOMBRE_MODES - 1);
@@ -199,19 +188,19 @@ void Moteur::amorcer(int mode)
 template <bool enLignes>
 inline Moteur::Rangee Moteur::reprendre(int r)
 {
-    const Glissement& g = glissement;
-    std::copy(std::begin(g.actifs[r]), std::end(g.actifs[r]), modeActif);
-    // The Flanger's and Phaser's loops read actuels itself.
-    if (!enLignes || modeActif[Mode::flanger] || modeActif[Mode::phaser]) actuels = g.lisses[r];
+    std::copy(std::begin(lisseur.actifs[r]), std::end(lisseur.actifs[r]), modeActif);
+    // The Flanger's and Phaser's loops read the current values themselves.
+    if (!enLignes || modeActif[Mode::flanger] || modeActif[Mode::phaser]) lisseur.actuels = lisseur.lisses[r];
     // Returned from these locals: read back from the members just written, the pointers would wait
     // for their stores.
-    const Rangee lue = enLignes ? rangeeDe(r) : Rangee{&actuels, &places, &filtreHaut, &filtreBas, 0.0};
+    const Rangee lue =
+        enLignes ? rangeeDe(r) : Rangee{&lisseur.actuels, &places, &filtreHaut, &filtreBas, 0.0};
     const Lisses& a = *lue.lisses;
     lus = lue.lisses;
     placesLues = lue.places;
     hautLu = lue.haut;
     basLu = lue.bas;
-    if (!(g.voixFixes && g.modesFixes && g.deriveFixe)) majLigne(a);
+    if (!(lisseur.voixFixes && lisseur.modesFixes && lisseur.deriveFixe)) majLigne(a);
     return {lue.lisses, lue.places, lue.haut, lue.bas, normeVoix};
 }
 
@@ -292,7 +281,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     p.glissants = enMouvement ? glisser(taille) : 0;
     // While values glide, each sample's phase steps at its own speed.
     double phases[TRONCON];
-    leLfo.avancer(phases, taille, actuels.vitesse, &glissement.lisses[0].vitesse,
+    leLfo.avancer(phases, taille, lisseur.actuels.vitesse, &lisseur.lisses[0].vitesse,
                   sizeof(Lisses) / sizeof(double), p.glissants);
     p.phases = phases;
     p.chorusEnAvance = modulerEnAvance(t, p);
@@ -352,8 +341,7 @@ __attribute__((always_inline)) inline int Moteur::rangeesVoix(Passage p, Rangee*
         return 0;
     }
     // With no family worked out sample by sample, a moving sample but the last only points.
-    const Glissement& g = glissement;
-    const bool pointer = g.voixFixes && g.modesFixes && g.deriveFixe;
+    const bool pointer = lisseur.voixFixes && lisseur.modesFixes && lisseur.deriveFixe;
     for (int r = 0; r < p.glissants - 1; ++r) rangees[r] = pointer ? rangeeDe(r) : reprendre<true>(r);
     const Rangee derniere = reprendre<false>(p.glissants - 1);
     for (int r = p.glissants - 1; r < p.taille; ++r) rangees[r] = derniere;
@@ -436,7 +424,7 @@ __attribute__((always_inline)) inline void Moteur::echantillonModes(Troncon& t, 
         e.effet[k] = pl.effet[k];
         e.poids[k] = poids[k];
     }
-    e.gainSortie = enLignes ? lus->gainSortie : actuels.gainSortie;
+    e.gainSortie = enLignes ? lus->gainSortie : lisseur.actuels.gainSortie;
 
     anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
     ecriture = (ecriture + 1) & masque;
@@ -538,7 +526,7 @@ __attribute__((always_inline)) inline int Moteur::melangerPaires(const Troncon& 
         if (!enMembres && (!seulActif(a) || !seulActif(b))) break;
         const Paire secs = enMembres ? tous(places.sec[seul]) : Paire{a.sec[seul], b.sec[seul]};
         const Paire effets = enMembres ? tous(places.effet[seul]) : Paire{a.effet[seul], b.effet[seul]};
-        const Paire gain = enMembres ? tous(actuels.gainSortie) : Paire{a.gainSortie, b.gainSortie};
+        const Paire gain = enMembres ? tous(lisseur.actuels.gainSortie) : Paire{a.gainSortie, b.gainSortie};
         const Paire humideG = {a.humide[seul][0], b.humide[seul][0]};
         const Paire humideD = {a.humide[seul][1], b.humide[seul][1]};
         const MasquePaire lineaire = (absolue(humideG) <= coude) & (absolue(humideD) <= coude);
@@ -623,12 +611,8 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
     tempsParMesure = mesureValide ? transport->tempsParMesure : 4.0;
 
     cibler(reglages, stereo);
-    if (premier)
-    {
-        etages = cibles;
-        actuels = cibles;
-    }
-    enMouvement = !(memes(actuels, cibles) && memes(etages, cibles));
+    if (premier) lisseur.demarrer();
+    enMouvement = lisseur.enMouvement();
     if (premier) majCoefficients();
     leLfo.verrouiller(reglages, transport, n, tempsParMesure, premier);
     premier = false;
@@ -639,7 +623,7 @@ void Moteur::traiterAvec(float* const* canaux, int nCanaux, int n, const Reglage
         traiterTroncon<rechauffe>(troncon, gauche + debut, stereo ? droite + debut : nullptr,
                                   std::min(TRONCON, n - debut), stereo);
 
-    leLfo.publier(actuels.vitesse);
+    leLfo.publier(lisseur.actuels.vitesse);
     const int m = std::clamp(reglages.mode, 0, NOMBRE_MODES - 1);
     for (int i = 0; i < 4; ++i)
     {

@@ -5,6 +5,7 @@
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
 #include "engine/Lfo.h"
+#include "engine/Lissage.h"
 #include "engine/Ligne.h"
 #include "engine/Modulations.h"
 #include "engine/Paire.h"
@@ -57,27 +58,6 @@ private:
     // `traiterAvec<true>`; the choice is made at compile time and costs it nothing.
     friend struct BancSansRechauffe;
 
-    // Every smoothed quantity; three instances: targets, first stage, current values. The smoothing
-    // kernel takes them four at a time in this order, so the ones most often turned together share
-    // groups and the others' groups rest (glisser).
-    struct Lisses
-    {
-        double vitesse = 0.8;
-        double profondeur = 0.5;
-        double largeur = 1.0;
-        double log2CoupeHaut = 0.0;
-        double melange = 0.5;
-        double retour = 0.5;
-        double desaccord = 12.0;
-        double log2CoupeBas = 0.0;
-        double gainSortie = 1.0;
-        double delaiChorus = 0.0;  // samples
-        double delaiDoubler = 0.0; // samples
-        double gainVoix[4] = {1.0, 1.0, 0.0, 0.0};
-        double posVoix[4] = {-1.0, 1.0, 0.0, 0.0};
-        double poidsMode[4] = {1.0, 0.0, 0.0, 0.0};
-    };
-
     struct Derive
     {
         double depart = 0.0;
@@ -87,36 +67,23 @@ private:
         std::uint32_t etat = 1;
     };
 
-    static bool memes(const Lisses& a, const Lisses& b);
-
-    // While something glides, a stretch is first smoothed for every sample that moves; the
-    // quantities derived through the kernels are then worked out for all those samples at once, and
-    // the per-sample pass takes each sample's values from here (Lissage.cpp).
+    // While something glides, a stretch is first smoothed for every sample that moves (the Lisseur's
+    // rows); the quantities derived through the kernels are then worked out for all those samples at
+    // once, and the per-sample pass takes each sample's values from here (Coefficients.cpp).
     struct Glissement
     {
-        Lisses lisses[TRONCON];
-        bool actifs[TRONCON][4];
         Svf haut[TRONCON];
         Svf bas[TRONCON];
         Places places[TRONCON];
         // Every sample of the stretch, the last moving sample's values after it.
         double centresChorus[TRONCON][4];
         double amplitudesChorus[TRONCON][4];
-        // At their targets throughout: every voice's level, every mode's weight, the drift's settings.
-        bool voixFixes;
-        bool modesFixes;
-        bool deriveFixe;
         // Whether the high and the low cut moved (they keep rows only then).
         bool hautBouge;
         bool basBouge;
         int glissants; // how many samples moved
     };
     int glisser(int taille);
-    // Its steps (Lissage.cpp, inline beside it): each returns how many samples it left moving.
-    int lisserValeurs(int taille);
-    int lisserDelai(int taille, double cible, double& etage, double& actuel, double Lisses::*valeur);
-    void poserModes(int taille);
-    int lisserModes(int taille);
     void coupesGlissement(int m);
     void placesGlissement(int m);
     void placesLargeurGlisse(int m, const bool (&sonnent)[4]);
@@ -137,7 +104,7 @@ private:
     Rangee rangeeDe(int r) const
     {
         const Glissement& g = glissement;
-        return {&g.lisses[r], &g.places[r], g.hautBouge ? &g.haut[r] : &filtreHaut,
+        return {&lisseur.lisses[r], &g.places[r], g.hautBouge ? &g.haut[r] : &filtreHaut,
                 g.basBouge ? &g.bas[r] : &filtreBas, normeVoix};
     }
     // Also returns what the sample reads, as rangeeLue() would give it after the call.
@@ -224,13 +191,8 @@ private:
 
     // Configuration.
     double echantillonnage = 48000.0;
-    double tempsLissage = 0.03;
     bool pret = false;
 
-    double coefLissage = 1.0;
-    double coefDelai = 1.0;
-    double coefProfondeur = 1.0;
-    double pasModes = 1.0;
     double coefAttaqueBoucle = 1.0;
     double coefAttaqueEntree = 1.0;
     double coefRelacheEntree = 1.0;
@@ -238,9 +200,7 @@ private:
     double coefBaisseGain = 1.0;
     double coefHausseGain = 1.0;
 
-    Lisses actuels;
-    Lisses etages;
-    Lisses cibles;
+    Lisseur lisseur;
 
     bool enMouvement = false;
     bool premier = true;
@@ -258,7 +218,7 @@ private:
         nullptr;                    // the interpolation table, shared by every engine of the process
     const Noyaux* noyaux = nullptr; // the kernels of the instruction set chosen by `preparer`
 
-    // Derived quantities, recomputed from `actuels` only while something moves.
+    // Derived quantities, recomputed from `lisseur.actuels` only while something moves.
     Svf filtreHaut;
     Svf filtreBas;
     Places places{};
@@ -272,7 +232,7 @@ private:
 
     // What the per-sample pass reads: the members above, or a gliding stretch's rows (reprendre),
     // read in place rather than copied sample by sample.
-    const Lisses* lus = &actuels;
+    const Lisses* lus = &lisseur.actuels;
     const Places* placesLues = &places;
     const Svf* hautLu = &filtreHaut;
     const Svf* basLu = &filtreBas;
