@@ -431,14 +431,7 @@ void Moteur::majDeriveDoubler(const Lisses& a)
 {
     Lisses& de = coefficientsDe;
     if (a.desaccord == de.desaccord && a.delaiDoubler == de.delaiDoubler) return;
-    vitesseDerive = a.desaccord / 1731.234;
-    const double amplitude = echantillonnage * (DERIVE_MS + DERIVE_PAR_CENT * a.desaccord) / 1000.0;
-    const double m = DERIVE_PART_MAX * a.delaiDoubler;
-    for (int i = 0; i < 4; ++i)
-    {
-        amplitudeDerive[i] = std::min(amplitude, PARTS_DOUBLER[static_cast<std::size_t>(i)] * m);
-        majPasDerive(i);
-    }
+    derive.regler(a.desaccord, a.delaiDoubler, echantillonnage);
     de.desaccord = a.desaccord;
     de.delaiDoubler = a.delaiDoubler;
 }

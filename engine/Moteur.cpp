@@ -45,7 +45,6 @@ double unMoinsExp(double temps, double echantillonnage)
 Moteur::Moteur()
 {
     for (auto& a : affichage) a.store(0.0f, std::memory_order_relaxed);
-    semerDerives();
 }
 
 void Moteur::preparer(double echantillonnageDemande, int, int)
@@ -110,7 +109,7 @@ void Moteur::remettreAZero()
 
     leLfo.remettreAZero();
 
-    semerDerives();
+    derive.semer();
 
     enMouvement = false;
     premier = true;

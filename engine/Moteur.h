@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Analytique.h"
+#include "engine/Derive.h"
 #include "engine/Noyaux.h"
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
@@ -57,15 +58,6 @@ private:
     // engine through `traiterAvec<false>`, which leaves that warm-up out. `traiter` is
     // `traiterAvec<true>`; the choice is made at compile time and costs it nothing.
     friend struct BancSansRechauffe;
-
-    struct Derive
-    {
-        double depart = 0.0;
-        double arrivee = 0.0;
-        double avancee = 0.0;
-        double pas = 0.0; // advance per sample: kept with the segment and the drift's speed
-        std::uint32_t etat = 1;
-    };
 
     // While something glides, a stretch is first smoothed for every sample that moves (the Lisseur's
     // rows); the quantities derived through the kernels are then worked out for all those samples at
@@ -154,17 +146,16 @@ private:
     void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
                      const Rangee* rangees, int pas) const;
 
-    // Random drift (Derive.cpp).
-    void semerDerives();
-    void nouveauSegment(int prise);
-    void majPasDerive(int prise);
-
     // Chorus and Doubler (Voix.cpp): delays in samples from the LFO or the drift, then the signal; C
     // is the channel count.
     // Sample k's centres and amplitudes are centres[k * pas] and amplitudes[k * pas].
     void delaisChorus(const double* phases, int taille, double (*delais)[4], const double (*centres)[4],
                       const double (*amplitudes)[4], int pas);
-    void delaisDoubler(int taille, double (*delais)[4]);
+    void delaisDoubler(int taille, double (*delais)[4])
+    {
+        derive.delais(*noyaux, lus->delaiDoubler, lus->gainVoix, static_cast<double>(masque - 64), taille,
+                      delais, derniersDelais);
+    }
     // The values are read where reprendre points: a gliding stretch's rows, or the members.
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
@@ -224,8 +215,6 @@ private:
     Places places{};
     double normeVoix = 0.0;
     double poids[4] = {1.0, 0.0, 0.0, 0.0};
-    double amplitudeDerive[4] = {};
-    double vitesseDerive = 0.0;
     double centreChorus[4] = {};
     double amplitudeChorus[4] = {};
     Lisses coefficientsDe; // the values majCoefficients last worked from
@@ -257,10 +246,7 @@ private:
     Lfo leLfo;
     double tempsParMesure = 4.0; // the host's bar, checked (4 when unusable)
 
-    Derive derives[4];
-    // What the drift kernel last read, kept between stretches (delaisDoubler).
-    Prises prises{};
-    static constexpr std::uint32_t graine = 0x2545F491u;
+    Derive derive; // the Doubler's
 
     // Work space of one stretch of samples, kept here rather than on the audio thread's stack.
     Troncon troncon{};

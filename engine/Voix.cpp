@@ -13,14 +13,6 @@ namespace modulation
 namespace
 {
 constexpr double pi = 3.141592653589793;
-
-// Writes only a value whose bits differ. Most stretches then store nothing, and the kernel loads its
-// vectors from memory rather than waiting on scalar stores it cannot take them from.
-template <typename T>
-inline void poser(T& champ, T valeur)
-{
-    if (std::memcmp(&champ, &valeur, sizeof valeur) != 0) champ = valeur;
-}
 } // namespace
 
 // Delays of each sounding Chorus voice around its centre for `taille` LFO phases; silent voices keep
@@ -57,48 +49,6 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
             delais[k][i] = d;
         }
         derniersDelais[i] = d;
-    }
-}
-
-// Delays of each sounding Doubler take for `taille` samples: its share of the doubler delay plus its
-// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. The kernel
-// follows the four takes side by side and hands back each time a segment runs out.
-void Moteur::delaisDoubler(int taille, double (*delais)[4])
-{
-    Prises& p = prises;
-    bool derive[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        const Derive& v = derives[i];
-        derive[i] = vitesseDerive > 0.0 && amplitudeDerive[i] > 1e-9;
-        poser(p.avancees[i], v.avancee);
-        poser(p.pas[i], derive[i] ? v.pas : 0.0);
-        poser(p.departs[i], v.depart);
-        poser(p.ecarts[i], v.arrivee - v.depart);
-        poser(p.parts[i], lus->delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)]);
-        poser(p.amplitudes[i], amplitudeDerive[i]);
-        poser(p.sonnent[i], std::int64_t{lus->gainVoix[i] > 0.0 ? -1 : 0});
-    }
-    const double plafond = static_cast<double>(masque - 64);
-    for (int k = 0; k < taille;)
-    {
-        k += noyaux->delaisPrises(p, DELAI_MIN, plafond, taille - k, delais + k);
-        for (int i = 0; i < 4; ++i)
-        {
-            if (!derive[i] || p.avancees[i] < 1.0) continue;
-            Derive& v = derives[i];
-            v.avancee = p.avancees[i];
-            nouveauSegment(i);
-            p.avancees[i] = v.avancee;
-            p.pas[i] = v.pas;
-            p.departs[i] = v.depart;
-            p.ecarts[i] = v.arrivee - v.depart;
-        }
-    }
-    for (int i = 0; i < 4; ++i)
-    {
-        derives[i].avancee = p.avancees[i];
-        if (p.sonnent[i] != 0) derniersDelais[i] = delais[taille - 1][i];
     }
 }
 
