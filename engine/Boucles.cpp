@@ -190,11 +190,14 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stere
         const double pG = propres[r][0];
         const double pD = propres[r][1];
         Echantillon& e = t.echantillons[r];
-        phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+        bouclePhaser.traiter(t.modulations.phaser[r], pG, pD,
+                             lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::phaser], stereo,
+                             e.humide[k]);
         // The loop's level, sample by sample: the stages wait on one another, and the analytic
         // filter fills the time they leave idle (measured faster than a run over the stretch).
         Paire a, b;
-        noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a, b);
+        const double* entree = bouclePhaser.entree();
+        noyaux->analytique(analyseBoucle[k], Paire{entree[0], stereo ? entree[1] : 0.0}, a, b);
         t.niveauxBoucle[r] = magnitude(a, b, stereo);
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
@@ -392,47 +395,6 @@ void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stere
     if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
     entreeBoucle[0] = u;
     ligneGauche.ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
-}
-
-void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
-{
-    const double fb = lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::phaser];
-    const int cotes = stereo ? 2 : 1;
-
-    // Both sides run the six stages together, one side per lane (the right lane idles in mono).
-    const Paire u = stereo ? Paire{xG, xD} + tous(fb) * Paire{sortiePhaser[0], sortiePhaser[1]}
-                           : Paire{xG + fb * sortiePhaser[0], 0.0};
-    entreeBoucle[0] = u[0];
-    if (stereo) entreeBoucle[1] = u[1];
-    const Paire C = {coefs[0], coefs[1]};
-    Paire v = u;
-    for (int k = 0; k < 6; ++k)
-    {
-        const Paire y = C * v + etatsPhaser[k];
-        etatsPhaser[k] = effacerInfimes(v - C * y, SEUIL);
-        v = y;
-    }
-    const MasquePaire sage = absolue(v) <= tous(1e6);
-    if (stereo && sage[0] && sage[1])
-    {
-        const Paire w = effacerInfimes(v, SEUIL);
-        sortiePhaser[0] = sortie[0] = w[0];
-        sortiePhaser[1] = sortie[1] = w[1];
-        return;
-    }
-    double* y = sortie;
-    y[1] = 0.0;
-    for (int c = 0; c < cotes; ++c)
-    {
-        double w = v[c];
-        if (!std::isfinite(w) || std::fabs(w) > 1e6)
-        {
-            for (auto& etat : etatsPhaser) etat[c] = 0.0;
-            w = 0.0;
-        }
-        sortiePhaser[c] = effacerInfime(w, SEUIL);
-        y[c] = sortiePhaser[c];
-    }
 }
 
 } // namespace modulation

@@ -95,8 +95,7 @@ void Moteur::remettreAZero()
     ecriture = 0;
 
     for (int m = 0; m < 2; ++m) coupeBasVoix[m] = coupeHautVoix[m] = EtatSvf{};
-    std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), Paire{});
-    sortiePhaser[0] = sortiePhaser[1] = 0.0;
+    bouclePhaser.effacer();
     entreeBoucle[0] = entreeBoucle[1] = 0.0;
     analyseEntree.effacer();
     for (int k = 0; k < 4; ++k)
@@ -172,11 +171,7 @@ void Moteur::amorcer(int mode)
     {
         analyseBoucle[mode] = analyseEntree;
         enveloppeBoucle[mode] = enveloppeEntree[mode];
-        if (mode == Mode::phaser)
-        {
-            std::fill(std::begin(etatsPhaser), std::end(etatsPhaser), Paire{});
-            sortiePhaser[0] = sortiePhaser[1] = 0.0;
-        }
+        if (mode == Mode::phaser) bouclePhaser.effacer();
     }
     gainBoucle[mode] = 1.0;
 }
@@ -415,8 +410,9 @@ __attribute__((always_inline)) inline void Moteur::echantillonModes(Troncon& t, 
         humideMode(k, t.modulations, r, pG, pD, p.stereo, e.humide[k]);
         if (k == Mode::flanger || k == Mode::phaser)
         {
-            e.boucle[k][0] = entreeBoucle[0];
-            e.boucle[k][1] = entreeBoucle[1];
+            const double* entree = k == Mode::flanger ? entreeBoucle : bouclePhaser.entree();
+            e.boucle[k][0] = entree[0];
+            e.boucle[k][1] = entree[1];
         }
         const Places& pl = enLignes ? *placesLues : places;
         e.sec[k] = pl.sec[k];
@@ -445,7 +441,8 @@ __attribute__((always_inline)) inline void Moteur::humideMode(int k, const Modul
         flanger(m.flanger[r], pG, pD, stereo, w);
         break;
     case Mode::phaser:
-        phaser(m.phaser[r], pG, pD, stereo, w);
+        bouclePhaser.traiter(m.phaser[r], pG, pD,
+                             lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::phaser], stereo, w);
         break;
     default: // Mode::doubler
         if (stereo)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Analytique.h"
+#include "engine/BouclePhaser.h"
 #include "engine/Derive.h"
 #include "engine/Noyaux.h"
 #include "engine/Filtre.h"
@@ -170,7 +171,6 @@ private:
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
     void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
-    void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
     void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
     void rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
                       bool stereo, int k) const;
@@ -229,9 +229,8 @@ private:
     // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
     EtatSvf coupeBasVoix[2];
     EtatSvf coupeHautVoix[2];
-    Paire etatsPhaser[6] = {}; // stage k of the left and right chains
-    double sortiePhaser[2] = {};
-    double entreeBoucle[2] = {};
+    BouclePhaser bouclePhaser;
+    double entreeBoucle[2] = {}; // what entered the Flanger's loop at the last sample
     // Flanger and Phaser feed their input side the same samples from the same reset, so one
     // input-side filter serves both.
     Analytique analyseEntree;

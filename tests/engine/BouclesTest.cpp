@@ -1,5 +1,7 @@
 #include "tests/engine/Outils.h"
 
+#include "engine/BouclePhaser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -425,6 +427,47 @@ TEST(Boucles, TailDecaysToExactZeros)
             for (float v : *cote) ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << "mode " << mode;
             const int fin = static_cast<int>(cote->size());
             EXPECT_EQ(creteAbs(*cote, fin - 48000, fin), 0.0) << "mode " << mode;
+        }
+    }
+}
+
+// The Phaser's loop alone. Without feedback its six stages pass every frequency at unity; a side
+// that runs away starts again from silence and leaves the other side as it was.
+TEST(Phaser, LoopAlonePassesEveryFrequencyAndSidesRunApart)
+{
+    for (const double frequence : {60.0, 900.0, 9000.0})
+    {
+        modulation::BouclePhaser boucle;
+        const double coefs[2] = {-0.6, 0.3};
+        double energies[3] = {}; // input, left, right
+        for (int i = 0; i < 48000; ++i)
+        {
+            const double x = std::sin(2.0 * pi * frequence * i / ECHANTILLONNAGE);
+            double y[2];
+            boucle.traiter(coefs, x, 0.5 * x, 0.0, true, y);
+            if (i < 24000) continue; // past the stages' settling
+            energies[0] += x * x;
+            energies[1] += y[0] * y[0];
+            energies[2] += y[1] * y[1];
+        }
+        EXPECT_NEAR(energies[1] / energies[0], 1.0, 1e-3) << frequence << " Hz";
+        EXPECT_NEAR(energies[2] / energies[0], 0.25, 1e-3) << frequence << " Hz";
+    }
+
+    modulation::BouclePhaser intacte, rompue;
+    const double coefs[2] = {-0.4, -0.4};
+    for (int i = 0; i < 4800; ++i)
+    {
+        const double x = std::sin(2.0 * pi * 440.0 * i / ECHANTILLONNAGE);
+        const double droite = i == 1000 ? std::numeric_limits<double>::infinity() : x;
+        double a[2], b[2];
+        intacte.traiter(coefs, x, x, 0.9, true, a);
+        rompue.traiter(coefs, x, droite, 0.9, true, b);
+        ASSERT_EQ(a[0], b[0]) << "sample " << i;
+        ASSERT_TRUE(std::isfinite(b[1])) << "sample " << i;
+        if (i == 1000)
+        {
+            EXPECT_EQ(b[1], 0.0);
         }
     }
 }
