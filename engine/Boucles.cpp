@@ -136,12 +136,6 @@ void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool se
     enveloppeEntree[mode] = t.enveloppes[seule ? taille - 1 : rangs[n - 1]];
 }
 
-void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
-{
-    ligneGauche.ecrire(ecriture, static_cast<float>(xG));
-    if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
-}
-
 // The rows of samples debut to taille of a stretch boucleSeule ran mode k through, for the general mix:
 // its settings are the members' throughout.
 void Moteur::rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
@@ -177,8 +171,8 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stere
         for (int r = 0; r < taille; ++r)
         {
             const int i = (ecriture + r) & masque;
-            ligneGauche.ecrire(i, static_cast<float>(propres[r][0]));
-            if (stereo) ligneDroite.ecrire(i, static_cast<float>(propres[r][1]));
+            boucleFlanger.ligne(0).ecrire(i, static_cast<float>(propres[r][0]));
+            if (stereo) boucleFlanger.ligne(1).ecrire(i, static_cast<float>(propres[r][1]));
         }
     if (k == Mode::flanger)
     {
@@ -216,6 +210,8 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
     const int cotes = stereo ? 2 : 1;
     const int m = masque;
     const TableInterpolation& table = *interpolation;
+    Ligne& ligneGauche = boucleFlanger.ligne(0);
+    Ligne& ligneDroite = boucleFlanger.ligne(1);
     const double* lignes[2] = {ligneGauche.donnees(), ligneDroite.donnees()};
     int w = ecriture;
     Lecture lectures[2 * TRONCON];
@@ -223,7 +219,7 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
     // A whole delay reads its sample as it is: the kernel reads row 0 for it, overwritten after.
     int exactes[2 * TRONCON];
     double valeursExactes[2 * TRONCON];
-    Paire u = {entreeBoucle[0], entreeBoucle[1]};
+    Paire u = {boucleFlanger.entree()[0], boucleFlanger.entree()[1]};
     for (int debut = 0; debut < taille;)
     {
         // Sample i of the run reads back from its delay's whole part less 15: before the run's first
@@ -296,8 +292,7 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
         }
         debut += n;
     }
-    entreeBoucle[0] = u[0];
-    entreeBoucle[1] = u[1];
+    boucleFlanger.poserEntree(u);
     ecriture = w;
 }
 
@@ -367,34 +362,6 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
         const Paire t = chargerPaire(y + 2 * i);
         poserCotes(coefs[i], (t - tous(1.0)) / (t + tous(1.0)), cotes);
     }
-}
-
-// The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
-void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
-{
-    const double fb = lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::flanger];
-    if (stereo)
-    {
-        const Paire y = lireDeuxLignes(*noyaux, ligneGauche.donnees(), ligneDroite.donnees(), masque,
-                                       ecriture, *interpolation, delais[0], delais[1]);
-        sortie[0] = y[0];
-        sortie[1] = y[1];
-        const Paire brut = Paire{xG, xD} + tous(fb) * y;
-        // A loop that runs away restarts from silence: a value neither finite nor within 1e6 fails the test.
-        const Paire u = absolue(brut) <= tous(1e6) ? brut : tous(0.0);
-        entreeBoucle[0] = u[0];
-        entreeBoucle[1] = u[1];
-        ligneGauche.ecrire(ecriture, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
-        ligneDroite.ecrire(ecriture, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
-        return;
-    }
-    sortie[0] = lireUnCanal(*noyaux, ligneGauche.donnees(), masque, ecriture, *interpolation, delais[0]);
-    sortie[1] = 0.0;
-    double u = xG + fb * sortie[0];
-    // A loop that runs away restarts from silence.
-    if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
-    entreeBoucle[0] = u;
-    ligneGauche.ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
 }
 
 } // namespace modulation

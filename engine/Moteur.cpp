@@ -57,12 +57,11 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     while (tailleLigne < echantillonnage * 0.08 + 128.0) tailleLigne *= 2;
     masque = tailleLigne - 1;
     anneau.preparer(tailleLigne, 2);
-    ligneGauche.preparer(tailleLigne, 1);
-    ligneDroite.preparer(tailleLigne, 1);
 
     leLfo.preparer(echantillonnage);
     interpolation = &tablePartagee();
     noyaux = &noyauxPour(jeuImpose());
+    boucleFlanger.preparer(tailleLigne, *noyaux, *interpolation);
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
     coefAttaqueBoucle = unMoinsExp(0.0005, echantillonnage);
@@ -90,13 +89,11 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
 void Moteur::remettreAZero()
 {
     anneau.effacer();
-    ligneGauche.effacer();
-    ligneDroite.effacer();
+    boucleFlanger.effacer();
     ecriture = 0;
 
     for (int m = 0; m < 2; ++m) coupeBasVoix[m] = coupeHautVoix[m] = EtatSvf{};
     bouclePhaser.effacer();
-    entreeBoucle[0] = entreeBoucle[1] = 0.0;
     analyseEntree.effacer();
     for (int k = 0; k < 4; ++k)
     {
@@ -355,7 +352,7 @@ __attribute__((always_inline)) inline void Moteur::voixSeules(int mode, Troncon&
     {
         const double pG = p.propres[r][0];
         const double pD = p.propres[r][1];
-        if (rechauffe) rechaufferFlanger(pG, pD, p.stereo);
+        if (rechauffe) boucleFlanger.rechauffer(ecriture, pG, pD, p.stereo);
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
     }
@@ -404,13 +401,13 @@ __attribute__((always_inline)) inline void Moteur::echantillonModes(Troncon& t, 
         e.actif[k] = modeActif[k];
         if (!modeActif[k])
         {
-            if (rechauffe && k == Mode::flanger) rechaufferFlanger(pG, pD, p.stereo);
+            if (rechauffe && k == Mode::flanger) boucleFlanger.rechauffer(ecriture, pG, pD, p.stereo);
             continue;
         }
         humideMode(k, t.modulations, r, pG, pD, p.stereo, e.humide[k]);
         if (k == Mode::flanger || k == Mode::phaser)
         {
-            const double* entree = k == Mode::flanger ? entreeBoucle : bouclePhaser.entree();
+            const double* entree = k == Mode::flanger ? boucleFlanger.entree() : bouclePhaser.entree();
             e.boucle[k][0] = entree[0];
             e.boucle[k][1] = entree[1];
         }
@@ -438,7 +435,8 @@ __attribute__((always_inline)) inline void Moteur::humideMode(int k, const Modul
             voix<1>(false, m.chorus[r], w[0], w[1]);
         break;
     case Mode::flanger:
-        flanger(m.flanger[r], pG, pD, stereo, w);
+        boucleFlanger.traiter(ecriture, m.flanger[r], pG, pD,
+                              lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::flanger], stereo, w);
         break;
     case Mode::phaser:
         bouclePhaser.traiter(m.phaser[r], pG, pD,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Analytique.h"
+#include "engine/BoucleFlanger.h"
 #include "engine/BouclePhaser.h"
 #include "engine/Derive.h"
 #include "engine/Noyaux.h"
@@ -170,13 +171,11 @@ private:
     // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
-    void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
     void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
     void rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
                       bool stereo, int k) const;
     void suivreEntree(const double* niveaux, int taille, double* enveloppes);
     void reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule);
-    void rechaufferFlanger(double xG, double xD, bool stereo);
     template <bool rechauffe>
     int boucleSeule(Troncon& t, const Paire* propres, int taille, bool stereo);
 
@@ -197,10 +196,8 @@ private:
     bool premier = true;
     bool modeActif[4] = {true, false, false, false};
 
-    // Delay memory: the left/right input for Chorus and Doubler, one line per side for the Flanger.
+    // Delay memory: the left/right input for Chorus and Doubler (the Flanger's lines are its loop's).
     Ligne anneau;
-    Ligne ligneGauche;
-    Ligne ligneDroite;
     int tailleLigne = 0;
     int masque = 0;
     int ecriture = 0;
@@ -230,7 +227,7 @@ private:
     EtatSvf coupeBasVoix[2];
     EtatSvf coupeHautVoix[2];
     BouclePhaser bouclePhaser;
-    double entreeBoucle[2] = {}; // what entered the Flanger's loop at the last sample
+    BoucleFlanger boucleFlanger;
     // Flanger and Phaser feed their input side the same samples from the same reset, so one
     // input-side filter serves both.
     Analytique analyseEntree;

@@ -1,6 +1,9 @@
 #include "tests/engine/Outils.h"
 
+#include "engine/BoucleFlanger.h"
 #include "engine/BouclePhaser.h"
+#include "engine/Interpolation.h"
+#include "engine/Noyaux.h"
 
 #include <gtest/gtest.h>
 
@@ -469,5 +472,33 @@ TEST(Phaser, LoopAlonePassesEveryFrequencyAndSidesRunApart)
         {
             EXPECT_EQ(b[1], 0.0);
         }
+    }
+}
+
+// The Flanger's loop alone: an impulse comes back at each multiple of the delay, scaled by the
+// feedback once more each time, on each side at its own delay.
+TEST(Flanger, LoopAloneEchoesAtItsDelayScaledByTheFeedback)
+{
+    modulation::BoucleFlanger boucle;
+    const int taille = 4096;
+    boucle.preparer(taille, modulation::noyauxPour(modulation::jeuImpose()), modulation::tablePartagee());
+    boucle.effacer();
+    const double delais[2] = {100.0, 150.0};
+    std::vector<double> gauche(1000), droite(1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const double x = i == 0 ? 1.0 : 0.0;
+        double y[2];
+        boucle.traiter(i & (taille - 1), delais, x, -x, -0.5, true, y);
+        gauche[static_cast<std::size_t>(i)] = y[0];
+        droite[static_cast<std::size_t>(i)] = y[1];
+    }
+    for (int i = 0; i < 1000; ++i)
+    {
+        const auto u = static_cast<std::size_t>(i);
+        const double attenduG = i > 0 && i % 100 == 0 ? std::pow(-0.5, i / 100 - 1) : 0.0;
+        const double attenduD = i > 0 && i % 150 == 0 ? -std::pow(-0.5, i / 150 - 1) : 0.0;
+        ASSERT_NEAR(gauche[u], attenduG, 1e-12) << "sample " << i;
+        ASSERT_NEAR(droite[u], attenduD, 1e-12) << "sample " << i;
     }
 }
