@@ -27,8 +27,8 @@ void BoucleFlanger::effacer()
     entreeBoucle[0] = entreeBoucle[1] = 0.0;
 }
 
-void BoucleFlanger::traiter(int ecriture, const double (&delais)[2], double xG, double xD, double fb, bool stereo,
-                            double (&sortie)[2])
+void BoucleFlanger::traiter(int ecriture, const double (&delais)[2], double xG, double xD, double fb,
+                            bool stereo, double (&sortie)[2])
 {
     Ligne& ligneGauche = lignes[0];
     Ligne& ligneDroite = lignes[1];

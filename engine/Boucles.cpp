@@ -16,21 +16,6 @@ namespace
 constexpr double pi = 3.141592653589793;
 constexpr double SEUIL = 1e-30;
 
-double magnitude(Paire a, Paire b, bool stereo)
-{
-    if (!stereo) return std::sqrt(a[0] * a[0] + b[0] * b[0]);
-    return std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0);
-}
-
-// Both steps are worked out and one is kept: the comparison stays out of the sample-to-sample chain.
-inline double suivre(double e, double m, double attaque, double relache)
-{
-    const double ecart = m - e;
-    const double monte = e + ecart * attaque;
-    const double descend = e + ecart * relache;
-    return effacerInfime(m > e ? monte : descend, SEUIL);
-}
-
 // lfoTriangle's scale: asin(0.97 sin x) spans +-1 / (2 NORME_TRIANGLE).
 const double NORME_TRIANGLE = 1.0 / (2.0 * std::asin(0.97));
 
@@ -69,72 +54,6 @@ inline void poserCotes(double* p, Paire v, int cotes)
         p[0] = v[0];
 }
 } // namespace
-
-// Input side of the loop level control, shared by the Flanger and the Phaser: its level after each
-// sample of the stretch, from the input's levels `niveaux`.
-void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
-{
-    double e = enveloppeEntree[Mode::flanger];
-    for (int i = 0; i < taille; ++i)
-    {
-        e = suivre(e, niveaux[i], coefAttaqueEntree, coefRelacheEntree);
-        enveloppes[i] = e;
-    }
-    enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = e;
-}
-
-// Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
-// the samples of the stretch where the mode ran. With `seule` (boucleSeule ran the mode every sample),
-// the input side's recursion runs in the same loop, so the two chains of dependent operations overlap,
-// and the loop's levels are those boucleSeule measured (Phaser) or come from the loop's inputs it
-// kept in a row (Flanger).
-void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule)
-{
-    Paire x[TRONCON];
-    int rangs[TRONCON];
-    int n = 0;
-    if (seule)
-        n = taille;
-    else
-        for (int r = 0; r < taille; ++r)
-        {
-            const Echantillon& s = t.echantillons[r];
-            if (!s.actif[mode]) continue;
-            x[n] = Paire{s.boucle[mode][0], stereo ? s.boucle[mode][1] : 0.0};
-            rangs[n++] = r;
-        }
-    if (n == 0) return;
-    double niveaux[TRONCON];
-    const bool mesure = seule && mode == Mode::phaser;
-    const double* m = mesure ? t.niveauxBoucle : niveaux;
-    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], seule ? t.boucles : x, n, stereo, niveaux);
-    double e = enveloppeBoucle[mode];
-    double g = gainBoucle[mode];
-    const auto pas = [&](int i, int r, double entree)
-    {
-        e = suivre(e, m[i], coefAttaqueBoucle, coefRelacheBoucle);
-        const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * entree / std::max(m[i], e));
-        g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
-        t.echantillons[r].humide[mode][0] *= g;
-        t.echantillons[r].humide[mode][1] *= g;
-    };
-    if (seule)
-    {
-        double entree = enveloppeEntree[Mode::flanger];
-        for (int r = 0; r < taille; ++r)
-        {
-            entree = suivre(entree, t.niveaux[r], coefAttaqueEntree, coefRelacheEntree);
-            t.enveloppes[r] = entree;
-            pas(r, r, entree);
-        }
-        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = entree;
-    }
-    else
-        for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
-    enveloppeBoucle[mode] = e;
-    gainBoucle[mode] = g;
-    enveloppeEntree[mode] = t.enveloppes[seule ? taille - 1 : rangs[n - 1]];
-}
 
 // The rows of samples debut to taille of a stretch boucleSeule ran mode k through, for the general mix:
 // its settings are the members' throughout.
@@ -189,10 +108,8 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stere
                              e.humide[k]);
         // The loop's level, sample by sample: the stages wait on one another, and the analytic
         // filter fills the time they leave idle (measured faster than a run over the stretch).
-        Paire a, b;
         const double* entree = bouclePhaser.entree();
-        noyaux->analytique(analyseBoucle[k], Paire{entree[0], stereo ? entree[1] : 0.0}, a, b);
-        t.niveauxBoucle[r] = magnitude(a, b, stereo);
+        t.niveauxBoucle[r] = controle.niveauBoucle(k, Paire{entree[0], stereo ? entree[1] : 0.0}, stereo);
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
     }

@@ -35,11 +35,6 @@ double limiter(double w)
     const double v = 0.9 + 0.088553 * std::tanh((a - 0.9) / 0.088553);
     return w < 0.0 ? -v : v;
 }
-
-double unMoinsExp(double temps, double echantillonnage)
-{
-    return 1.0 - std::exp(-1.0 / (temps * echantillonnage));
-}
 } // namespace
 
 Moteur::Moteur()
@@ -64,12 +59,7 @@ void Moteur::preparer(double echantillonnageDemande, int, int)
     boucleFlanger.preparer(tailleLigne, *noyaux, *interpolation);
     lfoTriangle(0.0); // its constant is set up here, not on the audio thread
 
-    coefAttaqueBoucle = unMoinsExp(0.0005, echantillonnage);
-    coefAttaqueEntree = unMoinsExp(0.002, echantillonnage);
-    coefRelacheEntree = unMoinsExp(0.4, echantillonnage);
-    coefRelacheBoucle = unMoinsExp(0.05, echantillonnage);
-    coefBaisseGain = unMoinsExp(0.002, echantillonnage);
-    coefHausseGain = unMoinsExp(0.15, echantillonnage);
+    controle.preparer(echantillonnage, *noyaux);
 
     lisseur.preparer(echantillonnage, *noyaux);
 
@@ -94,14 +84,7 @@ void Moteur::remettreAZero()
 
     for (int m = 0; m < 2; ++m) coupeBasVoix[m] = coupeHautVoix[m] = EtatSvf{};
     bouclePhaser.effacer();
-    analyseEntree.effacer();
-    for (int k = 0; k < 4; ++k)
-    {
-        analyseBoucle[k].effacer();
-        enveloppeEntree[k] = 0.0;
-        enveloppeBoucle[k] = 0.0;
-        gainBoucle[k] = 1.0;
-    }
+    controle.effacer();
 
     leLfo.remettreAZero();
 
@@ -161,16 +144,10 @@ void Moteur::amorcer(int mode)
     {
         const int f = mode == Mode::chorus ? 0 : 1;
         coupeBasVoix[f] = coupeHautVoix[f] = EtatSvf{};
-        enveloppeEntree[mode] = 0.0;
-        enveloppeBoucle[mode] = 0.0;
     }
-    else
-    {
-        analyseBoucle[mode] = analyseEntree;
-        enveloppeBoucle[mode] = enveloppeEntree[mode];
-        if (mode == Mode::phaser) bouclePhaser.effacer();
-    }
-    gainBoucle[mode] = 1.0;
+    else if (mode == Mode::phaser)
+        bouclePhaser.effacer();
+    controle.amorcer(mode);
 }
 
 // Sample r of a gliding stretch: its modes, and the per-sample pass pointed at its rows (enLignes),
@@ -266,7 +243,7 @@ void Moteur::traiterTroncon(Troncon& t, float* gauche, float* droite, int taille
     p.taille = taille;
     p.stereo = stereo;
     p.suivi = rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser];
-    if (p.suivi) noyaux->analytiqueBloc(analyseEntree, propres, taille, stereo, t.niveaux);
+    if (p.suivi) controle.analyserEntree(propres, taille, stereo, t.niveaux);
     p.seulChorus = modeActif[Mode::chorus] && !modeActif[Mode::flanger] && !modeActif[Mode::phaser] &&
                    !modeActif[Mode::doubler];
     p.glissants = enMouvement ? glisser(taille) : 0;
@@ -366,8 +343,8 @@ __attribute__((always_inline)) inline void Moteur::voixSeules(int mode, Troncon&
     sortirSeule(mode, humides, p.gauche, p.droite, p.taille, rangees, pas);
     if (p.suivi)
     {
-        suivreEntree(t.niveaux, p.taille, t.enveloppes);
-        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[p.taille - 1];
+        controle.suivreEntree(t.niveaux, p.taille, t.enveloppes);
+        controle.poserEntree(t.enveloppes[p.taille - 1]);
     }
 }
 
@@ -468,14 +445,14 @@ __attribute__((always_inline)) inline int Moteur::reglerBoucles(Troncon& t, Pass
 {
     const int taille = p.taille;
     const int seule = faits == taille ? (modeActif[Mode::flanger] ? Mode::flanger : Mode::phaser) : -1;
-    if (p.suivi && seule < 0) suivreEntree(t.niveaux, taille, t.enveloppes);
+    if (p.suivi && seule < 0) controle.suivreEntree(t.niveaux, taille, t.enveloppes);
     // In boucleSeule's stretches the other of the two never ran: its control has nothing to do.
     if (seule >= 0)
-        reglerBoucle(seule, t, taille, p.stereo, true);
+        controle.regler(seule, t, taille, p.stereo, true);
     else
-        for (int k = Mode::flanger; k <= Mode::phaser; ++k) reglerBoucle(k, t, taille, p.stereo, false);
+        for (int k = Mode::flanger; k <= Mode::phaser; ++k) controle.regler(k, t, taille, p.stereo, false);
     if (rechauffe || modeActif[Mode::flanger] || modeActif[Mode::phaser])
-        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = t.enveloppes[taille - 1];
+        controle.poserEntree(t.enveloppes[taille - 1]);
     return seule;
 }
 

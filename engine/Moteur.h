@@ -3,6 +3,7 @@
 #include "engine/Analytique.h"
 #include "engine/BoucleFlanger.h"
 #include "engine/BouclePhaser.h"
+#include "engine/ControleBoucles.h"
 #include "engine/Derive.h"
 #include "engine/Noyaux.h"
 #include "engine/Filtre.h"
@@ -174,21 +175,12 @@ private:
     void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
     void rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
                       bool stereo, int k) const;
-    void suivreEntree(const double* niveaux, int taille, double* enveloppes);
-    void reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule);
     template <bool rechauffe>
     int boucleSeule(Troncon& t, const Paire* propres, int taille, bool stereo);
 
     // Configuration.
     double echantillonnage = 48000.0;
     bool pret = false;
-
-    double coefAttaqueBoucle = 1.0;
-    double coefAttaqueEntree = 1.0;
-    double coefRelacheEntree = 1.0;
-    double coefRelacheBoucle = 1.0;
-    double coefBaisseGain = 1.0;
-    double coefHausseGain = 1.0;
 
     Lisseur lisseur;
 
@@ -228,13 +220,7 @@ private:
     EtatSvf coupeHautVoix[2];
     BouclePhaser bouclePhaser;
     BoucleFlanger boucleFlanger;
-    // Flanger and Phaser feed their input side the same samples from the same reset, so one
-    // input-side filter serves both.
-    Analytique analyseEntree;
-    Analytique analyseBoucle[4];
-    double enveloppeEntree[4] = {};
-    double enveloppeBoucle[4] = {};
-    double gainBoucle[4] = {1.0, 1.0, 1.0, 1.0};
+    ControleBoucles controle; // the level control of their wet output
     // For the display: the last delay of each voice or side, in samples; in Phaser, the all-pass
     // frequency of each side, in Hz.
     double derniersDelais[4] = {};

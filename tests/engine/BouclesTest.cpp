@@ -2,6 +2,7 @@
 
 #include "engine/BoucleFlanger.h"
 #include "engine/BouclePhaser.h"
+#include "engine/ControleBoucles.h"
 #include "engine/Interpolation.h"
 #include "engine/Noyaux.h"
 
@@ -500,5 +501,40 @@ TEST(Flanger, LoopAloneEchoesAtItsDelayScaledByTheFeedback)
         const double attenduD = i > 0 && i % 150 == 0 ? -std::pow(-0.5, i / 150 - 1) : 0.0;
         ASSERT_NEAR(gauche[u], attenduG, 1e-12) << "sample " << i;
         ASSERT_NEAR(droite[u], attenduD, 1e-12) << "sample " << i;
+    }
+}
+
+// The level control alone: a loop that runs 6 dB above its input has its wet output turned down to
+// about 1 dB above the input; a loop at the input's level keeps its wet output at unity.
+TEST(Boucles, LevelControlAloneHoldsTheLoopToOneDecibelAboveTheInput)
+{
+    for (const double rapport : {2.0, 1.0})
+    {
+        modulation::ControleBoucles controle;
+        controle.preparer(ECHANTILLONNAGE, modulation::noyauxPour(modulation::jeuImpose()));
+        controle.effacer();
+        controle.amorcer(FLANGER);
+        auto t = std::make_unique<modulation::Troncon>();
+        double gain = 0.0;
+        for (int debut = 0; debut < 48000; debut += modulation::TRONCON)
+        {
+            modulation::Paire x[modulation::TRONCON];
+            for (int r = 0; r < modulation::TRONCON; ++r)
+            {
+                const double v = 0.25 * std::sin(2.0 * pi * 330.0 * (debut + r) / ECHANTILLONNAGE);
+                x[r] = modulation::Paire{v, -v};
+                modulation::Echantillon& e = t->echantillons[r];
+                for (int k = 0; k < 4; ++k) e.actif[k] = k == FLANGER;
+                e.boucle[FLANGER][0] = rapport * v;
+                e.boucle[FLANGER][1] = -rapport * v;
+                e.humide[FLANGER][0] = e.humide[FLANGER][1] = 1.0;
+            }
+            controle.analyserEntree(x, modulation::TRONCON, true, t->niveaux);
+            controle.suivreEntree(t->niveaux, modulation::TRONCON, t->enveloppes);
+            controle.regler(FLANGER, *t, modulation::TRONCON, true, false);
+            gain = t->echantillons[modulation::TRONCON - 1].humide[FLANGER][0];
+            ASSERT_EQ(gain, t->echantillons[modulation::TRONCON - 1].humide[FLANGER][1]);
+        }
+        EXPECT_NEAR(gain, std::min(1.0, 1.122 / rapport), 0.02) << "loop " << rapport << " times the input";
     }
 }
