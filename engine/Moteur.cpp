@@ -82,7 +82,7 @@ void Moteur::remettreAZero()
     boucleFlanger.effacer();
     ecriture = 0;
 
-    for (int m = 0; m < 2; ++m) coupeBasVoix[m] = coupeHautVoix[m] = EtatSvf{};
+    for (TonaliteVoix& t : tonalites) t.effacer();
     bouclePhaser.effacer();
     controle.effacer();
 
@@ -141,10 +141,7 @@ void Moteur::cibler(const Reglages& r, bool stereo)
 void Moteur::amorcer(int mode)
 {
     if (mode == Mode::chorus || mode == Mode::doubler)
-    {
-        const int f = mode == Mode::chorus ? 0 : 1;
-        coupeBasVoix[f] = coupeHautVoix[f] = EtatSvf{};
-    }
+        tonalites[mode == Mode::chorus ? 0 : 1].effacer();
     else if (mode == Mode::phaser)
         bouclePhaser.effacer();
     controle.amorcer(mode);

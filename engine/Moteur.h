@@ -14,6 +14,7 @@
 #include "engine/Modulations.h"
 #include "engine/Paire.h"
 #include "engine/Reglages.h"
+#include "engine/TonaliteVoix.h"
 #include "engine/Transport.h"
 
 #include <atomic>
@@ -215,9 +216,9 @@ private:
     const Svf* hautLu = &filtreHaut;
     const Svf* basLu = &filtreBas;
 
-    // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
-    EtatSvf coupeBasVoix[2];
-    EtatSvf coupeHautVoix[2];
+    // The modes' parts: the voices' tone filters (index 0 Chorus, 1 Doubler), the loops and their
+    // level control.
+    TonaliteVoix tonalites[2];
     BouclePhaser bouclePhaser;
     BoucleFlanger boucleFlanger;
     ControleBoucles controle; // the level control of their wet output

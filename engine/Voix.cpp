@@ -52,20 +52,6 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
     }
 }
 
-namespace
-{
-// The voices' normalised sum through the low cut, then the high cut.
-inline Paire tonalite(const Svf& bas, const Svf& haut, EtatSvf& etatBas, EtatSvf& etatHaut, Paire x)
-{
-    Paire bp;
-    Paire lp;
-    pasSvf(bas, etatBas, x, bp, lp);
-    const Paire hp = x - bas.k * bp - lp;
-    pasSvf(haut, etatHaut, hp, bp, lp);
-    return lp;
-}
-} // namespace
-
 // Each sounding voice reads the ring at its own delay, takes its share of the two inputs and is
 // panned at constant power; the sum is normalised. For `taille` samples, sample r's delays at
 // delais[r], its values at rangees[r * pas] and its reads behind debut + r; the stereo reads of the
@@ -143,7 +129,7 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
     const Rangee lue = rangeeLue();
     Paire x;
     sommeVoix<C>(&delais, ecriture, 1, &lue, 0, &x);
-    const Paire y = tonalite(*basLu, *hautLu, coupeBasVoix[f], coupeHautVoix[f], x);
+    const Paire y = tonalites[f].filtrer(*basLu, *hautLu, x);
     gauche = y[0];
     droite = C == 2 ? y[1] : 0.0;
 }
@@ -158,8 +144,7 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
     Paire x[TRONCON];
     sommeVoix<C>(delais, debut, taille, rangees, pas, x);
     const int f = doubler ? 1 : 0;
-    EtatSvf etatBas = coupeBasVoix[f];
-    EtatSvf etatHaut = coupeHautVoix[f];
+    TonaliteVoix ton = tonalites[f];
     if (pas == 0)
     {
         // Steady: the coefficients stay in registers too.
@@ -167,18 +152,17 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
         const Svf haut = *rangees->haut;
         for (int r = 0; r < taille; ++r)
         {
-            const Paire y = tonalite(bas, haut, etatBas, etatHaut, x[r]);
+            const Paire y = ton.filtrer(bas, haut, x[r]);
             humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
         }
     }
     else
         for (int r = 0; r < taille; ++r)
         {
-            const Paire y = tonalite(*rangees[r].bas, *rangees[r].haut, etatBas, etatHaut, x[r]);
+            const Paire y = ton.filtrer(*rangees[r].bas, *rangees[r].haut, x[r]);
             humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
         }
-    coupeBasVoix[f] = etatBas;
-    coupeHautVoix[f] = etatHaut;
+    tonalites[f] = ton;
 }
 
 template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);
