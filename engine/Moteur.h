@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/Analytique.h"
 #include "engine/BoucleFlanger.h"
 #include "engine/BouclePhaser.h"
 #include "engine/ControleBoucles.h"
@@ -18,8 +17,6 @@
 #include "engine/Transport.h"
 
 #include <atomic>
-#include <cstdint>
-#include <vector>
 
 namespace modulation
 {
@@ -35,8 +32,11 @@ struct Places
     double effet[4] = {};
 };
 
-// The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
-// locks or waits; everything it needs is sized by `preparer`.
+// The signal processor of the four modes: the frame over its parts. It takes the settings, drives
+// the smoothing (Lisseur), the LFO (Lfo), the Doubler's drift (Derive), the voices and the loops
+// (TonaliteVoix, BoucleFlanger, BouclePhaser) and their level control (ControleBoucles) in that
+// order over each stretch, crossfades the modes and mixes. `traiter` runs on the audio thread and
+// never allocates, locks or waits; everything it needs is sized by `preparer`.
 class Moteur
 {
 public:
@@ -108,8 +108,9 @@ private:
     inline Rangee reprendre(int r);
     void majLigne(const Lisses& a);
 
-    // Derived quantities (Lissage.cpp): majCoefficients runs one step per family. The steps are inline,
-    // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
+    // Derived quantities (Coefficients.cpp): majCoefficients runs one step per family. The steps are
+    // inline, defined and called in Coefficients.cpp alone, so that splitting them costs the audio
+    // thread no call.
     void majCoefficients();
     inline void majCoupes();
     inline void majPlacesEtMelange();
@@ -170,7 +171,8 @@ private:
     void sommeVoix(const double (*delais)[4], int debut, int taille, const Rangee* rangees, int pas,
                    Paire* sommes) const;
 
-    // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
+    // The Flanger's and Phaser's sweeps and their runs alone (Boucles.cpp); the Flanger's sweep gives
+    // delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
     void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
@@ -183,7 +185,16 @@ private:
     double echantillonnage = 48000.0;
     bool pret = false;
 
+    // The parts.
     Lisseur lisseur;
+    Lfo leLfo;
+    Derive derive; // the Doubler's
+    // The modes' own: the voices' tone filters (index 0 Chorus, 1 Doubler), the loops and their
+    // level control.
+    TonaliteVoix tonalites[2];
+    BoucleFlanger boucleFlanger;
+    BouclePhaser bouclePhaser;
+    ControleBoucles controle;
 
     bool enMouvement = false;
     bool premier = true;
@@ -216,20 +227,11 @@ private:
     const Svf* hautLu = &filtreHaut;
     const Svf* basLu = &filtreBas;
 
-    // The modes' parts: the voices' tone filters (index 0 Chorus, 1 Doubler), the loops and their
-    // level control.
-    TonaliteVoix tonalites[2];
-    BouclePhaser bouclePhaser;
-    BoucleFlanger boucleFlanger;
-    ControleBoucles controle; // the level control of their wet output
     // For the display: the last delay of each voice or side, in samples; in Phaser, the all-pass
     // frequency of each side, in Hz.
     double derniersDelais[4] = {};
 
-    Lfo leLfo;
     double tempsParMesure = 4.0; // the host's bar, checked (4 when unusable)
-
-    Derive derive; // the Doubler's
 
     // Work space of one stretch of samples, kept here rather than on the audio thread's stack.
     Troncon troncon{};
