@@ -67,7 +67,9 @@ avecEcran() {
 
 # The whole suite under a sanitizer: address (ASan and UBSan, clang; the same tree builds the fuzz
 # targets) or thread (TSan, gcc). Any report ends the process with an error, so the test that ran
-# it fails; the build runs the test executables too (test discovery), under the same options.
+# it fails; the build runs the test executables too (test discovery), under the same options. Both
+# compilers build the AVX2 and AVX-512 kernels: each tree, the fuzz targets included, runs the widest
+# set the processor has, as users' builds do, and the engine's tests compare it with the baseline.
 sanitizer() {
   local sorte=$1 dossier debut construit
   local suppressions=$RACINE/tests/sanitizers

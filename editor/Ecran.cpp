@@ -53,9 +53,9 @@ std::optional<ModulationEditor::VueMouvement::Modele>
 ModulationEditor::Ecran::mouvement(const modulation::Reglages& r) const
 {
     if (juce::jlimit(0, 3, r.mode) >= modulation::doubler) return std::nullopt;
-    return VueMouvement::calculer(r, sortieStereo(), processeur.getSampleRate(),
-                                  processeur.releves().tempsParMesure.load(),
-                                  processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed));
+    return VueMouvement::calculer(
+        r, sortieStereo(), processeur.getSampleRate(), processeur.releves().tempsParMesure.load(),
+        processeur.moteur().lfo().phaseDoublePubliee.load(std::memory_order_relaxed));
 }
 
 std::optional<ModulationEditor::VuePrises::Modele>

@@ -62,6 +62,50 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     modes = std::make_unique<Modes>(parametre(P::mode));
     addAndMakeVisible(*modes);
 
+    creerBoutons();
+
+    synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
+    addAndMakeVisible(*synchro);
+
+    boutonAuto = std::make_unique<BoutonAuto>(processeur);
+    boutonAuto->setTooltip(utf8(aides::AUTO));
+    boutonAuto->majEtat();
+    boutonAuto->surChangement = [this] { repaint(zoneStatut); };
+    addAndMakeVisible(*boutonAuto);
+
+    creerPrereglages();
+
+    voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
+    rate->inactif = [this] { return synchro->actif; };
+    rate->texteRemplacement = [this]
+    {
+        if (!synchro->actif) return juce::String();
+        const auto& m = processeur.releves();
+        return hertz(modulation::vitesseTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
+    };
+
+    if (processeur.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        autonome = std::make_unique<kerbane::theme::Autonome>();
+    setLookAndFeel(&lookAndFeel);
+    // A tip is a card with a soft shadow and rounded corners: the window shows around it.
+    infobulles.setOpaque(false);
+    lookAndFeel.controleSous = [this](juce::Point<int> point)
+    {
+        for (auto* c = getComponentAt(point); c != nullptr && c != this; c = c->getParentComponent())
+            if (c->getParentComponent() == this) return c->getBounds();
+        return juce::Rectangle<int>(point, point);
+    };
+    appliquerTheme(suivi.sombre);
+    // A fixed size the wrappers can see: a host that imposes another one gets this one back.
+    setResizeLimits(gabarit::LARGEUR, gabarit::HAUTEUR, gabarit::LARGEUR, gabarit::HAUTEUR);
+    setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
+    startTimer(33);
+}
+
+// The knobs, one per parameter but the mode and the Sync pair.
+void ModulationEditor::creerBoutons()
+{
+    auto& arbre = processeur.arbre();
     // End labels left empty show the ends of the parameter's range.
     const auto bouton = [&](P::Indice i, Bouton::Options options, const char* aide)
     {
@@ -100,16 +144,11 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
                aides::COUPE_HAUT);
     coupeBas = bouton(P::coupeBas, O().avecNom("LOW CUT").avecTexte(hertz), aides::COUPE_BAS);
     sortie = bouton(P::sortie, O().avecNom("OUTPUT").avecTexte(decibels), aides::SORTIE);
+}
 
-    synchro = std::make_unique<Synchro>(parametre(P::sync), parametre(P::note));
-    addAndMakeVisible(*synchro);
-
-    boutonAuto = std::make_unique<BoutonAuto>(processeur);
-    boutonAuto->setTooltip(utf8(aides::AUTO));
-    boutonAuto->majEtat();
-    boutonAuto->surChangement = [this] { repaint(zoneStatut); };
-    addAndMakeVisible(*boutonAuto);
-
+// The preset button, its arrows, the A/B switch and its copy pill.
+void ModulationEditor::creerPrereglages()
+{
     catalogue = std::make_unique<CataloguePrereglages>(processeur);
     prereglages = std::make_unique<BoutonPrereglages>(processeur, *catalogue);
     prereglages->surMessage = [this](const juce::String& message, bool echec) { annoncer(message, echec); };
@@ -136,32 +175,6 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     for (auto* c :
          std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get()})
         addAndMakeVisible(*c);
-
-    voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
-    rate->inactif = [this] { return synchro->actif; };
-    rate->texteRemplacement = [this]
-    {
-        if (!synchro->actif) return juce::String();
-        const auto& m = processeur.releves();
-        return hertz(modulation::vitesseTempo(m.tempoHote.load(), synchro->note, m.tempsParMesure.load()));
-    };
-
-    if (processeur.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        autonome = std::make_unique<kerbane::theme::Autonome>();
-    setLookAndFeel(&lookAndFeel);
-    // A tip is a card with a soft shadow and rounded corners: the window shows around it.
-    infobulles.setOpaque(false);
-    lookAndFeel.controleSous = [this](juce::Point<int> point)
-    {
-        for (auto* c = getComponentAt(point); c != nullptr && c != this; c = c->getParentComponent())
-            if (c->getParentComponent() == this) return c->getBounds();
-        return juce::Rectangle<int>(point, point);
-    };
-    appliquerTheme(suivi.sombre);
-    // A fixed size the wrappers can see: a host that imposes another one gets this one back.
-    setResizeLimits(gabarit::LARGEUR, gabarit::HAUTEUR, gabarit::LARGEUR, gabarit::HAUTEUR);
-    setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
-    startTimer(33);
 }
 
 ModulationEditor::~ModulationEditor()
@@ -365,7 +378,7 @@ void ModulationEditor::rafraichir()
     }
 
     if (ecran->majCache(ecran->reglagesActuels(), releves.posHisto.load(), releves.posStereo.load(),
-                        processeur.moteur().phaseDoublePubliee.load(std::memory_order_relaxed)))
+                        processeur.moteur().lfo().phaseDoublePubliee.load(std::memory_order_relaxed)))
         ecran->repaint();
 
     boutonAuto->majEtat();

@@ -72,6 +72,8 @@ public:
 
 private:
     void timerCallback() override;
+    void creerBoutons();
+    void creerPrereglages();
     int indiceMode() const;
     void placerBoutons(int mode);
     void peindrePanneau(juce::Graphics& g, const Palette& c);

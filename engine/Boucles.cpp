@@ -16,21 +16,6 @@ namespace
 constexpr double pi = 3.141592653589793;
 constexpr double SEUIL = 1e-30;
 
-double magnitude(Paire a, Paire b, bool stereo)
-{
-    if (!stereo) return std::sqrt(a[0] * a[0] + b[0] * b[0]);
-    return std::sqrt((a[0] * a[0] + b[0] * b[0] + a[1] * a[1] + b[1] * b[1]) / 2.0);
-}
-
-// Both steps are worked out and one is kept: the comparison stays out of the sample-to-sample chain.
-inline double suivre(double e, double m, double attaque, double relache)
-{
-    const double ecart = m - e;
-    const double monte = e + ecart * attaque;
-    const double descend = e + ecart * relache;
-    return effacerInfime(m > e ? monte : descend, SEUIL);
-}
-
 // lfoTriangle's scale: asin(0.97 sin x) spans +-1 / (2 NORME_TRIANGLE).
 const double NORME_TRIANGLE = 1.0 / (2.0 * std::asin(0.97));
 
@@ -70,78 +55,6 @@ inline void poserCotes(double* p, Paire v, int cotes)
 }
 } // namespace
 
-// Input side of the loop level control, shared by the Flanger and the Phaser: its level after each
-// sample of the stretch, from the input's levels `niveaux`.
-void Moteur::suivreEntree(const double* niveaux, int taille, double* enveloppes)
-{
-    double e = enveloppeEntree[Mode::flanger];
-    for (int i = 0; i < taille; ++i)
-    {
-        e = suivre(e, niveaux[i], coefAttaqueEntree, coefRelacheEntree);
-        enveloppes[i] = e;
-    }
-    enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = e;
-}
-
-// Turns the mode's wet output down by however far the loop runs more than 1 dB above the input, over
-// the samples of the stretch where the mode ran. With `seule` (boucleSeule ran the mode every sample),
-// the input side's recursion runs in the same loop, so the two chains of dependent operations overlap,
-// and the loop's levels are those boucleSeule measured (Phaser) or come from the loop's inputs it
-// kept in a row (Flanger).
-void Moteur::reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule)
-{
-    Paire x[TRONCON];
-    int rangs[TRONCON];
-    int n = 0;
-    if (seule)
-        n = taille;
-    else
-        for (int r = 0; r < taille; ++r)
-        {
-            const Echantillon& s = t.echantillons[r];
-            if (!s.actif[mode]) continue;
-            x[n] = Paire{s.boucle[mode][0], stereo ? s.boucle[mode][1] : 0.0};
-            rangs[n++] = r;
-        }
-    if (n == 0) return;
-    double niveaux[TRONCON];
-    const bool mesure = seule && mode == Mode::phaser;
-    const double* m = mesure ? t.niveauxBoucle : niveaux;
-    if (!mesure) noyaux->analytiqueBloc(analyseBoucle[mode], seule ? t.boucles : x, n, stereo, niveaux);
-    double e = enveloppeBoucle[mode];
-    double g = gainBoucle[mode];
-    const auto pas = [&](int i, int r, double entree)
-    {
-        e = suivre(e, m[i], coefAttaqueBoucle, coefRelacheBoucle);
-        const double cible = e <= 1e-12 ? 1.0 : std::min(1.0, 1.122 * entree / std::max(m[i], e));
-        g += (cible - g) * (g > cible ? coefBaisseGain : coefHausseGain);
-        t.echantillons[r].humide[mode][0] *= g;
-        t.echantillons[r].humide[mode][1] *= g;
-    };
-    if (seule)
-    {
-        double entree = enveloppeEntree[Mode::flanger];
-        for (int r = 0; r < taille; ++r)
-        {
-            entree = suivre(entree, t.niveaux[r], coefAttaqueEntree, coefRelacheEntree);
-            t.enveloppes[r] = entree;
-            pas(r, r, entree);
-        }
-        enveloppeEntree[Mode::flanger] = enveloppeEntree[Mode::phaser] = entree;
-    }
-    else
-        for (int i = 0; i < n; ++i) pas(i, rangs[i], t.enveloppes[rangs[i]]);
-    enveloppeBoucle[mode] = e;
-    gainBoucle[mode] = g;
-    enveloppeEntree[mode] = t.enveloppes[seule ? taille - 1 : rangs[n - 1]];
-}
-
-void Moteur::rechaufferFlanger(double xG, double xD, bool stereo)
-{
-    ligneGauche.ecrire(ecriture, static_cast<float>(xG));
-    if (stereo) ligneDroite.ecrire(ecriture, static_cast<float>(xD));
-}
-
 // The rows of samples debut to taille of a stretch boucleSeule ran mode k through, for the general mix:
 // its settings are the members' throughout.
 void Moteur::rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
@@ -156,7 +69,7 @@ void Moteur::rangeesSeule(Troncon& t, const float* gauche, const float* droite, 
         e.sec[k] = places.sec[k];
         e.effet[k] = places.effet[k];
         e.poids[k] = poids[k];
-        e.gainSortie = actuels.gainSortie;
+        e.gainSortie = lisseur.actuels.gainSortie;
     }
 }
 
@@ -177,8 +90,8 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stere
         for (int r = 0; r < taille; ++r)
         {
             const int i = (ecriture + r) & masque;
-            ligneGauche.ecrire(i, static_cast<float>(propres[r][0]));
-            if (stereo) ligneDroite.ecrire(i, static_cast<float>(propres[r][1]));
+            boucleFlanger.ligne(0).ecrire(i, static_cast<float>(propres[r][0]));
+            if (stereo) boucleFlanger.ligne(1).ecrire(i, static_cast<float>(propres[r][1]));
         }
     if (k == Mode::flanger)
     {
@@ -190,12 +103,13 @@ int Moteur::boucleSeule(Troncon& t, const Paire* propres, int taille, bool stere
         const double pG = propres[r][0];
         const double pD = propres[r][1];
         Echantillon& e = t.echantillons[r];
-        phaser(t.modulations.phaser[r], pG, pD, stereo, e.humide[k]);
+        bouclePhaser.traiter(t.modulations.phaser[r], pG, pD,
+                             lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::phaser], stereo,
+                             e.humide[k]);
         // The loop's level, sample by sample: the stages wait on one another, and the analytic
         // filter fills the time they leave idle (measured faster than a run over the stretch).
-        Paire a, b;
-        noyaux->analytique(analyseBoucle[k], Paire{entreeBoucle[0], stereo ? entreeBoucle[1] : 0.0}, a, b);
-        t.niveauxBoucle[r] = magnitude(a, b, stereo);
+        const double* entree = bouclePhaser.entree();
+        t.niveauxBoucle[r] = controle.niveauBoucle(k, Paire{entree[0], stereo ? entree[1] : 0.0}, stereo);
         anneau.ecrire(ecriture, static_cast<float>(pG), static_cast<float>(pD));
         ecriture = (ecriture + 1) & masque;
     }
@@ -209,10 +123,12 @@ using Entiers = int __attribute__((vector_size(8)));
 // their lines together, the kernel's chains side by side rather than one read waiting on the next.
 void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo)
 {
-    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
+    const double fb = lisseur.actuels.retour * lisseur.actuels.poidsMode[Mode::flanger];
     const int cotes = stereo ? 2 : 1;
     const int m = masque;
     const TableInterpolation& table = *interpolation;
+    Ligne& ligneGauche = boucleFlanger.ligne(0);
+    Ligne& ligneDroite = boucleFlanger.ligne(1);
     const double* lignes[2] = {ligneGauche.donnees(), ligneDroite.donnees()};
     int w = ecriture;
     Lecture lectures[2 * TRONCON];
@@ -220,7 +136,7 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
     // A whole delay reads its sample as it is: the kernel reads row 0 for it, overwritten after.
     int exactes[2 * TRONCON];
     double valeursExactes[2 * TRONCON];
-    Paire u = {entreeBoucle[0], entreeBoucle[1]};
+    Paire u = {boucleFlanger.entree()[0], boucleFlanger.entree()[1]};
     for (int debut = 0; debut < taille;)
     {
         // Sample i of the run reads back from its delay's whole part less 15: before the run's first
@@ -293,8 +209,7 @@ void Moteur::flangerSeul(Troncon& t, const Paire* propres, int taille, bool ster
         }
         debut += n;
     }
-    entreeBoucle[0] = u[0];
-    entreeBoucle[1] = u[1];
+    boucleFlanger.poserEntree(u);
     ecriture = w;
 }
 
@@ -306,13 +221,13 @@ template int Moteur::boucleSeule<false>(Troncon&, const Paire*, int, bool);
 // the instruction set's kernels; the values are those of lfoTriangle, cosinusSouleve, exp2 and tan.
 void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2])
 {
-    const double profondeur = borner01(actuels.profondeur);
+    const double profondeur = borner01(lisseur.actuels.profondeur);
     const double plafond = static_cast<double>(masque - 64);
     // Sample i of side c at 2 i + c: one sample of both sides while gliding is one kernel call.
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    angles(phases, taille, cotes, actuels.largeur, x);
+    angles(phases, taille, cotes, lisseur.actuels.largeur, x);
     noyaux->sinus(x, y, n);
     for (int i = 0; i < n; i += 2) rangerPaire(y + i, chargerPaire(y + i) * tous(0.97));
     noyaux->arcsinus(y, x, n);
@@ -335,11 +250,11 @@ void Moteur::balayageFlanger(const double* phases, int taille, int cotes, double
 
 void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2])
 {
-    const double profondeur = borner01(actuels.profondeur);
+    const double profondeur = borner01(lisseur.actuels.profondeur);
     const int n = 2 * taille;
     double x[2 * TRONCON];
     double y[2 * TRONCON];
-    angles(phases, taille, cotes, actuels.largeur, x);
+    angles(phases, taille, cotes, lisseur.actuels.largeur, x);
     noyaux->cosinus(x, y, n);
     for (int i = 0; i < n; i += 2)
     {
@@ -363,75 +278,6 @@ void Moteur::balayagePhaser(const double* phases, int taille, int cotes, double 
     {
         const Paire t = chargerPaire(y + 2 * i);
         poserCotes(coefs[i], (t - tous(1.0)) / (t + tous(1.0)), cotes);
-    }
-}
-
-// The loops alone: the level control of their wet output runs later over the stretch (reglerBoucle).
-void Moteur::flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2])
-{
-    const double fb = actuels.retour * actuels.poidsMode[Mode::flanger];
-    if (stereo)
-    {
-        const Paire y = lireDeuxLignes(*noyaux, ligneGauche.donnees(), ligneDroite.donnees(), masque,
-                                       ecriture, *interpolation, delais[0], delais[1]);
-        sortie[0] = y[0];
-        sortie[1] = y[1];
-        const Paire brut = Paire{xG, xD} + tous(fb) * y;
-        // A loop that runs away restarts from silence: a value neither finite nor within 1e6 fails the test.
-        const Paire u = absolue(brut) <= tous(1e6) ? brut : tous(0.0);
-        entreeBoucle[0] = u[0];
-        entreeBoucle[1] = u[1];
-        ligneGauche.ecrire(ecriture, std::fabs(u[0]) < 1e-20 ? 0.0f : static_cast<float>(u[0]));
-        ligneDroite.ecrire(ecriture, std::fabs(u[1]) < 1e-20 ? 0.0f : static_cast<float>(u[1]));
-        return;
-    }
-    sortie[0] = lireUnCanal(*noyaux, ligneGauche.donnees(), masque, ecriture, *interpolation, delais[0]);
-    sortie[1] = 0.0;
-    double u = xG + fb * sortie[0];
-    // A loop that runs away restarts from silence.
-    if (!std::isfinite(u) || std::fabs(u) > 1e6) u = 0.0;
-    entreeBoucle[0] = u;
-    ligneGauche.ecrire(ecriture, std::fabs(u) < 1e-20 ? 0.0f : static_cast<float>(u));
-}
-
-void Moteur::phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2])
-{
-    const double fb = actuels.retour * actuels.poidsMode[Mode::phaser];
-    const int cotes = stereo ? 2 : 1;
-
-    // Both sides run the six stages together, one side per lane (the right lane idles in mono).
-    const Paire u = stereo ? Paire{xG, xD} + tous(fb) * Paire{sortiePhaser[0], sortiePhaser[1]}
-                           : Paire{xG + fb * sortiePhaser[0], 0.0};
-    entreeBoucle[0] = u[0];
-    if (stereo) entreeBoucle[1] = u[1];
-    const Paire C = {coefs[0], coefs[1]};
-    Paire v = u;
-    for (int k = 0; k < 6; ++k)
-    {
-        const Paire y = C * v + etatsPhaser[k];
-        etatsPhaser[k] = effacerInfimes(v - C * y, SEUIL);
-        v = y;
-    }
-    const MasquePaire sage = absolue(v) <= tous(1e6);
-    if (stereo && sage[0] && sage[1])
-    {
-        const Paire w = effacerInfimes(v, SEUIL);
-        sortiePhaser[0] = sortie[0] = w[0];
-        sortiePhaser[1] = sortie[1] = w[1];
-        return;
-    }
-    double* y = sortie;
-    y[1] = 0.0;
-    for (int c = 0; c < cotes; ++c)
-    {
-        double w = v[c];
-        if (!std::isfinite(w) || std::fabs(w) > 1e6)
-        {
-            for (auto& etat : etatsPhaser) etat[c] = 0.0;
-            w = 0.0;
-        }
-        sortiePhaser[c] = effacerInfime(w, SEUIL);
-        y[c] = sortiePhaser[c];
     }
 }
 

@@ -1,6 +1,10 @@
-#include "engine/Moteur.h"
+#include "engine/Lfo.h"
 
+#include "engine/Modulations.h"
+#include "engine/Paire.h"
 #include "engine/Tables.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -21,9 +25,17 @@ inline double replier(double x, double periode)
 }
 } // namespace
 
-// Locks the LFO to the host's musical position while the host plays in sync: cycles start on
-// multiples of the note's length counted from position 0.
-void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, int n)
+void Lfo::remettreAZero()
+{
+    phase = 0.0;
+    phaseDouble = 0.0;
+    correctionPhase = 0.0;
+    recalage = false;
+}
+
+// Cycles start on multiples of the note's length counted from position 0.
+void Lfo::verrouiller(const Reglages& reglages, const Transport* transport, int n, double tempsParMesure,
+                      bool premier)
 {
     correctionPhase = 0.0;
     if (transport == nullptr || !reglages.sync || !transport->positionValide || !transport->enLecture ||
@@ -63,18 +75,16 @@ void Moteur::verrouiller(const Reglages& reglages, const Transport* transport, i
     }
 }
 
-// The LFO's phase at each sample of a stretch, then one step on: the first `glissants` samples step at
-// their own gliding speed, the others at the current one.
-void Moteur::avancerLfo(double* phases, int taille, int glissants)
+void Lfo::avancer(double* phases, int taille, double vitesse, const double* vitesses, int ecart,
+                  int glissants)
 {
-    const double vActuelle = actuels.vitesse / echantillonnage + correctionPhase;
+    const double vActuelle = vitesse / echantillonnage + correctionPhase;
     // The gliding speeds two at a time, off the phase's chain: a division each.
-    double vitesses[TRONCON + 1];
+    double pas[TRONCON + 1];
     for (int i = 0; i < glissants; i += 2)
     {
-        const Paire v = {glissement.lisses[i].vitesse,
-                         glissement.lisses[std::min(i + 1, glissants - 1)].vitesse};
-        rangerPaire(vitesses + i, v / echantillonnage + correctionPhase);
+        const Paire v = {vitesses[i * ecart], vitesses[std::min(i + 1, glissants - 1) * ecart]};
+        rangerPaire(pas + i, v / echantillonnage + correctionPhase);
     }
     // Both phases stay in registers: as members, each store through `phases` would send them through
     // memory and into their own sample-to-sample chains.
@@ -83,7 +93,7 @@ void Moteur::avancerLfo(double* phases, int taille, int glissants)
     for (int i = 0; i < taille; ++i)
     {
         phases[i] = p;
-        double v = i < glissants ? vitesses[i] : vActuelle;
+        double v = i < glissants ? pas[i] : vActuelle;
         if (recalage)
         {
             compteurRecalage += 1;

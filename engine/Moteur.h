@@ -1,18 +1,22 @@
 #pragma once
 
-#include "engine/Analytique.h"
+#include "engine/BoucleFlanger.h"
+#include "engine/BouclePhaser.h"
+#include "engine/ControleBoucles.h"
+#include "engine/Derive.h"
 #include "engine/Noyaux.h"
 #include "engine/Filtre.h"
 #include "engine/Interpolation.h"
+#include "engine/Lfo.h"
+#include "engine/Lissage.h"
 #include "engine/Ligne.h"
 #include "engine/Modulations.h"
 #include "engine/Paire.h"
 #include "engine/Reglages.h"
+#include "engine/TonaliteVoix.h"
 #include "engine/Transport.h"
 
 #include <atomic>
-#include <cstdint>
-#include <vector>
 
 namespace modulation
 {
@@ -28,8 +32,11 @@ struct Places
     double effet[4] = {};
 };
 
-// The signal processor of the four modes. `traiter` runs on the audio thread and never allocates,
-// locks or waits; everything it needs is sized by `preparer`.
+// The signal processor of the four modes: the frame over its parts. It takes the settings, drives
+// the smoothing (Lisseur), the LFO (Lfo), the Doubler's drift (Derive), the voices and the loops
+// (TonaliteVoix, BoucleFlanger, BouclePhaser) and their level control (ControleBoucles) in that
+// order over each stretch, crossfades the modes and mixes. `traiter` runs on the audio thread and
+// never allocates, locks or waits; everything it needs is sized by `preparer`.
 class Moteur
 {
 public:
@@ -42,9 +49,9 @@ public:
     void traiter(float* const* canaux, int nCanaux, int n, const Reglages& reglages,
                  const Transport* transport);
 
+    // The LFO, whose phase and speed are published at the end of every call.
+    const Lfo& lfo() const { return leLfo; }
     // Written once at the end of every call; readers on other threads use relaxed loads.
-    std::atomic<double> phaseDoublePubliee{0.0};
-    std::atomic<double> vitessePubliee{0.8};
     std::atomic<float> affichage[4];
 
     // The interpolation table this engine reads (null before `preparer`).
@@ -56,55 +63,17 @@ private:
     // `traiterAvec<true>`; the choice is made at compile time and costs it nothing.
     friend struct BancSansRechauffe;
 
-    // Every smoothed quantity; three instances: targets, first stage, current values. The smoothing
-    // kernel takes them four at a time in this order, so the ones most often turned together share
-    // groups and the others' groups rest (glisser).
-    struct Lisses
-    {
-        double vitesse = 0.8;
-        double profondeur = 0.5;
-        double largeur = 1.0;
-        double log2CoupeHaut = 0.0;
-        double melange = 0.5;
-        double retour = 0.5;
-        double desaccord = 12.0;
-        double log2CoupeBas = 0.0;
-        double gainSortie = 1.0;
-        double delaiChorus = 0.0;  // samples
-        double delaiDoubler = 0.0; // samples
-        double gainVoix[4] = {1.0, 1.0, 0.0, 0.0};
-        double posVoix[4] = {-1.0, 1.0, 0.0, 0.0};
-        double poidsMode[4] = {1.0, 0.0, 0.0, 0.0};
-    };
-
-    struct Derive
-    {
-        double depart = 0.0;
-        double arrivee = 0.0;
-        double avancee = 0.0;
-        double pas = 0.0; // advance per sample: kept with the segment and the drift's speed
-        std::uint32_t etat = 1;
-    };
-
-    static bool memes(const Lisses& a, const Lisses& b);
-
-    // While something glides, a stretch is first smoothed for every sample that moves; the
-    // quantities derived through the kernels are then worked out for all those samples at once, and
-    // the per-sample pass takes each sample's values from here (Lissage.cpp).
+    // While something glides, a stretch is first smoothed for every sample that moves (the Lisseur's
+    // rows); the quantities derived through the kernels are then worked out for all those samples at
+    // once, and the per-sample pass takes each sample's values from here (Coefficients.cpp).
     struct Glissement
     {
-        Lisses lisses[TRONCON];
-        bool actifs[TRONCON][4];
         Svf haut[TRONCON];
         Svf bas[TRONCON];
         Places places[TRONCON];
         // Every sample of the stretch, the last moving sample's values after it.
         double centresChorus[TRONCON][4];
         double amplitudesChorus[TRONCON][4];
-        // At their targets throughout: every voice's level, every mode's weight, the drift's settings.
-        bool voixFixes;
-        bool modesFixes;
-        bool deriveFixe;
         // Whether the high and the low cut moved (they keep rows only then).
         bool hautBouge;
         bool basBouge;
@@ -131,7 +100,7 @@ private:
     Rangee rangeeDe(int r) const
     {
         const Glissement& g = glissement;
-        return {&g.lisses[r], &g.places[r], g.hautBouge ? &g.haut[r] : &filtreHaut,
+        return {&lisseur.lisses[r], &g.places[r], g.hautBouge ? &g.haut[r] : &filtreHaut,
                 g.basBouge ? &g.bas[r] : &filtreBas, normeVoix};
     }
     // Also returns what the sample reads, as rangeeLue() would give it after the call.
@@ -139,8 +108,9 @@ private:
     inline Rangee reprendre(int r);
     void majLigne(const Lisses& a);
 
-    // Derived quantities (Lissage.cpp): majCoefficients runs one step per family. The steps are inline,
-    // defined and called in Lissage.cpp alone, so that splitting them costs the audio thread no call.
+    // Derived quantities (Coefficients.cpp): majCoefficients runs one step per family. The steps are
+    // inline, defined and called in Coefficients.cpp alone, so that splitting them costs the audio
+    // thread no call.
     void majCoefficients();
     inline void majCoupes();
     inline void majPlacesEtMelange();
@@ -159,25 +129,38 @@ private:
     void cibler(const Reglages& reglages, bool stereo);
     template <bool rechauffe>
     void traiterTroncon(Troncon& t, float* gauche, float* droite, int taille, bool stereo);
+    // The paths and steps of a stretch (Moteur.cpp, inline beside traiterTroncon).
+    struct Passage;
+    bool modulerEnAvance(Troncon& t, Passage p);
+    int voixSeulesPour(Passage p) const;
+    int rangeesVoix(Passage p, Rangee* rangees);
+    template <bool rechauffe>
+    void voixSeules(int mode, Troncon& t, Passage p);
+    template <bool rechauffe>
+    void passeModes(Troncon& t, Passage p, int faits);
+    template <bool rechauffe, bool enLignes>
+    void echantillonModes(Troncon& t, Passage p, int r);
+    void humideMode(int k, const Modulations& m, int r, double pG, double pD, bool stereo, double (&w)[2]);
+    template <bool rechauffe>
+    int reglerBoucles(Troncon& t, Passage p, int faits);
+    void melangerTroncon(Troncon& t, Passage p, int seule);
+    template <bool enMembres>
+    int melangerPaires(const Troncon& t, Passage p, int seul);
+    void melangerModes(const Troncon& t, Passage p, int r0);
     void amorcer(int mode);
     void sortirSeule(int mode, const Paire* humides, float* gauche, float* droite, int taille,
                      const Rangee* rangees, int pas) const;
-
-    // LFO (Lfo.cpp).
-    void verrouiller(const Reglages& reglages, const Transport* transport, int n);
-    void avancerLfo(double* phases, int taille, int glissants);
-
-    // Random drift (Derive.cpp).
-    void semerDerives();
-    void nouveauSegment(int prise);
-    void majPasDerive(int prise);
 
     // Chorus and Doubler (Voix.cpp): delays in samples from the LFO or the drift, then the signal; C
     // is the channel count.
     // Sample k's centres and amplitudes are centres[k * pas] and amplitudes[k * pas].
     void delaisChorus(const double* phases, int taille, double (*delais)[4], const double (*centres)[4],
                       const double (*amplitudes)[4], int pas);
-    void delaisDoubler(int taille, double (*delais)[4]);
+    void delaisDoubler(int taille, double (*delais)[4])
+    {
+        derive.delais(*noyaux, lus->delaiDoubler, lus->gainVoix, static_cast<double>(masque - 64), taille,
+                      delais, derniersDelais);
+    }
     // The values are read where reprendre points: a gliding stretch's rows, or the members.
     template <int C>
     void voix(bool doubler, const double (&delais)[4], double& gauche, double& droite);
@@ -188,48 +171,37 @@ private:
     void sommeVoix(const double (*delais)[4], int debut, int taille, const Rangee* rangees, int pas,
                    Paire* sommes) const;
 
-    // Flanger, Phaser and their level control (Boucles.cpp); the Flanger's sweep gives delays in samples.
+    // The Flanger's and Phaser's sweeps and their runs alone (Boucles.cpp); the Flanger's sweep gives
+    // delays in samples.
     void balayageFlanger(const double* phases, int taille, int cotes, double (*delais)[2]);
     void balayagePhaser(const double* phases, int taille, int cotes, double (*coefs)[2]);
-    void flanger(const double (&delais)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
-    void phaser(const double (&coefs)[2], double xG, double xD, bool stereo, double (&sortie)[2]);
     void flangerSeul(Troncon& t, const Paire* propres, int taille, bool stereo);
     void rangeesSeule(Troncon& t, const float* gauche, const float* droite, int debut, int taille,
                       bool stereo, int k) const;
-    void suivreEntree(const double* niveaux, int taille, double* enveloppes);
-    void reglerBoucle(int mode, Troncon& t, int taille, bool stereo, bool seule);
-    void rechaufferFlanger(double xG, double xD, bool stereo);
     template <bool rechauffe>
     int boucleSeule(Troncon& t, const Paire* propres, int taille, bool stereo);
 
     // Configuration.
     double echantillonnage = 48000.0;
-    double tempsLissage = 0.03;
     bool pret = false;
 
-    double coefLissage = 1.0;
-    double coefDelai = 1.0;
-    double coefProfondeur = 1.0;
-    double pasModes = 1.0;
-    double coefAttaqueBoucle = 1.0;
-    double coefAttaqueEntree = 1.0;
-    double coefRelacheEntree = 1.0;
-    double coefRelacheBoucle = 1.0;
-    double coefBaisseGain = 1.0;
-    double coefHausseGain = 1.0;
-
-    Lisses actuels;
-    Lisses etages;
-    Lisses cibles;
+    // The parts.
+    Lisseur lisseur;
+    Lfo leLfo;
+    Derive derive; // the Doubler's
+    // The modes' own: the voices' tone filters (index 0 Chorus, 1 Doubler), the loops and their
+    // level control.
+    TonaliteVoix tonalites[2];
+    BoucleFlanger boucleFlanger;
+    BouclePhaser bouclePhaser;
+    ControleBoucles controle;
 
     bool enMouvement = false;
     bool premier = true;
     bool modeActif[4] = {true, false, false, false};
 
-    // Delay memory: the left/right input for Chorus and Doubler, one line per side for the Flanger.
+    // Delay memory: the left/right input for Chorus and Doubler (the Flanger's lines are its loop's).
     Ligne anneau;
-    Ligne ligneGauche;
-    Ligne ligneDroite;
     int tailleLigne = 0;
     int masque = 0;
     int ecriture = 0;
@@ -238,57 +210,28 @@ private:
         nullptr;                    // the interpolation table, shared by every engine of the process
     const Noyaux* noyaux = nullptr; // the kernels of the instruction set chosen by `preparer`
 
-    // Derived quantities, recomputed from `actuels` only while something moves.
+    // Derived quantities, recomputed from `lisseur.actuels` only while something moves.
     Svf filtreHaut;
     Svf filtreBas;
     Places places{};
     double normeVoix = 0.0;
     double poids[4] = {1.0, 0.0, 0.0, 0.0};
-    double amplitudeDerive[4] = {};
-    double vitesseDerive = 0.0;
     double centreChorus[4] = {};
     double amplitudeChorus[4] = {};
     Lisses coefficientsDe; // the values majCoefficients last worked from
 
     // What the per-sample pass reads: the members above, or a gliding stretch's rows (reprendre),
     // read in place rather than copied sample by sample.
-    const Lisses* lus = &actuels;
+    const Lisses* lus = &lisseur.actuels;
     const Places* placesLues = &places;
     const Svf* hautLu = &filtreHaut;
     const Svf* basLu = &filtreBas;
 
-    // Mode states. Tone filters: index 0 Chorus, 1 Doubler.
-    EtatSvf coupeBasVoix[2];
-    EtatSvf coupeHautVoix[2];
-    Paire etatsPhaser[6] = {}; // stage k of the left and right chains
-    double sortiePhaser[2] = {};
-    double entreeBoucle[2] = {};
-    // Flanger and Phaser feed their input side the same samples from the same reset, so one
-    // input-side filter serves both.
-    Analytique analyseEntree;
-    Analytique analyseBoucle[4];
-    double enveloppeEntree[4] = {};
-    double enveloppeBoucle[4] = {};
-    double gainBoucle[4] = {1.0, 1.0, 1.0, 1.0};
     // For the display: the last delay of each voice or side, in samples; in Phaser, the all-pass
     // frequency of each side, in Hz.
     double derniersDelais[4] = {};
 
-    // LFO and host lock.
-    double phase = 0.0;
-    double phaseDouble = 0.0;
-    double tempsParMesure = 4.0;
-    double correctionPhase = 0.0;
-    bool recalage = false;
-    double ecartRecalage = 0.0;
-    double faitRecalage = 0.0;
-    int compteurRecalage = 0;
-    int dureeRecalage = 1;
-
-    Derive derives[4];
-    // What the drift kernel last read, kept between stretches (delaisDoubler).
-    Prises prises{};
-    static constexpr std::uint32_t graine = 0x2545F491u;
+    double tempsParMesure = 4.0; // the host's bar, checked (4 when unusable)
 
     // Work space of one stretch of samples, kept here rather than on the audio thread's stack.
     Troncon troncon{};

@@ -9,16 +9,18 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define NOYAUX_AVX2 1
 #else
 #define NOYAUX_AVX2 0
 #endif
 
-// The same kernels twice: the build's baseline, and (x86-64 with GCC) AVX2 with FMA through a target
-// pragma, so the build stays portable and each set lives in its own namespace (no inline function
-// compiled for AVX2 can stand in for a baseline one at link time).
+// The same kernels twice: the build's baseline, and (x86-64, GCC or clang) AVX2 with FMA for the
+// functions of a region, so the build stays portable and each set lives in its own namespace (no
+// inline function compiled for AVX2 can stand in for a baseline one at link time). GCC takes the
+// region's target through its pragma; clang applies it as an attribute to each function declared
+// there. The sanitizer and fuzz builds (clang) thus run the kernels users run.
 namespace modulation
 {
 namespace base
@@ -29,21 +31,34 @@ namespace base
 } // namespace base
 
 #if NOYAUX_AVX2
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 namespace avx2
 {
 #define NOYAUX_FMA 1
 #include "engine/NoyauxCorps.inc"
 #undef NOYAUX_FMA
 } // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 // The AVX2 set with the Chorus swings eight lanes wide: two samples' four voices per register. Their
 // square roots and division are the divider's work, and a wide register costs it no more time than a
 // narrow one on processors that have these.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma,avx512f,avx512dq,avx512vl"))),                  \
+                             apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma,avx512f,avx512dq,avx512vl")
+#endif
 namespace avx512
 {
 using V4 = double __attribute__((vector_size(32)));
@@ -105,7 +120,11 @@ void voixChorus(const double* profondeurs, const double* delais, int n, double e
     }
 }
 } // namespace avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 namespace

@@ -13,14 +13,6 @@ namespace modulation
 namespace
 {
 constexpr double pi = 3.141592653589793;
-
-// Writes only a value whose bits differ. Most stretches then store nothing, and the kernel loads its
-// vectors from memory rather than waiting on scalar stores it cannot take them from.
-template <typename T>
-inline void poser(T& champ, T valeur)
-{
-    if (std::memcmp(&champ, &valeur, sizeof valeur) != 0) champ = valeur;
-}
 } // namespace
 
 // Delays of each sounding Chorus voice around its centre for `taille` LFO phases; silent voices keep
@@ -59,62 +51,6 @@ void Moteur::delaisChorus(const double* phases, int taille, double (*delais)[4],
         derniersDelais[i] = d;
     }
 }
-
-// Delays of each sounding Doubler take for `taille` samples: its share of the doubler delay plus its
-// drift, a raised-cosine glide from `depart` to `arrivee`; the takes drift on meanwhile. The kernel
-// follows the four takes side by side and hands back each time a segment runs out.
-void Moteur::delaisDoubler(int taille, double (*delais)[4])
-{
-    Prises& p = prises;
-    bool derive[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        const Derive& v = derives[i];
-        derive[i] = vitesseDerive > 0.0 && amplitudeDerive[i] > 1e-9;
-        poser(p.avancees[i], v.avancee);
-        poser(p.pas[i], derive[i] ? v.pas : 0.0);
-        poser(p.departs[i], v.depart);
-        poser(p.ecarts[i], v.arrivee - v.depart);
-        poser(p.parts[i], lus->delaiDoubler * PARTS_DOUBLER[static_cast<std::size_t>(i)]);
-        poser(p.amplitudes[i], amplitudeDerive[i]);
-        poser(p.sonnent[i], std::int64_t{lus->gainVoix[i] > 0.0 ? -1 : 0});
-    }
-    const double plafond = static_cast<double>(masque - 64);
-    for (int k = 0; k < taille;)
-    {
-        k += noyaux->delaisPrises(p, DELAI_MIN, plafond, taille - k, delais + k);
-        for (int i = 0; i < 4; ++i)
-        {
-            if (!derive[i] || p.avancees[i] < 1.0) continue;
-            Derive& v = derives[i];
-            v.avancee = p.avancees[i];
-            nouveauSegment(i);
-            p.avancees[i] = v.avancee;
-            p.pas[i] = v.pas;
-            p.departs[i] = v.depart;
-            p.ecarts[i] = v.arrivee - v.depart;
-        }
-    }
-    for (int i = 0; i < 4; ++i)
-    {
-        derives[i].avancee = p.avancees[i];
-        if (p.sonnent[i] != 0) derniersDelais[i] = delais[taille - 1][i];
-    }
-}
-
-namespace
-{
-// The voices' normalised sum through the low cut, then the high cut.
-inline Paire tonalite(const Svf& bas, const Svf& haut, EtatSvf& etatBas, EtatSvf& etatHaut, Paire x)
-{
-    Paire bp;
-    Paire lp;
-    pasSvf(bas, etatBas, x, bp, lp);
-    const Paire hp = x - bas.k * bp - lp;
-    pasSvf(haut, etatHaut, hp, bp, lp);
-    return lp;
-}
-} // namespace
 
 // Each sounding voice reads the ring at its own delay, takes its share of the two inputs and is
 // panned at constant power; the sum is normalised. For `taille` samples, sample r's delays at
@@ -193,7 +129,7 @@ void Moteur::voix(bool doubler, const double (&delais)[4], double& gauche, doubl
     const Rangee lue = rangeeLue();
     Paire x;
     sommeVoix<C>(&delais, ecriture, 1, &lue, 0, &x);
-    const Paire y = tonalite(*basLu, *hautLu, coupeBasVoix[f], coupeHautVoix[f], x);
+    const Paire y = tonalites[f].filtrer(*basLu, *hautLu, x);
     gauche = y[0];
     droite = C == 2 ? y[1] : 0.0;
 }
@@ -208,8 +144,7 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
     Paire x[TRONCON];
     sommeVoix<C>(delais, debut, taille, rangees, pas, x);
     const int f = doubler ? 1 : 0;
-    EtatSvf etatBas = coupeBasVoix[f];
-    EtatSvf etatHaut = coupeHautVoix[f];
+    TonaliteVoix ton = tonalites[f];
     if (pas == 0)
     {
         // Steady: the coefficients stay in registers too.
@@ -217,18 +152,17 @@ void Moteur::voixTroncon(bool doubler, const double (*delais)[4], int debut, int
         const Svf haut = *rangees->haut;
         for (int r = 0; r < taille; ++r)
         {
-            const Paire y = tonalite(bas, haut, etatBas, etatHaut, x[r]);
+            const Paire y = ton.filtrer(bas, haut, x[r]);
             humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
         }
     }
     else
         for (int r = 0; r < taille; ++r)
         {
-            const Paire y = tonalite(*rangees[r].bas, *rangees[r].haut, etatBas, etatHaut, x[r]);
+            const Paire y = ton.filtrer(*rangees[r].bas, *rangees[r].haut, x[r]);
             humides[r] = Paire{y[0], C == 2 ? y[1] : 0.0};
         }
-    coupeBasVoix[f] = etatBas;
-    coupeHautVoix[f] = etatHaut;
+    tonalites[f] = ton;
 }
 
 template void Moteur::voix<1>(bool, const double (&)[4], double&, double&);

@@ -35,7 +35,7 @@ juce::var ModulationProcessor::FilReleves::releves(float creteEntree, float cret
          {"mode", modulation::NOMS_MODES[static_cast<size_t>(mode)]},
          {"correlation", processeur.lesReleves.correlation.load()},
          {"mono", processeur.lesReleves.perteMono.load()},
-         {"rate", processeur.leMoteur.vitessePubliee.load(std::memory_order_relaxed)},
+         {"rate", processeur.leMoteur.lfo().vitessePubliee.load(std::memory_order_relaxed)},
          {"tempo", processeur.lesReleves.tempoHote.load()}});
 }
 

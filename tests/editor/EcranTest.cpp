@@ -108,7 +108,7 @@ TEST(Ecran, CurvesAreWhereTheEngineIs)
         for (int n = 0; n < 150; ++n) // 1.1 cycles
         {
             f.jouer(bloc, 0.3f, bloc);
-            const double q = moteur.phaseDoublePubliee.load();
+            const double q = moteur.lfo().phaseDoublePubliee.load();
             for (size_t i = 0; i < courbes.size(); ++i)
             {
                 const auto& g = courbes[i].f;

@@ -1,5 +1,11 @@
 #include "tests/engine/Outils.h"
 
+#include "engine/BoucleFlanger.h"
+#include "engine/BouclePhaser.h"
+#include "engine/ControleBoucles.h"
+#include "engine/Interpolation.h"
+#include "engine/Noyaux.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -426,5 +432,109 @@ TEST(Boucles, TailDecaysToExactZeros)
             const int fin = static_cast<int>(cote->size());
             EXPECT_EQ(creteAbs(*cote, fin - 48000, fin), 0.0) << "mode " << mode;
         }
+    }
+}
+
+// The Phaser's loop alone. Without feedback its six stages pass every frequency at unity; a side
+// that runs away starts again from silence and leaves the other side as it was.
+TEST(Phaser, LoopAlonePassesEveryFrequencyAndSidesRunApart)
+{
+    for (const double frequence : {60.0, 900.0, 9000.0})
+    {
+        modulation::BouclePhaser boucle;
+        const double coefs[2] = {-0.6, 0.3};
+        double energies[3] = {}; // input, left, right
+        for (int i = 0; i < 48000; ++i)
+        {
+            const double x = std::sin(2.0 * pi * frequence * i / ECHANTILLONNAGE);
+            double y[2];
+            boucle.traiter(coefs, x, 0.5 * x, 0.0, true, y);
+            if (i < 24000) continue; // past the stages' settling
+            energies[0] += x * x;
+            energies[1] += y[0] * y[0];
+            energies[2] += y[1] * y[1];
+        }
+        EXPECT_NEAR(energies[1] / energies[0], 1.0, 1e-3) << frequence << " Hz";
+        EXPECT_NEAR(energies[2] / energies[0], 0.25, 1e-3) << frequence << " Hz";
+    }
+
+    modulation::BouclePhaser intacte, rompue;
+    const double coefs[2] = {-0.4, -0.4};
+    for (int i = 0; i < 4800; ++i)
+    {
+        const double x = std::sin(2.0 * pi * 440.0 * i / ECHANTILLONNAGE);
+        const double droite = i == 1000 ? std::numeric_limits<double>::infinity() : x;
+        double a[2], b[2];
+        intacte.traiter(coefs, x, x, 0.9, true, a);
+        rompue.traiter(coefs, x, droite, 0.9, true, b);
+        ASSERT_EQ(a[0], b[0]) << "sample " << i;
+        ASSERT_TRUE(std::isfinite(b[1])) << "sample " << i;
+        if (i == 1000)
+        {
+            EXPECT_EQ(b[1], 0.0);
+        }
+    }
+}
+
+// The Flanger's loop alone: an impulse comes back at each multiple of the delay, scaled by the
+// feedback once more each time, on each side at its own delay.
+TEST(Flanger, LoopAloneEchoesAtItsDelayScaledByTheFeedback)
+{
+    modulation::BoucleFlanger boucle;
+    const int taille = 4096;
+    boucle.preparer(taille, modulation::noyauxPour(modulation::jeuImpose()), modulation::tablePartagee());
+    boucle.effacer();
+    const double delais[2] = {100.0, 150.0};
+    std::vector<double> gauche(1000), droite(1000);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const double x = i == 0 ? 1.0 : 0.0;
+        double y[2];
+        boucle.traiter(i & (taille - 1), delais, x, -x, -0.5, true, y);
+        gauche[static_cast<std::size_t>(i)] = y[0];
+        droite[static_cast<std::size_t>(i)] = y[1];
+    }
+    for (int i = 0; i < 1000; ++i)
+    {
+        const auto u = static_cast<std::size_t>(i);
+        const double attenduG = i > 0 && i % 100 == 0 ? std::pow(-0.5, i / 100 - 1) : 0.0;
+        const double attenduD = i > 0 && i % 150 == 0 ? -std::pow(-0.5, i / 150 - 1) : 0.0;
+        ASSERT_NEAR(gauche[u], attenduG, 1e-12) << "sample " << i;
+        ASSERT_NEAR(droite[u], attenduD, 1e-12) << "sample " << i;
+    }
+}
+
+// The level control alone: a loop that runs 6 dB above its input has its wet output turned down to
+// about 1 dB above the input; a loop at the input's level keeps its wet output at unity.
+TEST(Boucles, LevelControlAloneHoldsTheLoopToOneDecibelAboveTheInput)
+{
+    for (const double rapport : {2.0, 1.0})
+    {
+        modulation::ControleBoucles controle;
+        controle.preparer(ECHANTILLONNAGE, modulation::noyauxPour(modulation::jeuImpose()));
+        controle.effacer();
+        controle.amorcer(FLANGER);
+        auto t = std::make_unique<modulation::Troncon>();
+        double gain = 0.0;
+        for (int debut = 0; debut < 48000; debut += modulation::TRONCON)
+        {
+            modulation::Paire x[modulation::TRONCON];
+            for (int r = 0; r < modulation::TRONCON; ++r)
+            {
+                const double v = 0.25 * std::sin(2.0 * pi * 330.0 * (debut + r) / ECHANTILLONNAGE);
+                x[r] = modulation::Paire{v, -v};
+                modulation::Echantillon& e = t->echantillons[r];
+                for (int k = 0; k < 4; ++k) e.actif[k] = k == FLANGER;
+                e.boucle[FLANGER][0] = rapport * v;
+                e.boucle[FLANGER][1] = -rapport * v;
+                e.humide[FLANGER][0] = e.humide[FLANGER][1] = 1.0;
+            }
+            controle.analyserEntree(x, modulation::TRONCON, true, t->niveaux);
+            controle.suivreEntree(t->niveaux, modulation::TRONCON, t->enveloppes);
+            controle.regler(FLANGER, *t, modulation::TRONCON, true, false);
+            gain = t->echantillons[modulation::TRONCON - 1].humide[FLANGER][0];
+            ASSERT_EQ(gain, t->echantillons[modulation::TRONCON - 1].humide[FLANGER][1]);
+        }
+        EXPECT_NEAR(gain, std::min(1.0, 1.122 / rapport), 0.02) << "loop " << rapport << " times the input";
     }
 }

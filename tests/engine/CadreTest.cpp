@@ -240,7 +240,7 @@ TEST(Cadre, NonFiniteSettingsTakeTheDefaults)
     fous.rate = nan;
     Stereo s = musique(480);
     passer(*a, s, fous);
-    EXPECT_EQ(a->vitessePubliee.load(), 0.8);
+    EXPECT_EQ(a->lfo().vitessePubliee.load(), 0.8);
 }
 
 TEST(Cadre, OutOfRangeSettingsAreClamped)
@@ -359,8 +359,8 @@ TEST(Cadre, PublishedValues)
     r.rate = 2.5f;
     Stereo s = musique(480);
     passer(*m, s, r);
-    EXPECT_DOUBLE_EQ(m->vitessePubliee.load(), 2.5);
-    EXPECT_NEAR(m->phaseDoublePubliee.load(), 480 * 2.5 / ECHANTILLONNAGE, 1e-12);
+    EXPECT_DOUBLE_EQ(m->lfo().vitessePubliee.load(), 2.5);
+    EXPECT_NEAR(m->lfo().phaseDoublePubliee.load(), 480 * 2.5 / ECHANTILLONNAGE, 1e-12);
     // Chorus voice 0 at depth 50 % swings around 10 ms.
     EXPECT_NEAR(m->affichage[0].load(), 10.0, 2.6);
 }

@@ -1,7 +1,11 @@
 #include "tests/engine/Outils.h"
 
+#include "engine/Derive.h"
+#include "engine/Tables.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -118,4 +122,51 @@ TEST(Derive, SegmentEndsAtLeastThreeTenthsApart)
     ASSERT_GT(fins.size(), 20u);
     for (std::size_t k = 1; k < fins.size(); ++k)
         EXPECT_GE(std::fabs(fins[k] - fins[k - 1]), 0.3 * amplitude * 0.98) << "segment " << k;
+}
+
+// The drift alone: each take wanders around its share of the delay within its amplitude, never
+// faster than detune / 1731.234 samples per sample (its pitch bends by at most the detune), and
+// wanders over most of that range.
+TEST(Derive, EachTakeWandersWithinItsAmplitudeAtMostAtItsSpeed)
+{
+    using namespace modulation;
+    const Noyaux& noyaux = noyauxPour(jeuImpose());
+    Derive derive;
+    const double desaccord = 40.0;
+    const double delai = 30.0 * ECHANTILLONNAGE / 1000.0; // samples
+    derive.regler(desaccord, delai, ECHANTILLONNAGE);
+    const double vitesse = desaccord / 1731.234;
+    const double gains[4] = {1.0, 1.0, 1.0, 1.0};
+    double delais[32][4];
+    double derniers[4] = {};
+    double precedents[4] = {};
+    double plusBas[4] = {1e9, 1e9, 1e9, 1e9};
+    double plusHaut[4] = {-1e9, -1e9, -1e9, -1e9};
+    double pirePente = 0.0;
+    for (int k = 0; k < 30000; ++k) // 20 s
+    {
+        derive.delais(noyaux, delai, gains, 1e9, 32, delais, derniers);
+        for (int r = 0; r < 32; ++r)
+            for (int i = 0; i < 4; ++i)
+            {
+                const double d = delais[r][i];
+                if (k > 0 || r > 0) pirePente = std::max(pirePente, std::fabs(d - precedents[i]));
+                precedents[i] = d;
+                plusBas[i] = std::min(plusBas[i], d);
+                plusHaut[i] = std::max(plusHaut[i], d);
+            }
+    }
+    EXPECT_LE(pirePente, vitesse * (1.0 + 1e-9));
+    EXPECT_GT(pirePente, 0.9 * vitesse);
+    for (int i = 0; i < 4; ++i)
+    {
+        const double part = PARTS_DOUBLER[static_cast<std::size_t>(i)] * delai;
+        const double amplitude =
+            std::min(ECHANTILLONNAGE * (DERIVE_MS + DERIVE_PAR_CENT * desaccord) / 1000.0,
+                     PARTS_DOUBLER[static_cast<std::size_t>(i)] * DERIVE_PART_MAX * delai);
+        EXPECT_GE(plusBas[i], part - amplitude - 1e-9) << "take " << i;
+        EXPECT_LE(plusHaut[i], part + amplitude + 1e-9) << "take " << i;
+        EXPECT_GT(plusHaut[i] - plusBas[i], amplitude) << "take " << i;
+        EXPECT_EQ(derniers[i], delais[31][i]);
+    }
 }

@@ -1,5 +1,6 @@
 #include "tests/engine/Outils.h"
 
+#include "engine/Lfo.h"
 #include "engine/Tables.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ double appeler(Moteur& m, const Reglages& r, const Transport* t, int n, float* g
 {
     float* canaux[2] = {g, d};
     m.traiter(canaux, 2, n, r, t);
-    return m.phaseDoublePubliee.load();
+    return m.lfo().phaseDoublePubliee.load();
 }
 } // namespace
 
@@ -69,13 +70,13 @@ TEST(Lfo, SyncedFrequencyInTheEngine)
     Transport t = enLecture(0.0, 3.0);
     t.enLecture = false;
     appeler(*m, synchro(8), &t, 64, g.data(), d.data());
-    EXPECT_NEAR(m->vitessePubliee.load(), 2.0 / 3.0, 1e-12);
+    EXPECT_NEAR(m->lfo().vitessePubliee.load(), 2.0 / 3.0, 1e-12);
 
     auto n = nouveau();
     Reglages r = synchro(0);
     r.tempo = 999.0;
     appeler(*n, r, nullptr, 64, g.data(), d.data());
-    EXPECT_DOUBLE_EQ(n->vitessePubliee.load(), 40.0);
+    EXPECT_DOUBLE_EQ(n->lfo().vitessePubliee.load(), 40.0);
 }
 
 TEST(Lfo, FirstCallJumpsToTheHostPhase)
@@ -200,4 +201,65 @@ TEST(Lfo, ChangingRateOrNoteDoesNotResetThePhase)
     // Never more than one sample's advance at the fastest of these rates (8 Hz for 1/16 at 120).
     EXPECT_LE(plusGrandPas, 10.0 / ECHANTILLONNAGE + 1e-12);
     EXPECT_GT(plusGrandPas, 0.0);
+}
+
+// The LFO alone. A jump of the host's position is taken up along a raised cosine of 150 ms: the
+// extra step of each sample grows from zero to its largest at the middle and back, and the whole
+// of the jump is made up exactly when the ramp ends.
+TEST(Lfo, RealignmentIsARaisedCosineOver150ms)
+{
+    modulation::Lfo lfo;
+    lfo.preparer(ECHANTILLONNAGE);
+    const Reglages r = synchro(5); // quarter-note cycles
+    const double vitesse = modulation::vitesseTempo(120.0, 5, 4.0);
+    const double pasLibre = vitesse / ECHANTILLONNAGE;
+    Transport t = enLecture(0.0);
+    lfo.verrouiller(r, &t, 32, 4.0, true);
+    std::vector<double> phases(7232);
+    lfo.avancer(phases.data(), 32, vitesse, nullptr, 0, 0);
+    // The host now stands 0.2 cycle ahead of the LFO.
+    t = enLecture(32 * 2.0 / ECHANTILLONNAGE + 0.2);
+    lfo.verrouiller(r, &t, 32, 4.0, false);
+    for (int debut = 0; debut < 7232; debut += 32)
+        lfo.avancer(phases.data() + debut, 32, vitesse, nullptr, 0, 0);
+
+    const int duree = 7200; // 150 ms
+    double pire = 0.0;
+    int auPlusFort = 0;
+    for (int k = 1; k < 7232; ++k)
+    {
+        const auto u = static_cast<std::size_t>(k);
+        double surplus = phases[u] - phases[u - 1] - pasLibre;
+        surplus -= std::floor(surplus + 0.5);
+        if (k > duree)
+        {
+            EXPECT_NEAR(surplus, 0.0, 1e-12) << "sample " << k;
+        }
+        EXPECT_GE(surplus, -1e-12) << "sample " << k;
+        if (surplus > pire)
+        {
+            pire = surplus;
+            auPlusFort = k;
+        }
+    }
+    EXPECT_NEAR(pire, 0.2 * pi / 2.0 / duree, 1e-9);
+    EXPECT_NEAR(auPlusFort, duree / 2, 2);
+    EXPECT_LT(ecartPhase(phases.back(), 32 * pasLibre + 0.2 + 7231 * pasLibre), 1e-9);
+}
+
+// Gliding samples each step at their own speed, read from their rows; the rest at the current one.
+TEST(Lfo, GlidingSamplesStepAtTheirOwnSpeed)
+{
+    modulation::Lfo lfo;
+    lfo.preparer(ECHANTILLONNAGE);
+    double lignes[32][3] = {};
+    for (int i = 0; i < 32; ++i) lignes[i][1] = 1.0 + 0.25 * i; // Hz, every third value
+    double phases[33];
+    lfo.avancer(phases, 32, 0.5, &lignes[0][1], 3, 11);
+    lfo.avancer(phases + 32, 1, 0.5, &lignes[0][1], 3, 0);
+    for (int i = 0; i < 32; ++i)
+    {
+        const double attendu = (i < 11 ? lignes[i][1] : 0.5) / ECHANTILLONNAGE;
+        EXPECT_NEAR(phases[i + 1] - phases[i], attendu, 1e-15) << "sample " << i;
+    }
 }

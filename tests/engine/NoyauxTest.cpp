@@ -181,6 +181,23 @@ TEST(Noyaux, SineAndCosineTogetherAreEachAlone)
     }
 }
 
+// Every x86-64 build carries the wide sets, whatever its compiler: a processor with AVX2 and FMA
+// runs them, in the sanitizer builds as in the release one.
+TEST(Noyaux, WideSetsInEveryX86Build)
+{
+#if defined(__x86_64__)
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "this processor lacks AVX2 or FMA";
+    EXPECT_NE(modulation::jeuDisponible(), Jeu::base);
+    EXPECT_NE(&modulation::noyauxPour(Jeu::avx2fma), &modulation::noyauxPour(Jeu::base));
+    const bool large = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                       __builtin_cpu_supports("avx512vl");
+    EXPECT_EQ(modulation::jeuDisponible(), large ? Jeu::avx512 : Jeu::avx2fma);
+#else
+    GTEST_SKIP() << "not an x86-64 build";
+#endif
+}
+
 // The baseline and the widest instruction set render every mode alike, sample by sample, steady and
 // gliding, mono and stereo, at every block size and sample rate.
 TEST(Noyaux, InstructionSetsRenderAlike)

@@ -1,10 +1,14 @@
 #include "tests/engine/Outils.h"
 
+#include "engine/Filtre.h"
+#include "engine/TonaliteVoix.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <algorithm>
 #include <complex>
+#include <limits>
 #include <memory>
 
 using namespace essai;
@@ -284,5 +288,35 @@ TEST(Voix, DoublerWithoutDetuneStandsStill)
     {
         const auto [bas, haut] = std::minmax_element(traces[v].begin(), traces[v].end());
         EXPECT_EQ(*bas, *haut) << "take " << v;
+    }
+}
+
+// The voices' tone alone: each cut, the other one open, takes a tone at its frequency down by 3 dB,
+// on both sides alike.
+TEST(Voix, ToneAloneCutsAtMinusThreeDecibelsOnBothSides)
+{
+    const double fs = 48000.0;
+    const modulation::Svf ouvertHaut = modulation::coefsSvf(std::numeric_limits<double>::infinity());
+    const modulation::Svf ouvertBas = modulation::coefsSvf(std::tan(pi * 1.0 / fs));
+    for (const double f : {150.0, 1000.0, 6000.0})
+    {
+        const modulation::Svf coupe = modulation::coefsSvf(std::tan(pi * f / fs));
+        for (const bool bas : {true, false})
+        {
+            modulation::TonaliteVoix ton;
+            double entree = 0.0, sortieG = 0.0, sortieD = 0.0;
+            for (int i = 0; i < 96000; ++i)
+            {
+                const double x = std::sin(2.0 * pi * f * i / fs);
+                const modulation::Paire y = bas ? ton.filtrer(coupe, ouvertHaut, modulation::Paire{x, -x})
+                                                : ton.filtrer(ouvertBas, coupe, modulation::Paire{x, -x});
+                if (i < 48000) continue;
+                entree += x * x;
+                sortieG += y[0] * y[0];
+                sortieD += y[1] * y[1];
+            }
+            EXPECT_NEAR(10.0 * std::log10(sortieG / entree), -3.01, 0.05) << f << " Hz, low cut " << bas;
+            EXPECT_DOUBLE_EQ(sortieG, sortieD) << f << " Hz";
+        }
     }
 }

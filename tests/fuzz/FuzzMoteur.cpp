@@ -214,8 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
                           static_cast<double>(reglages.rate), static_cast<double>(reglages.feedback),
                           static_cast<double>(reglages.sortie), echantillonnage);
             }
-        const double publiee = moteur->vitessePubliee.load();
-        if (!std::isfinite(publiee) || !std::isfinite(moteur->phaseDoublePubliee.load()))
+        const double publiee = moteur->lfo().vitessePubliee.load();
+        if (!std::isfinite(publiee) || !std::isfinite(moteur->lfo().phaseDoublePubliee.load()))
             echec("record %d: published rate %g or phase not finite", record, publiee);
     }
     return 0;

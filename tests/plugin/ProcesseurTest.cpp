@@ -330,8 +330,8 @@ TEST(Processeur, SyncedLfoFollowsTheSubBlockPositions)
     remplir(b, 0);
     traiter(p, b);
     // 8.05 / 0.25 = 32.2 cycles: phase 0.2 on an even cycle, then 960 samples at 8 Hz = 0.16 cycle.
-    EXPECT_NEAR(p.moteur().phaseDoublePubliee.load(), 0.36, 1e-9);
-    EXPECT_NEAR(p.moteur().vitessePubliee.load(), 8.0, 1e-12);
+    EXPECT_NEAR(p.moteur().lfo().phaseDoublePubliee.load(), 0.36, 1e-9);
+    EXPECT_NEAR(p.moteur().lfo().vitessePubliee.load(), 8.0, 1e-12);
     p.setPlayHead(nullptr);
 }
 
@@ -512,7 +512,7 @@ TEST(Processeur, HostPositionWithoutPpq)
         juce::AudioBuffer<float> b(2, 960);
         remplir(b, 0);
         traiter(p, b);
-        EXPECT_NEAR(p.moteur().phaseDoublePubliee.load(), c.phase, 1e-9) << c.nom;
+        EXPECT_NEAR(p.moteur().lfo().phaseDoublePubliee.load(), c.phase, 1e-9) << c.nom;
         p.setPlayHead(nullptr);
     }
 }
@@ -548,13 +548,13 @@ TEST(Processeur, SyncedLfoLocksToTheSamplePosition)
             remplir(b, pos);
             traiter(*p, b);
         }
-        ASSERT_NEAR(sansPpq.moteur().phaseDoublePubliee.load(), avecPpq.moteur().phaseDoublePubliee.load(),
-                    1e-9)
+        ASSERT_NEAR(sansPpq.moteur().lfo().phaseDoublePubliee.load(),
+                    avecPpq.moteur().lfo().phaseDoublePubliee.load(), 1e-9)
             << "block " << i;
         // Locked, the LFO is far from where it would run free from phase 0.
-        ASSERT_GT(
-            std::abs(sansPpq.moteur().phaseDoublePubliee.load() - libre.moteur().phaseDoublePubliee.load()),
-            0.5)
+        ASSERT_GT(std::abs(sansPpq.moteur().lfo().phaseDoublePubliee.load() -
+                           libre.moteur().lfo().phaseDoublePubliee.load()),
+                  0.5)
             << "block " << i;
     }
     avecPpq.setPlayHead(nullptr);
