@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace EtatSauve
@@ -209,19 +210,35 @@ bool valeurLisible(const juce::String& valeur)
            std::isfinite(valeur.getDoubleValue());
 }
 
-std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
+std::optional<juce::String> texteDuBloc(const void* donnees, int taille)
 {
     if (donnees == nullptr || taille <= 8 || juce::ByteOrder::littleEndianInt(donnees) != MAGIE) return {};
     const auto longueur =
         static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(donnees, 4)));
     if (longueur <= 0) return {};
 
+    const auto* debut = static_cast<const char*>(donnees) + 8;
+    int octets = std::min(longueur, taille - 8);
+    // The framework ends the text with a NUL. Bytes after one are no state of ours, and the parser,
+    // unlike the checks here, reads on past it: text hidden there can keep it from ever returning.
+    if (const auto* nul = static_cast<const char*>(std::memchr(debut, 0, static_cast<size_t>(octets))))
+    {
+        const int fin = static_cast<int>(nul - debut);
+        for (int i = fin; i < octets; ++i)
+            if (debut[i] != 0) return {};
+        octets = fin;
+    }
     // The framework writes states as UTF-8. Text that is not keeps its stray bytes in the tree, the
     // parameter reads its number up to them, and the state saved next writes another number.
-    const auto* debut = static_cast<const char*>(donnees) + 8;
-    const int octets = std::min(longueur, taille - 8);
-    if (!kerbane::reseau::utf8Valide(debut, static_cast<size_t>(octets))) return {};
-    const auto texte = juce::String::fromUTF8(debut, octets);
+    if (octets <= 0 || !kerbane::reseau::utf8Valide(debut, static_cast<size_t>(octets))) return {};
+    return juce::String::fromUTF8(debut, octets);
+}
+
+std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)
+{
+    const auto lu = texteDuBloc(donnees, taille);
+    if (!lu) return {};
+    const auto& texte = *lu;
     if (profondeurXml(texte) > PROFONDEUR_MAX) return {};
 
     auto xml = juce::parseXML(texte);

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 // The saved state: the parameter tree as single-line XML in the framework's XML-in-binary block.
 namespace EtatSauve
@@ -13,6 +14,10 @@ inline constexpr const char* TYPE = "ONDEVAL";
 inline constexpr juce::uint32 MAGIE = 0x21324356;
 
 void ecrire(juce::AudioProcessorValueTreeState& parametres, juce::MemoryBlock& destination);
+
+// The text a block of ours holds, as the parser is given it: after the magic number and the length,
+// up to the closing NUL, UTF-8; none for anything else (bytes after a NUL, stray bytes).
+std::optional<juce::String> texteDuBloc(const void* donnees, int taille);
 
 // The checked document of a state block of ours, with non-finite values dropped; null for
 // anything else (another plug-in's block, text that is not UTF-8 or does not parse, an attribute

@@ -5,7 +5,6 @@
 // parser builds.
 #include "plugin/EtatSauve.h"
 #include "plugin/ModulationProcessor.h"
-#include "services/Protocole.h"
 #include "tests/fuzz/Commun.h"
 #include "tests/fuzz/Echec.h"
 #include "tests/fuzz/Octets.h"
@@ -41,13 +40,9 @@ int profondeur(const juce::XmlElement& racine)
 // must be no deeper than the scan said.
 void verifierProfondeur(const std::string& bloc)
 {
-    if (bloc.size() <= 8 || juce::ByteOrder::littleEndianInt(bloc.data()) != EtatSauve::MAGIE) return;
-    const auto longueur = static_cast<int>(juce::ByteOrder::littleEndianInt(bloc.data() + 4));
-    if (longueur <= 0) return;
-    const int octets = std::min(longueur, static_cast<int>(bloc.size()) - 8);
-    // As the loader: the framework's text functions step over the end of text that is not UTF-8.
-    if (!kerbane::reseau::utf8Valide(bloc.data() + 8, static_cast<size_t>(octets))) return;
-    const auto texte = juce::String::fromUTF8(bloc.data() + 8, octets);
+    const auto lu = EtatSauve::texteDuBloc(bloc.data(), static_cast<int>(bloc.size()));
+    if (!lu) return;
+    const auto& texte = *lu;
     const int annoncee = EtatSauve::profondeurXml(texte);
     if (annoncee > PROFONDEUR_MAX) return;
     if (const auto xml = juce::parseXML(texte))

@@ -178,6 +178,11 @@ TEST(Etat, WhatIsNotAnOndevalStateIsIgnored)
         etranger.replace(etranger.find(de), de.size(), vers);
     std::string imbrique = "<ONDEVAL>";
     for (int i = 0; i < 100000; ++i) imbrique += "<a>";
+    // Found by fuzzing: a processing instruction inside the element, hidden from the checks after a
+    // zero byte, which the parser reads on past and never returns from.
+    juce::MemoryBlock cache;
+    cache.fromBase64Encoding("PD94bWwgdmVyIj8+Cgo8T05ERVZBTEw+IA0mI1gxMSANJiNYMTEAWVlZWVlZpaUkpaWlpaWlpaWlpaWlpV2lpaWlpaWlpaWl"
+                             "paWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpSI/Pgo8P1RObT8+PD94dj8+CqU=");
     std::string dechets(4000, '\0');
     for (size_t i = 0; i < dechets.size(); ++i) dechets[i] = static_cast<char>((i * 7919u + 13u) % 251u);
 
@@ -194,6 +199,9 @@ TEST(Etat, WhatIsNotAnOndevalStateIsIgnored)
         {"negative stored length", bloc(valide, 0x80000000u)},
         {"text cut in the middle", bloc(valide.substr(0, valide.size() / 2))},
         {"text starting with a zero byte", bloc(std::string(1, '\0') + valide)},
+        {"text after the closing zero byte", bloc(valide + std::string(1, '\0') + "<?a?><?b?>x")},
+        {"an element whose end hides after a zero byte",
+         bloc(std::string(static_cast<const char*>(cache.getData()), cache.getSize()))},
         {"garbage after the magic", bloc(dechets)},
         {"100000 nested elements", bloc(imbrique)},
         {"a non-XML text", bloc("ONDEVAL mix=10")},
