@@ -93,6 +93,17 @@ void Comparaison::ajouter(juce::AudioProcessorValueTreeState& arbre, juce::Memor
     juce::AudioProcessor::copyXmlToBinary(*xml, etat);
 }
 
+namespace
+{
+// The framework's single-line writer breaks a long run of attributes that follows a text node with
+// a null line ending, and so crashes. A state holds no text: none is written back.
+void sansTexte(juce::XmlElement& e)
+{
+    e.deleteAllTextElements();
+    for (auto* enfant : e.getChildIterator()) sansTexte(*enfant);
+}
+} // namespace
+
 Comparaison::Separe Comparaison::separer(const void* donnees, int taille)
 {
     Separe s;
@@ -104,6 +115,7 @@ Comparaison::Separe Comparaison::separer(const void* donnees, int taille)
     if (s.emplacement == nullptr && xml->getNumAttributes() == 0) return s;
     xml->removeAllAttributes();
     while (auto* autre = xml->getChildByName(ELEMENT)) xml->removeChildElement(autre, true);
+    sansTexte(*xml);
     juce::AudioProcessor::copyXmlToBinary(*xml, s.parametres);
     return s;
 }

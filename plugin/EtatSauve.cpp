@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -231,7 +232,11 @@ std::optional<juce::String> texteDuBloc(const void* donnees, int taille)
     // The framework writes states as UTF-8. Text that is not keeps its stray bytes in the tree, the
     // parameter reads its number up to them, and the state saved next writes another number.
     if (octets <= 0 || !kerbane::reseau::utf8Valide(debut, static_cast<size_t>(octets))) return {};
-    return juce::String::fromUTF8(debut, octets);
+    // With its NUL inside, as the framework's own loading gives it: the parser reads a character
+    // past the end of some unfinished constructs, and finds a NUL there before the string's end.
+    std::string texte(debut, static_cast<size_t>(octets));
+    texte.push_back('\0');
+    return juce::String::fromUTF8(texte.data(), octets + 1);
 }
 
 std::unique_ptr<juce::XmlElement> decoder(const void* donnees, int taille)

@@ -165,6 +165,21 @@ TEST(Etat, ALengthBeyondTheBlockIsCutToTheBytesPresent)
     }
 }
 
+// Found by fuzzing: text between two parameters, then a parameter with a long run of attributes.
+// The framework's single-line writer breaks such a run with a null line ending and crashes; a
+// state whose document is written back (a preset's name to forget, an A/B slot) must still load.
+TEST(Etat, TextBetweenTheParametersIsNotWrittenBack)
+{
+    const std::string texte = "<ONDEVAL nom=\"x\"><PARAM id=\"mix\" value=\"20.0\"/>texte<PARAM note=\"" +
+                              std::string(80, 'n') + "\" id=\"depth\" value=\"70.0\"/></ONDEVAL>";
+    ModulationProcessor p;
+    charger(p, bloc(texte));
+    EXPECT_NEAR(essai::brut(p.arbre(), "mix"), 20.0, 1e-4);
+    EXPECT_NEAR(essai::brut(p.arbre(), "depth"), 70.0, 1e-4);
+    const auto sauve = sauver(p);
+    EXPECT_EQ(texteDe(sauve).find("texte"), std::string::npos) << texteDe(sauve);
+}
+
 TEST(Etat, WhatIsNotAnOndevalStateIsIgnored)
 {
     // The blocks to refuse hold the defaults, so that taking any of them would move every value
@@ -200,6 +215,8 @@ TEST(Etat, WhatIsNotAnOndevalStateIsIgnored)
         {"text cut in the middle", bloc(valide.substr(0, valide.size() / 2))},
         {"text starting with a zero byte", bloc(std::string(1, '\0') + valide)},
         {"text after the closing zero byte", bloc(valide + std::string(1, '\0') + "<?a?><?b?>x")},
+        {"a character reference unfinished at the text's end",
+         bloc("<A va=\"(( &#Z11\"> \r&#X05\"lL&#X1")},
         {"an element whose end hides after a zero byte",
          bloc(std::string(static_cast<const char*>(cache.getData()), cache.getSize()))},
         {"garbage after the magic", bloc(dechets)},
