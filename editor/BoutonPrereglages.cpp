@@ -84,7 +84,6 @@ ModulationEditor::BoutonPrereglages::~BoutonPrereglages()
     if (gestionnaire > 0) ::waitpid(gestionnaire, nullptr, WNOHANG); // reaped if it is done
 #endif
     for (auto* parametre : processeur.getParameters()) parametre->removeListener(this);
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
     cancelPendingUpdate();
 }
 
@@ -244,19 +243,12 @@ void ModulationEditor::BoutonPrereglages::ouvrirSaisie(Demande d)
             });
     };
     addAndMakeVisible(*saisie);
-    saisie->grabKeyboardFocus();
-    // After a menu, the window may get the system's focus back only later.
-    focusAttendu = !saisie->hasKeyboardFocus(true);
-    if (focusAttendu) juce::Desktop::getInstance().addFocusChangeListener(this);
-}
-
-void ModulationEditor::BoutonPrereglages::globalFocusChanged(juce::Component* focus)
-{
-    if (!focusAttendu || saisie == nullptr || focus == nullptr || focus == saisie.get()) return;
-    if (focus->getTopLevelComponent() != getTopLevelComponent()) return;
-    focusAttendu = false;
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
-    saisie->grabKeyboardFocus();
+    // Held there: after a menu the window may get the system's focus back only later, and a host
+    // that embeds it hands the keyboard back to the control that had it before.
+    if (auto* editeur = findParentComponentOfClass<ModulationEditor>())
+        editeur->donnerClavier(*saisie);
+    else
+        saisie->grabKeyboardFocus();
 }
 
 void ModulationEditor::BoutonPrereglages::resized()
@@ -267,8 +259,6 @@ void ModulationEditor::BoutonPrereglages::resized()
 void ModulationEditor::BoutonPrereglages::fermerSaisie()
 {
     if (saisie == nullptr) return;
-    if (focusAttendu) juce::Desktop::getInstance().removeFocusChangeListener(this);
-    focusAttendu = false;
     saisie->surAbandon = nullptr;
     saisie.reset();
     enAttente.clear();

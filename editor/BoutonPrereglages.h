@@ -12,8 +12,7 @@ class CataloguePrereglages;
 // and deleting take a name or a confirmation in a field over the pill.
 class ModulationEditor::BoutonPrereglages : public Commande,
                                             private juce::AudioProcessorParameter::Listener,
-                                            private juce::AsyncUpdater,
-                                            private juce::FocusChangeListener
+                                            private juce::AsyncUpdater
 {
 public:
     BoutonPrereglages(ModulationProcessor& processeur, CataloguePrereglages& catalogue);
@@ -56,8 +55,6 @@ private:
     void parameterValueChanged(int, float) override { triggerAsyncUpdate(); }
     void parameterGestureChanged(int, bool) override {}
     void handleAsyncUpdate() override;
-    // A field opened while the window was not active takes the keys once it is.
-    void globalFocusChanged(juce::Component* focus) override;
 
     ModulationProcessor& processeur;
     CataloguePrereglages& catalogue;
@@ -66,7 +63,6 @@ private:
     Demande demande = Demande::enregistrer;
     juce::String enAttente; // a name in use, waiting for a second Return to be replaced
     int gestionnaire = 0;   // the file manager's opener last started, until it is reaped
-    bool focusAttendu = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BoutonPrereglages)
 };
