@@ -65,11 +65,22 @@ bool passerApres(Curseur& p, int debut, const char* fin)
 }
 
 // The parser expands a named entity from the document's DTD, recursively and possibly into
-// markup that no scan can see: only the predefined ones and character references are followed.
+// markup that no scan can see, and reads past the end of a reference left unfinished: only the
+// predefined ones and whole character references (digits, then ';') are followed.
 bool entiteSure(Curseur p)
 {
     ++p;
-    if (*p == '#') return true;
+    if (*p == '#')
+    {
+        ++p;
+        const bool hexa = *p == 'x' || *p == 'X';
+        if (hexa) ++p;
+        int chiffres = 0;
+        for (; hexa ? juce::CharacterFunctions::getHexDigitValue(*p) >= 0 : juce::CharacterFunctions::isDigit(*p);
+             ++p)
+            ++chiffres;
+        return chiffres > 0 && *p == ';';
+    }
     for (const char* nom : {"amp;", "lt;", "gt;", "quot;", "apos;"})
         if (p.compareIgnoreCaseUpTo(juce::CharPointer_ASCII(nom), static_cast<int>(std::strlen(nom))) == 0)
             return true;
@@ -147,14 +158,11 @@ int profondeurXml(const juce::String& texte)
     while (!p.isEmpty())
     {
         const auto c = *p;
-        if (c == '&')
-        {
-            if (!entiteSure(p)) return illisible;
-            ++p;
-            continue;
-        }
         if (c != '<')
         {
+            // A state holds elements only: text between them is not ours, and the parser's reading
+            // of text steps past its end on some unfinished input.
+            if (!juce::CharacterFunctions::isWhitespace(c)) return illisible;
             ++p;
             continue;
         }

@@ -33,7 +33,8 @@ bool lire(juce::AudioProcessorValueTreeState& parametres, const void* donnees, i
 
 // Deepest element nesting of an XML text, counted without parsing it by XML's lexical rules;
 // INT_MAX for a text the scan cannot follow (unterminated constructs, markup inside a tag, an
-// entity the parser would expand from a DTD, or text after a processing instruction inside an
-// element, on which the parser never returns).
+// entity the parser would expand from a DTD or a reference left unfinished, text other than white
+// space between the elements, which no state holds and which the parser can read past its end of,
+// or text after a processing instruction inside an element, on which the parser never returns).
 int profondeurXml(const juce::String& texte);
 } // namespace EtatSauve

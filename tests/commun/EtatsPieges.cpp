@@ -52,7 +52,8 @@ std::vector<EtatPiege> etatsPieges(const std::string& valide)
          })
     {
         cas.push_back({"deep, '/>' in a " + forme, niveaux(ouvrante, PROFOND), false});
-        cas.push_back({"at the limit, '/>' in a " + forme, niveaux(ouvrante, sousLimite), true});
+        // Text between elements is no state's, and the parser can read past its end: refused.
+        cas.push_back({"at the limit, '/>' in a " + forme, niveaux(ouvrante, sousLimite), forme != "text"});
     }
     cas.push_back({"one level over the limit", niveaux("<a>", sousLimite + 1), false});
     cas.push_back({"deep after a DOCTYPE", avecDoctype(niveaux("<a>", PROFOND), "<!ELEMENT a ANY>"), false});
@@ -63,7 +64,9 @@ std::vector<EtatPiege> etatsPieges(const std::string& valide)
     cas.push_back({"an entity that expands to elements",
                    avecDoctype(dedans(valide, "&e;"), R"(<!ENTITY e "<a><a></a></a>">)"), false});
     cas.push_back({"predefined entities and character references",
-                   dedans(valide, "<a b=\"&lt;&amp;&#47;&#x3e;\">&gt;/&#62;</a>"), true});
+                   dedans(valide, "<a b=\"&lt;&amp;&#47;&#x3e;\"></a>"), true});
+    cas.push_back({"references in text between the elements", dedans(valide, "<a>&gt;/&#62;</a>"), false});
+    cas.push_back({"a character reference left unfinished", dedans(valide, "<a b=\"&#x;\"/>"), false});
     cas.push_back({"an unterminated comment", dedans(valide, "<!-- /><a>"), false});
     cas.push_back({"an unterminated attribute", dedans(valide, "<a b=\"/>"), false});
     cas.push_back({"the state as saved", valide, true});

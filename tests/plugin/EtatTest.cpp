@@ -166,18 +166,17 @@ TEST(Etat, ALengthBeyondTheBlockIsCutToTheBytesPresent)
 }
 
 // Found by fuzzing: text between two parameters, then a parameter with a long run of attributes.
-// The framework's single-line writer breaks such a run with a null line ending and crashes; a
-// state whose document is written back (a preset's name to forget, an A/B slot) must still load.
-TEST(Etat, TextBetweenTheParametersIsNotWrittenBack)
+// The framework's single-line writer breaks such a run with a null line ending and crashes when the
+// document is written back (a preset's name to forget, an A/B slot). No state holds text: such a
+// block is refused, and the plug-in saves as before.
+TEST(Etat, TextBetweenTheParametersIsRefusedAndTheNextSaveWorks)
 {
     const std::string texte = "<ONDEVAL nom=\"x\"><PARAM id=\"mix\" value=\"20.0\"/>texte<PARAM note=\"" +
                               std::string(80, 'n') + "\" id=\"depth\" value=\"70.0\"/></ONDEVAL>";
     ModulationProcessor p;
+    const auto avant = sauver(p);
     charger(p, bloc(texte));
-    EXPECT_NEAR(essai::brut(p.arbre(), "mix"), 20.0, 1e-4);
-    EXPECT_NEAR(essai::brut(p.arbre(), "depth"), 70.0, 1e-4);
-    const auto sauve = sauver(p);
-    EXPECT_EQ(texteDe(sauve).find("texte"), std::string::npos) << texteDe(sauve);
+    EXPECT_EQ(sauver(p), avant);
 }
 
 TEST(Etat, WhatIsNotAnOndevalStateIsIgnored)
