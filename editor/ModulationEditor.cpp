@@ -107,7 +107,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     boutonAuto = std::make_unique<BoutonAuto>(processeur);
     boutonAuto->setTooltip(utf8(aides::AUTO));
     boutonAuto->majEtat();
-    boutonAuto->surChangement = [this] { repaint(zoneStatut); };
+    boutonAuto->surChangement = [this] { repeindre(zoneStatut); };
     addAndMakeVisible(*boutonAuto);
 
     catalogue = std::make_unique<CataloguePrereglages>(processeur);
@@ -154,12 +154,13 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     lookAndFeel.controleSous = [this](juce::Point<int> point)
     {
         for (auto* c = getComponentAt(point); c != nullptr && c != this; c = c->getParentComponent())
-            if (c->getParentComponent() == this) return c->getBounds();
+            if (c->getParentComponent() == this) return c->getBoundsInParent();
         return juce::Rectangle<int>(point, point);
     };
     appliquerTheme(suivi.sombre);
-    // A fixed size the wrappers can see: a host that imposes another one gets this one back.
-    setResizeLimits(gabarit::LARGEUR, gabarit::HAUTEUR, gabarit::LARGEUR, gabarit::HAUTEUR);
+    // The wrappers read the constrainer: a host's size is answered with the nearest of the ratio.
+    setConstrainer(&contrainte);
+    setResizable(true, true);
     setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
     startTimer(33);
 }
@@ -167,7 +168,21 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
 ModulationEditor::~ModulationEditor()
 {
     stopTimer();
+    resizableCorner.reset();
+    setConstrainer(nullptr);
     setLookAndFeel(nullptr);
+}
+
+void ModulationEditor::choisirEchelle(double e)
+{
+    const auto t = tailleFenetre::taille(e);
+    setSize(t.x, t.y);
+}
+
+void ModulationEditor::repeindre(juce::Rectangle<int> zone)
+{
+    repaint(zone.toFloat().transformedBy(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)))
+                .getSmallestIntegerContainer());
 }
 
 int ModulationEditor::indiceMode() const
@@ -187,13 +202,18 @@ void ModulationEditor::appliquerTheme(bool)
 void ModulationEditor::resized()
 {
     // Wrappers that set the bounds without the constrainer (VST3's view) are put right at once.
-    if (getWidth() != gabarit::LARGEUR || getHeight() != gabarit::HAUTEUR)
+    if (!tailleFenetre::juste(getWidth(), getHeight()))
     {
-        setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
+        choisirEchelle(tailleFenetre::pour(getWidth(), getHeight()));
         return;
     }
-    const int W = getWidth();
+    facteurEchelle = static_cast<double>(getWidth()) / gabarit::LARGEUR;
+    const auto transformation = juce::AffineTransform::scale(static_cast<float>(facteurEchelle));
+    for (auto* c : getChildren())
+        if (c != &infobulles && c != resizableCorner.get()) c->setTransform(transformation);
+
     namespace G = gabarit;
+    const int W = G::LARGEUR; // the layout is in 1× pixels
     zoneEntete = G::ENTETE.dans(W);
     zoneModes = G::MODES.dans(W);
     zoneEcran = G::ECRAN.dans(W);
@@ -302,8 +322,9 @@ void ModulationEditor::paint(juce::Graphics& g)
     // The header and the status line lie on the decoration's dark bands.
     const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
 
+    g.addTransform(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)));
     if (paletteActuelle == &CLAIR)
-        fond->peindre(g, getWidth(), getHeight());
+        fond->peindre(g, gabarit::LARGEUR, gabarit::HAUTEUR);
     else
         g.fillAll(c.fond);
 
@@ -340,7 +361,7 @@ void ModulationEditor::rafraichir()
     if (const bool relie = processeur.membre().connecte.load(); relie != relieAffiche)
     {
         relieAffiche = relie;
-        repaint(zoneStatut);
+        repeindre(zoneStatut);
     }
 
     // Whether a tempo was received counts too: a host at exactly the assumed 120 BPM changes only that.
@@ -351,7 +372,7 @@ void ModulationEditor::rafraichir()
     {
         tempoAffiche = tempo;
         tempoRecuAffiche = recu;
-        repaint(zoneStatut);
+        repeindre(zoneStatut);
         rate->repaint();
     }
 
@@ -377,6 +398,6 @@ void ModulationEditor::rafraichir()
     {
         messageAuto = message;
         messagePrereglages.clear(); // Auto's news comes first
-        repaint(zoneStatut);
+        repeindre(zoneStatut);
     }
 }

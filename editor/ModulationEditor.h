@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Apparence.h"
+#include "editor/TailleFenetre.h"
 #include "editor/GardeClavier.h"
 #include "editor/Suivi.h"
 
@@ -20,7 +21,7 @@ namespace kerbane::theme
 class Autonome;
 }
 
-// The plug-in window, 1080 × 732: header with logo and Auto button, mode cards, the movement
+// The plug-in window, 1080 × 732 at scale 1 and scaled as a whole from 0.75 to 2: header with logo and Auto button, mode cards, the movement
 // display, the knob panel and the status line. It reads the parameter tree and the processor's
 // published values, never the engine's internals, and a 33 ms timer keeps it in step.
 class ModulationEditor : public juce::AudioProcessorEditor, private juce::Timer
@@ -70,14 +71,22 @@ public:
     // changed (status line, Rate knob, display, Auto button).
     void rafraichir();
 
+    // The window's size over 1080 × 732. Every control is laid out in 1× pixels and drawn through
+    // this one scale, so a gesture lands where it lands at 1×.
+    double echelleActuelle() const { return facteurEchelle; }
+    void choisirEchelle(double e);
+
 private:
     void timerCallback() override;
     int indiceMode() const;
     void placerBoutons(int mode);
     void peindrePanneau(juce::Graphics& g, const Palette& c);
     void peindreStatut(juce::Graphics& g, const Palette& h);
+    void repeindre(juce::Rectangle<int> zone); // a zone in 1× pixels
 
     ModulationProcessor& processeur;
+    tailleFenetre::Contrainte contrainte;
+    double facteurEchelle = 1.0;
 
     std::unique_ptr<Ecran> ecran;
     std::unique_ptr<Modes> modes;
