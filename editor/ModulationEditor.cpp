@@ -162,6 +162,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     setConstrainer(&contrainte);
     setResizable(true, true);
     setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
+    if (const double e = processeur.echelleSauvee().valeur(); e > 0) choisirEchelle(e);
+    ouvert = true;
     startTimer(33);
 }
 
@@ -208,6 +210,7 @@ void ModulationEditor::resized()
         return;
     }
     facteurEchelle = static_cast<double>(getWidth()) / gabarit::LARGEUR;
+    if (ouvert) processeur.echelleSauvee().choisir(facteurEchelle);
     const auto transformation = juce::AffineTransform::scale(static_cast<float>(facteurEchelle));
     for (auto* c : getChildren())
         if (c != &infobulles && c != resizableCorner.get()) c->setTransform(transformation);
@@ -351,6 +354,11 @@ void ModulationEditor::rafraichir()
         compteurTheme = 0;
         suivi.verifier();
     }
+
+    // A state restored while the window is open brings its size.
+    if (const double e = processeur.echelleSauvee().valeur();
+        e > 0 && tailleFenetre::taille(e) != juce::Point<int>(getWidth(), getHeight()))
+        choisirEchelle(e);
 
     if (const int m = indiceMode(); m != modeAffiche)
     {

@@ -87,6 +87,7 @@ private:
     ModulationProcessor& processeur;
     tailleFenetre::Contrainte contrainte;
     double facteurEchelle = 1.0;
+    bool ouvert = false; // from the end of the constructor: a size is then chosen, not given
 
     std::unique_ptr<Ecran> ecran;
     std::unique_ptr<Modes> modes;
