@@ -3,17 +3,23 @@
 #include "plugin/EtatSauve.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace
 {
-// As the window's range; the window limits any scale it is given again.
-constexpr double MINIMUM = 0.75, MAXIMUM = 2.0;
-
 bool dansLaPlage(double e)
 {
-    return std::isfinite(e) && e >= MINIMUM && e <= MAXIMUM;
+    return std::isfinite(e) && e >= EchelleSauvee::MINIMUM && e <= EchelleSauvee::MAXIMUM;
 }
 } // namespace
+
+double EchelleSauvee::lireEchelle(std::string_view texte)
+{
+    double e = 0.0;
+    const auto* fin = texte.data() + texte.size();
+    const auto lu = std::from_chars(texte.data(), fin, e);
+    return lu.ec == std::errc() && lu.ptr == fin && dansLaPlage(e) ? e : 0.0;
+}
 
 void EchelleSauvee::choisir(double echelle)
 {
@@ -32,14 +38,5 @@ void EchelleSauvee::ajouter(juce::MemoryBlock& etat) const
 
 void EchelleSauvee::restaurer(const juce::XmlElement* element)
 {
-    // The whole text a number, whatever the host's locale: the framework's reading would take
-    // "1.5x" as 1.5.
-    double e = 0.0;
-    if (element != nullptr)
-    {
-        const auto texte = element->getStringAttribute("echelle").toStdString();
-        const auto fin = texte.data() + texte.size();
-        if (const auto r = std::from_chars(texte.data(), fin, e); r.ec != std::errc() || r.ptr != fin) e = 0.0;
-    }
-    choisir(e);
+    choisir(element != nullptr ? lireEchelle(element->getStringAttribute("echelle").toStdString()) : 0.0);
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <string_view>
 
 // The window's scale chosen for this instance, saved with the project beside the parameters only
 // when it is not 1, so that a project at the default size keeps its bytes.
@@ -11,6 +12,11 @@ class EchelleSauvee
 public:
     // The element that carries it inside the state's document.
     static constexpr const char* ELEMENT = "FENETRE";
+    // The window's range of scales.
+    static constexpr double MINIMUM = 0.75, MAXIMUM = 2.0;
+    // A scale in range written as a number and nothing else, whatever the locale; 0 otherwise
+    // (the framework's own reading would take "1.5x" as 1.5).
+    static double lireEchelle(std::string_view texte);
 
     // 0 while none was chosen or restored. Any thread.
     double valeur() const { return lEchelle.load(); }
