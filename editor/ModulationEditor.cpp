@@ -133,8 +133,18 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
         processeur.comparaison().copier(processeur.arbre(), processeur.comparaison().actif());
         annoncer(copie->texte().fromFirstOccurrenceOf(" ", false, false) + utf8(" : copié."), false);
     };
-    for (auto* c :
-         std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get()})
+    taille = std::make_unique<Pastille>("taille", "%", utf8(aides::TAILLE));
+    taille->setTitle(utf8("Taille de la fenêtre"));
+    taille->surClic = [this]
+    {
+        menuTaille().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(taille.get()),
+                                   [sur = juce::Component::SafePointer<ModulationEditor>(this)](int choix)
+                                   {
+                                       if (sur != nullptr) sur->choisirDansMenuTaille(choix);
+                                   });
+    };
+    for (auto* c : std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get(),
+                                                            taille.get()})
         addAndMakeVisible(*c);
 
     voix->nomRemplacement = [this] { return indiceMode() == modulation::doubler ? "TAKES" : "VOICES"; };
@@ -162,7 +172,9 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     setConstrainer(&contrainte);
     setResizable(true, true);
     setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
-    if (const double e = processeur.echelleSauvee().valeur(); e > 0) choisirEchelle(e);
+    echelleVue = processeur.echelleSauvee().valeur();
+    depuisBureau = echelleVue <= 0 && reglages.echelle <= 0;
+    choisirEchelle(echelleAOuvrir());
     ouvert = true;
     startTimer(33);
 }
@@ -194,8 +206,9 @@ int ModulationEditor::indiceMode() const
 
 void ModulationEditor::appliquerTheme(bool)
 {
-    // The light palette always: the window sits on its own dark decoration whatever the system's mode.
-    paletteActuelle = &CLAIR;
+    // Automatic is the light palette: the window sits on its own dark decoration whatever the
+    // system's mode. Dark is the user's choice only.
+    paletteActuelle = reglages.theme == ReglagesUtilisateur::sombre ? &SOMBRE : &CLAIR;
     lookAndFeel.appliquerPalette();
     sendLookAndFeelChange();
     repaint();
@@ -210,7 +223,12 @@ void ModulationEditor::resized()
         return;
     }
     facteurEchelle = static_cast<double>(getWidth()) / gabarit::LARGEUR;
-    if (ouvert) processeur.echelleSauvee().choisir(facteurEchelle);
+    if (ouvert)
+    {
+        processeur.echelleSauvee().choisir(facteurEchelle);
+        echelleVue = processeur.echelleSauvee().valeur();
+        depuisBureau = false;
+    }
     const auto transformation = juce::AffineTransform::scale(static_cast<float>(facteurEchelle));
     for (auto* c : getChildren())
         if (c != &infobulles && c != resizableCorner.get()) c->setTransform(transformation);
@@ -226,9 +244,11 @@ void ModulationEditor::resized()
     boutonAuto->setBounds(zoneEntete.getRight() - G::AUTO_LARGEUR,
                           zoneEntete.getY() + zoneEntete.getHeight() / 2 - G::AUTO_HAUTEUR / 2,
                           G::AUTO_LARGEUR, G::AUTO_HAUTEUR);
-    prereglages->setBounds(boutonAuto->getX() - G::PREREGLAGES_ECART - G::PREREGLAGES_LARGEUR,
-                           zoneEntete.getCentreY() - G::PREREGLAGES_HAUTEUR / 2, G::PREREGLAGES_LARGEUR,
-                           G::PREREGLAGES_HAUTEUR);
+    taille->setBounds(boutonAuto->getX() - G::PREREGLAGES_ECART - G::TAILLE_LARGEUR,
+                      zoneEntete.getCentreY() - G::PREREGLAGES_HAUTEUR / 2, G::TAILLE_LARGEUR,
+                      G::PREREGLAGES_HAUTEUR);
+    prereglages->setBounds(taille->getX() - G::TAILLE_ECART - G::PREREGLAGES_LARGEUR, taille->getY(),
+                           G::PREREGLAGES_LARGEUR, G::PREREGLAGES_HAUTEUR);
     // Leftwards from the preset button, on its line.
     auto pilule = [&, x = prereglages->getX()](juce::Component& c, int ecart, int large) mutable
     {
@@ -356,9 +376,11 @@ void ModulationEditor::rafraichir()
     }
 
     // A state restored while the window is open brings its size.
-    if (const double e = processeur.echelleSauvee().valeur();
-        e > 0 && tailleFenetre::taille(e) != juce::Point<int>(getWidth(), getHeight()))
-        choisirEchelle(e);
+    if (const double e = processeur.echelleSauvee().valeur(); e > 0 && e != echelleVue)
+    {
+        echelleVue = e;
+        choisirEchelle(tenirALEcran(e));
+    }
 
     if (const int m = indiceMode(); m != modeAffiche)
     {

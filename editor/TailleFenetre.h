@@ -1,12 +1,14 @@
 #pragma once
 
+#include "plugin/EchelleSauvee.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The window's scale: one factor for the whole window, its size round(1080·e) × round(732·e).
 // The height follows the rounded width, so that every size has exactly one scale, width / 1080.
 namespace tailleFenetre
 {
-inline constexpr double MINIMUM = 0.75, MAXIMUM = 2.0;
+inline constexpr double MINIMUM = EchelleSauvee::MINIMUM, MAXIMUM = EchelleSauvee::MAXIMUM;
 
 double limitee(double e);
 // The size at scale `e`, limited to the range.

@@ -21,6 +21,13 @@ double EchelleSauvee::lireEchelle(std::string_view texte)
     return lu.ec == std::errc() && lu.ptr == fin && dansLaPlage(e) ? e : 0.0;
 }
 
+juce::String EchelleSauvee::ecrireEchelle(double e)
+{
+    char texte[32];
+    const auto fin = std::to_chars(texte, texte + sizeof(texte), e).ptr;
+    return juce::String(texte, static_cast<std::size_t>(fin - texte));
+}
+
 void EchelleSauvee::choisir(double echelle)
 {
     lEchelle.store(dansLaPlage(echelle) ? echelle : 0.0);
@@ -32,7 +39,7 @@ void EchelleSauvee::ajouter(juce::MemoryBlock& etat) const
     if (e == 0.0 || e == 1.0) return;
     auto xml = EtatSauve::decoder(etat.getData(), static_cast<int>(etat.getSize()));
     if (xml == nullptr) return;
-    xml->createNewChildElement(ELEMENT)->setAttribute("echelle", juce::var(e).toString());
+    xml->createNewChildElement(ELEMENT)->setAttribute("echelle", ecrireEchelle(e));
     juce::AudioProcessor::copyXmlToBinary(*xml, etat);
 }
 

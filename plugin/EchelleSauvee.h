@@ -17,6 +17,8 @@ public:
     // A scale in range written as a number and nothing else, whatever the locale; 0 otherwise
     // (the framework's own reading would take "1.5x" as 1.5).
     static double lireEchelle(std::string_view texte);
+    // The shortest text that reads back as exactly `e`.
+    static juce::String ecrireEchelle(double e);
 
     // 0 while none was chosen or restored. Any thread.
     double valeur() const { return lEchelle.load(); }

@@ -47,7 +47,7 @@ ReglagesUtilisateur ReglagesUtilisateur::lire(const void* donnees, std::size_t t
 juce::String ReglagesUtilisateur::ecrire() const
 {
     juce::String texte;
-    if (echelle > 0.0) texte << "echelle=" << juce::var(echelle).toString() << "\n";
+    if (echelle > 0.0) texte << "echelle=" << EchelleSauvee::ecrireEchelle(echelle) << "\n";
     texte << "theme=" << THEMES[theme] << "\n";
     return texte;
 }

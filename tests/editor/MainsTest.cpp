@@ -103,8 +103,8 @@ TEST(Mains, TheComponentUnderTheMouseCarriesTheHelpText)
             vus.insert(controle->getComponentID());
         }
     }
-    // The knobs, cards, display, Sync, Auto, presets and their arrows, A/B and its copy.
-    EXPECT_EQ(vus.size(), 21u);
+    // The knobs, cards, display, Sync, Auto, presets and their arrows, A/B and its copy, the size.
+    EXPECT_EQ(vus.size(), 22u);
 }
 
 TEST(Mains, MenusTakeTheWindowColours)

@@ -46,14 +46,15 @@ TEST(Taille, TheChosenSizeTravelsWithTheProjectAndTheDefaultKeepsTheBytes)
               juce::Point<int>(1080, 732));
     EXPECT_EQ(sauver(p), defaut);
 
-    ouvrir(p, [](ModulationEditor& e) { e.choisirEchelle(1.5); });
+    // Small enough for the test's screen, which limits the size a window opens at.
+    ouvrir(p, [](ModulationEditor& e) { e.choisirEchelle(1.1); });
     const auto grand = sauver(p);
-    EXPECT_TRUE(texte(grand).endsWith("<FENETRE echelle=\"1.5\"/></ONDEVAL>")) << texte(grand);
-    EXPECT_EQ(ouvrir(p), juce::Point<int>(1620, 1098)) << "the same instance";
+    EXPECT_TRUE(texte(grand).endsWith("<FENETRE echelle=\"1.1\"/></ONDEVAL>")) << texte(grand);
+    EXPECT_EQ(ouvrir(p), juce::Point<int>(1188, 805)) << "the same instance";
 
     ModulationProcessor autre;
     charger(autre, grand);
-    EXPECT_EQ(ouvrir(autre), juce::Point<int>(1620, 1098)) << "a restored instance";
+    EXPECT_EQ(ouvrir(autre), juce::Point<int>(1188, 805)) << "a restored instance";
     EXPECT_EQ(sauver(autre), grand) << "the element is not kept twice";
     charger(autre, defaut);
     EXPECT_EQ(ouvrir(autre), juce::Point<int>(1080, 732)) << "a state without a size";
@@ -65,7 +66,7 @@ TEST(Taille, TheChosenSizeTravelsWithTheProjectAndTheDefaultKeepsTheBytes)
            {
                charger(autre, grand);
                e.rafraichir();
-               EXPECT_EQ(e.getWidth(), 1620);
+               EXPECT_EQ(e.getWidth(), 1188);
            });
 }
 

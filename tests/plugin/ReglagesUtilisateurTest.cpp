@@ -1,38 +1,13 @@
 // The user's settings file: where it lives, that it is replaced in one step, and that whatever
 // bytes it holds, a reader gets either what was written or the defaults.
 #include "plugin/ReglagesUtilisateur.h"
+#include "tests/commun/DossierConfiguration.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace
 {
-// A configuration folder of the test's own, given as XDG_CONFIG_HOME while it lives.
-struct DossierConfiguration
-{
-    juce::TemporaryFile temporaire;
-    juce::File dossier = temporaire.getFile();
-    std::string avant;
-    bool avait;
-
-    DossierConfiguration()
-    {
-        const char* v = std::getenv("XDG_CONFIG_HOME");
-        avait = v != nullptr;
-        if (avait) avant = v;
-        dossier.createDirectory();
-        setenv("XDG_CONFIG_HOME", dossier.getFullPathName().toRawUTF8(), 1);
-    }
-    ~DossierConfiguration()
-    {
-        if (avait)
-            setenv("XDG_CONFIG_HOME", avant.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        dossier.deleteRecursively();
-    }
-};
+using essai::DossierConfiguration;
 
 ReglagesUtilisateur lus(const juce::MemoryBlock& b)
 {
