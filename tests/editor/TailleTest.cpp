@@ -9,23 +9,9 @@
 
 namespace
 {
-juce::MemoryBlock sauver(ModulationProcessor& p)
-{
-    juce::MemoryBlock b;
-    p.getStateInformation(b);
-    return b;
-}
-
-void charger(ModulationProcessor& p, const juce::MemoryBlock& b)
-{
-    p.setStateInformation(b.getData(), static_cast<int>(b.getSize()));
-}
-
-juce::String texte(const juce::MemoryBlock& b)
-{
-    return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8,
-                                  static_cast<int>(b.getSize()) - 9);
-}
+using essai::charger;
+using essai::sauver;
+using essai::texteEtat;
 
 // The size a new window opens at over `p`, after `faire` ran with it open.
 juce::Point<int> ouvrir(ModulationProcessor& p, const std::function<void(ModulationEditor&)>& faire = {})
@@ -49,7 +35,7 @@ TEST(Taille, TheChosenSizeTravelsWithTheProjectAndTheDefaultKeepsTheBytes)
     // Small enough for the test's screen, which limits the size a window opens at.
     ouvrir(p, [](ModulationEditor& e) { e.choisirEchelle(1.1); });
     const auto grand = sauver(p);
-    EXPECT_TRUE(texte(grand).endsWith("<FENETRE echelle=\"1.1\"/></ONDEVAL>")) << texte(grand);
+    EXPECT_TRUE(texteEtat(grand).endsWith("<FENETRE echelle=\"1.1\"/></ONDEVAL>")) << texteEtat(grand);
     EXPECT_EQ(ouvrir(p), juce::Point<int>(1188, 805)) << "the same instance";
 
     ModulationProcessor autre;
@@ -73,7 +59,7 @@ TEST(Taille, TheChosenSizeTravelsWithTheProjectAndTheDefaultKeepsTheBytes)
 TEST(Taille, ASizeThatDoesNotReadAsAScaleOpensAtTheDefault)
 {
     ModulationProcessor p;
-    const auto defaut = texte(sauver(p));
+    const auto defaut = texteEtat(sauver(p));
     for (const char* element :
          {"<FENETRE echelle=\"abc\"/>", "<FENETRE echelle=\"0.5\"/>", "<FENETRE echelle=\"2.5\"/>",
           "<FENETRE echelle=\"nan\"/>", "<FENETRE echelle=\"inf\"/>", "<FENETRE echelle=\"\"/>", "<FENETRE/>",
@@ -85,7 +71,7 @@ TEST(Taille, ASizeThatDoesNotReadAsAScaleOpensAtTheDefault)
             *juce::parseXML(defaut.replace("</ONDEVAL>", juce::String(element) + "</ONDEVAL>")), b);
         charger(autre, b);
         EXPECT_EQ(ouvrir(autre), juce::Point<int>(1080, 732)) << element;
-        EXPECT_EQ(texte(sauver(autre)), defaut) << element;
+        EXPECT_EQ(texteEtat(sauver(autre)), defaut) << element;
     }
 }
 
@@ -96,8 +82,8 @@ TEST(Taille, TheSizeAndTheOtherSlotTravelTogether)
     p.arbre().getParameter("mix")->setValueNotifyingHost(0.25f);
     ouvrir(p, [](ModulationEditor& e) { e.choisirEchelle(0.75); });
     const auto etat = sauver(p);
-    ASSERT_TRUE(texte(etat).contains("<EMPLACEMENT")) << texte(etat);
-    ASSERT_TRUE(texte(etat).contains("<FENETRE echelle=\"0.75\"/>")) << texte(etat);
+    ASSERT_TRUE(texteEtat(etat).contains("<EMPLACEMENT")) << texteEtat(etat);
+    ASSERT_TRUE(texteEtat(etat).contains("<FENETRE echelle=\"0.75\"/>")) << texteEtat(etat);
 
     ModulationProcessor autre;
     charger(autre, etat);
