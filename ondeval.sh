@@ -148,7 +148,7 @@ fuzzerCible() {
 # corpus. Fails on any finding.
 fuzzer() {
   local secondes=$1 fusion=$2 debut cible trouve=0 processus=()
-  local cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree prereglage}
+  local cibles=${ONDEVAL_FUZZ_TARGETS:-moteur etat lien options entree prereglage reglages}
   debut=$SECONDS
   configurer "$ASAN" clang -DONDEVAL_FUZZ=ON -DONDEVAL_BENCH=OFF
   # shellcheck disable=SC2086

@@ -61,4 +61,5 @@ const char* const AB =
     "Deux jeux de réglages à comparer : un clic sur l'autre lettre le fait entendre. Celui qu'on "
     "n'entend pas est gardé avec le projet.";
 const char* const COPIE = "Recopie les réglages entendus dans l'autre jeu.";
+const char* const TAILLE = "La taille de la fenêtre, et son thème.";
 } // namespace aides

@@ -22,4 +22,5 @@ extern const char* const PRECEDENT;
 extern const char* const SUIVANT;
 extern const char* const AB;
 extern const char* const COPIE;
+extern const char* const TAILLE;
 } // namespace aides

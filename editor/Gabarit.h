@@ -38,8 +38,12 @@ inline constexpr float ECART_MODES = 10.0f;
 // The Auto button, at the header's right, centred on its height.
 inline constexpr int AUTO_LARGEUR = 196, AUTO_HAUTEUR = 32;
 
-// The preset button, left of the Auto button and centred on the header's height.
-inline constexpr int PREREGLAGES_LARGEUR = 200, PREREGLAGES_HAUTEUR = 24, PREREGLAGES_ECART = 12;
+// The preset button, left of the Auto button and centred on the header's height, and between the
+// two the window's size pill, as high.
+inline constexpr int PREREGLAGES_LARGEUR = 176, PREREGLAGES_HAUTEUR = 24, PREREGLAGES_ECART = 12;
+inline constexpr int TAILLE_LARGEUR = 20, TAILLE_ECART = 4;
+// The sizes the size menu offers.
+inline constexpr double ECHELLES[] = {0.75, 1.0, 1.25, 1.5, 1.75, 2.0};
 // Left of it, from right to left and as high: the previous/next arrows, the "A | B" switch and
 // the copy button, each this wide and this far from the next.
 inline constexpr int FLECHE_LARGEUR = 20, FLECHE_ECART = 2, FLECHES_ECART = 4;

@@ -44,7 +44,7 @@ void ModulationEditor::annoncer(const juce::String& message, bool echec)
 {
     messagePrereglages = message;
     echecPrereglages = echec;
-    repaint(zoneStatut);
+    repeindre(zoneStatut);
 }
 
 void ModulationEditor::peindreStatut(juce::Graphics& g, const Palette& h)

@@ -70,7 +70,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     boutonAuto = std::make_unique<BoutonAuto>(processeur);
     boutonAuto->setTooltip(utf8(aides::AUTO));
     boutonAuto->majEtat();
-    boutonAuto->surChangement = [this] { repaint(zoneStatut); };
+    boutonAuto->surChangement = [this] { repeindre(zoneStatut); };
     addAndMakeVisible(*boutonAuto);
 
     creerPrereglages();
@@ -92,13 +92,18 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     lookAndFeel.controleSous = [this](juce::Point<int> point)
     {
         for (auto* c = getComponentAt(point); c != nullptr && c != this; c = c->getParentComponent())
-            if (c->getParentComponent() == this) return c->getBounds();
+            if (c->getParentComponent() == this) return c->getBoundsInParent();
         return juce::Rectangle<int>(point, point);
     };
     appliquerTheme(suivi.sombre);
-    // A fixed size the wrappers can see: a host that imposes another one gets this one back.
-    setResizeLimits(gabarit::LARGEUR, gabarit::HAUTEUR, gabarit::LARGEUR, gabarit::HAUTEUR);
+    // The wrappers read the constrainer: a host's size is answered with the nearest of the ratio.
+    setConstrainer(&contrainte);
+    setResizable(true, true);
     setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
+    echelleVue = processeur.echelleSauvee().valeur();
+    depuisBureau = echelleVue <= 0 && reglages.echelle <= 0;
+    choisirEchelle(echelleAOuvrir());
+    ouvert = true;
     startTimer(33);
 }
 
@@ -172,15 +177,39 @@ void ModulationEditor::creerPrereglages()
         processeur.comparaison().copier(processeur.arbre(), processeur.comparaison().actif());
         annoncer(copie->texte().fromFirstOccurrenceOf(" ", false, false) + utf8(" : copié."), false);
     };
-    for (auto* c :
-         std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get()})
+    taille = std::make_unique<Pastille>("taille", "%", utf8(aides::TAILLE));
+    taille->setTitle(utf8("Taille de la fenêtre"));
+    taille->surClic = [this]
+    {
+        menuTaille().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(taille.get()),
+                                   [sur = juce::Component::SafePointer<ModulationEditor>(this)](int choix)
+                                   {
+                                       if (sur != nullptr) sur->choisirDansMenuTaille(choix);
+                                   });
+    };
+    for (auto* c : std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get(),
+                                                            taille.get()})
         addAndMakeVisible(*c);
 }
 
 ModulationEditor::~ModulationEditor()
 {
     stopTimer();
+    resizableCorner.reset();
+    setConstrainer(nullptr);
     setLookAndFeel(nullptr);
+}
+
+void ModulationEditor::choisirEchelle(double e)
+{
+    const auto t = tailleFenetre::taille(e);
+    setSize(t.x, t.y);
+}
+
+void ModulationEditor::repeindre(juce::Rectangle<int> zone)
+{
+    repaint(zone.toFloat().transformedBy(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)))
+                .getSmallestIntegerContainer());
 }
 
 int ModulationEditor::indiceMode() const
@@ -190,8 +219,9 @@ int ModulationEditor::indiceMode() const
 
 void ModulationEditor::appliquerTheme(bool)
 {
-    // The light palette always: the window sits on its own dark decoration whatever the system's mode.
-    paletteActuelle = &CLAIR;
+    // Automatic is the light palette: the window sits on its own dark decoration whatever the
+    // system's mode. Dark is the user's choice only.
+    paletteActuelle = reglages.theme == ReglagesUtilisateur::sombre ? &SOMBRE : &CLAIR;
     lookAndFeel.appliquerPalette();
     sendLookAndFeelChange();
     repaint();
@@ -200,13 +230,24 @@ void ModulationEditor::appliquerTheme(bool)
 void ModulationEditor::resized()
 {
     // Wrappers that set the bounds without the constrainer (VST3's view) are put right at once.
-    if (getWidth() != gabarit::LARGEUR || getHeight() != gabarit::HAUTEUR)
+    if (!tailleFenetre::juste(getWidth(), getHeight()))
     {
-        setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
+        choisirEchelle(tailleFenetre::pour(getWidth(), getHeight()));
         return;
     }
-    const int W = getWidth();
+    facteurEchelle = static_cast<double>(getWidth()) / gabarit::LARGEUR;
+    if (ouvert)
+    {
+        processeur.echelleSauvee().choisir(facteurEchelle);
+        echelleVue = processeur.echelleSauvee().valeur();
+        depuisBureau = false;
+    }
+    const auto transformation = juce::AffineTransform::scale(static_cast<float>(facteurEchelle));
+    for (auto* c : getChildren())
+        if (c != &infobulles && c != resizableCorner.get()) c->setTransform(transformation);
+
     namespace G = gabarit;
+    const int W = G::LARGEUR; // the layout is in 1× pixels
     zoneEntete = G::ENTETE.dans(W);
     zoneModes = G::MODES.dans(W);
     zoneEcran = G::ECRAN.dans(W);
@@ -216,9 +257,11 @@ void ModulationEditor::resized()
     boutonAuto->setBounds(zoneEntete.getRight() - G::AUTO_LARGEUR,
                           zoneEntete.getY() + zoneEntete.getHeight() / 2 - G::AUTO_HAUTEUR / 2,
                           G::AUTO_LARGEUR, G::AUTO_HAUTEUR);
-    prereglages->setBounds(boutonAuto->getX() - G::PREREGLAGES_ECART - G::PREREGLAGES_LARGEUR,
-                           zoneEntete.getCentreY() - G::PREREGLAGES_HAUTEUR / 2, G::PREREGLAGES_LARGEUR,
-                           G::PREREGLAGES_HAUTEUR);
+    taille->setBounds(boutonAuto->getX() - G::PREREGLAGES_ECART - G::TAILLE_LARGEUR,
+                      zoneEntete.getCentreY() - G::PREREGLAGES_HAUTEUR / 2, G::TAILLE_LARGEUR,
+                      G::PREREGLAGES_HAUTEUR);
+    prereglages->setBounds(taille->getX() - G::TAILLE_ECART - G::PREREGLAGES_LARGEUR, taille->getY(),
+                           G::PREREGLAGES_LARGEUR, G::PREREGLAGES_HAUTEUR);
     // Leftwards from the preset button, on its line.
     auto pilule = [&, x = prereglages->getX()](juce::Component& c, int ecart, int large) mutable
     {
@@ -315,8 +358,9 @@ void ModulationEditor::paint(juce::Graphics& g)
     // The header and the status line lie on the decoration's dark bands.
     const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
 
+    g.addTransform(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)));
     if (paletteActuelle == &CLAIR)
-        fond->peindre(g, getWidth(), getHeight());
+        fond->peindre(g, gabarit::LARGEUR, gabarit::HAUTEUR);
     else
         g.fillAll(c.fond);
 
@@ -344,6 +388,13 @@ void ModulationEditor::rafraichir()
         suivi.verifier();
     }
 
+    // A state restored while the window is open brings its size.
+    if (const double e = processeur.echelleSauvee().valeur(); e > 0 && e != echelleVue)
+    {
+        echelleVue = e;
+        choisirEchelle(tenirALEcran(e));
+    }
+
     if (const int m = indiceMode(); m != modeAffiche)
     {
         resized();
@@ -353,7 +404,7 @@ void ModulationEditor::rafraichir()
     if (const bool relie = processeur.membre().connecte.load(); relie != relieAffiche)
     {
         relieAffiche = relie;
-        repaint(zoneStatut);
+        repeindre(zoneStatut);
     }
 
     // Whether a tempo was received counts too: a host at exactly the assumed 120 BPM changes only that.
@@ -364,7 +415,7 @@ void ModulationEditor::rafraichir()
     {
         tempoAffiche = tempo;
         tempoRecuAffiche = recu;
-        repaint(zoneStatut);
+        repeindre(zoneStatut);
         rate->repaint();
     }
 
@@ -390,6 +441,6 @@ void ModulationEditor::rafraichir()
     {
         messageAuto = message;
         messagePrereglages.clear(); // Auto's news comes first
-        repaint(zoneStatut);
+        repeindre(zoneStatut);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/Apparence.h"
+#include "editor/TailleFenetre.h"
+#include "plugin/ReglagesUtilisateur.h"
 #include "editor/GardeClavier.h"
 #include "editor/Suivi.h"
 
@@ -20,7 +22,7 @@ namespace kerbane::theme
 class Autonome;
 }
 
-// The plug-in window, 1080 × 732: header with logo and Auto button, mode cards, the movement
+// The plug-in window, 1080 × 732 at scale 1 and scaled as a whole from 0.75 to 2: header with logo and Auto button, mode cards, the movement
 // display, the knob panel and the status line. It reads the parameter tree and the processor's
 // published values, never the engine's internals, and a 33 ms timer keeps it in step.
 class ModulationEditor : public juce::AudioProcessorEditor, private juce::Timer
@@ -70,6 +72,19 @@ public:
     // changed (status line, Rate knob, display, Auto button).
     void rafraichir();
 
+    // The window's size over 1080 × 732. Every control is laid out in 1× pixels and drawn through
+    // this one scale, so a gesture lands where it lands at 1×.
+    double echelleActuelle() const { return facteurEchelle; }
+    void choisirEchelle(double e);
+    // A host's own scale replaces the desktop's, which the window took only for want of it.
+    void setScaleFactor(float echelleHote) override;
+
+    // The header's size menu: the sizes, "Toujours ouvrir à cette taille" and the themes.
+    juce::PopupMenu menuTaille() const;
+    void choisirDansMenuTaille(int choix);
+    void choisirTheme(ReglagesUtilisateur::Theme theme);
+    const ReglagesUtilisateur& reglagesUtilisateur() const { return reglages; }
+
 private:
     void timerCallback() override;
     void creerBoutons();
@@ -78,8 +93,19 @@ private:
     void placerBoutons(int mode);
     void peindrePanneau(juce::Graphics& g, const Palette& c);
     void peindreStatut(juce::Graphics& g, const Palette& h);
+    void repeindre(juce::Rectangle<int> zone); // a zone in 1× pixels
+    // The scale a new window takes: its instance's, else the user's, else the desktop's, then
+    // limited so that the window and a frame fit the screen's work area.
+    double echelleAOuvrir() const;
+    static double tenirALEcran(double e);
 
     ModulationProcessor& processeur;
+    tailleFenetre::Contrainte contrainte;
+    double facteurEchelle = 1.0;
+    bool ouvert = false; // from the end of the constructor: a size is then chosen, not given
+    bool depuisBureau = false; // the window opened at the desktop's scale
+    double echelleVue = 0.0;   // the instance's scale as this window last set or saw it
+    ReglagesUtilisateur reglages = ReglagesUtilisateur::charger();
 
     std::unique_ptr<Ecran> ecran;
     std::unique_ptr<Modes> modes;
@@ -89,7 +115,7 @@ private:
     std::unique_ptr<BoutonAuto> boutonAuto;
     std::unique_ptr<CataloguePrereglages> catalogue;
     std::unique_ptr<BoutonPrereglages> prereglages;
-    std::unique_ptr<Pastille> precedent, suivant, copie;
+    std::unique_ptr<Pastille> precedent, suivant, copie, taille;
     std::unique_ptr<InterrupteurAB> ab;
     juce::String messageAuto;
     juce::String messagePrereglages;

@@ -1,5 +1,6 @@
 #include "plugin/Comparaison.h"
 
+#include "plugin/EchelleSauvee.h"
 #include "plugin/EtatSauve.h"
 #include "plugin/Parametres.h"
 #include "plugin/Programmes.h"
@@ -110,11 +111,13 @@ Comparaison::Separe Comparaison::separer(const void* donnees, int taille)
     auto xml = EtatSauve::decoder(donnees, taille);
     if (xml == nullptr) return s;
     if (auto* e = xml->getChildByName(ELEMENT)) s.emplacement = std::make_unique<juce::XmlElement>(*e);
+    if (auto* e = xml->getChildByName(EchelleSauvee::ELEMENT)) s.fenetre = std::make_unique<juce::XmlElement>(*e);
     // A preset file's document restored as a state brings its name and version: the tree would keep
     // them and write them into every state after.
-    if (s.emplacement == nullptr && xml->getNumAttributes() == 0) return s;
+    if (s.emplacement == nullptr && s.fenetre == nullptr && xml->getNumAttributes() == 0) return s;
     xml->removeAllAttributes();
-    while (auto* autre = xml->getChildByName(ELEMENT)) xml->removeChildElement(autre, true);
+    for (const char* nom : {ELEMENT, EchelleSauvee::ELEMENT})
+        while (auto* autre = xml->getChildByName(nom)) xml->removeChildElement(autre, true);
     sansTexte(*xml);
     juce::AudioProcessor::copyXmlToBinary(*xml, s.parametres);
     return s;

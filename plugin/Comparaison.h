@@ -38,12 +38,13 @@ public:
     void ajouter(juce::AudioProcessorValueTreeState& arbre, juce::MemoryBlock& etat) const;
 
     // A state block taken apart: the parameters' own state, without attributes on its element or
-    // slot elements (empty when there were none: the block itself is theirs), and the other
-    // slot's element.
+    // the elements saved beside it (empty when there were none: the block itself is theirs), the
+    // other slot's element and the window's.
     struct Separe
     {
         juce::MemoryBlock parametres;
         std::unique_ptr<juce::XmlElement> emplacement;
+        std::unique_ptr<juce::XmlElement> fenetre;
     };
     static Separe separer(const void* donnees, int taille);
     // After the parameters took their state: the other slot from it, each value checked and held

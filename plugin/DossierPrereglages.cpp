@@ -1,5 +1,7 @@
 #include "plugin/DossierPrereglages.h"
 
+#include "plugin/EcritureAtomique.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +9,6 @@
 namespace
 {
 constexpr int OCTETS_NOM_FICHIER = 80;
-// Where a file is written before it takes its name: hidden, and without the presets' extension.
-constexpr const char* SUFFIXE_ECRITURE = ".ecriture";
 
 // The order of names for a person: case and accents aside, numbers by value.
 juce::String cleDeTri(const juce::String& nom)
@@ -130,31 +130,7 @@ bool DossierPrereglages::enregistrer(const PrereglageUtilisateur& prereglage) co
             cible = dossier.getChildFile(base + " " + juce::String(n) + EXTENSION);
         if (cible.exists()) return false;
     }
-    // Its own temporary name, so that two instances saving at once never write into one file.
-    const auto ecriture =
-        dossier.getChildFile("." + cible.getFileName() + "." +
-                             juce::String::toHexString(juce::Random().nextInt64()) + SUFFIXE_ECRITURE);
-    {
-        juce::FileOutputStream flux(ecriture);
-        if (!flux.openedOk() || !flux.setPosition(0) || !flux.truncate().wasOk() ||
-            !flux.writeText(fichierPrereglage::ecrire(p), false, false, "\n"))
-        {
-            ecriture.deleteFile();
-            return false;
-        }
-        flux.flush();
-        if (flux.getStatus().failed())
-        {
-            ecriture.deleteFile();
-            return false;
-        }
-    }
-    // One rename, which replaces the old file in a single step where a move would first delete it.
-    std::error_code erreur;
-    std::filesystem::rename(ecriture.getFullPathName().toStdString(), cible.getFullPathName().toStdString(),
-                            erreur);
-    if (erreur) ecriture.deleteFile();
-    return !erreur;
+    return ecrireAtomiquement(cible, fichierPrereglage::ecrire(p));
 }
 
 bool DossierPrereglages::renommer(const juce::String& ancien, const juce::String& nouveau) const

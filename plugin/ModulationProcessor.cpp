@@ -215,6 +215,7 @@ void ModulationProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     EtatSauve::ecrire(parametres, destData);
     laComparaison.ajouter(parametres, destData);
+    lEchelleSauvee.ajouter(destData);
 }
 
 void ModulationProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -227,6 +228,7 @@ void ModulationProcessor::setStateInformation(const void* data, int sizeInBytes)
                         : EtatSauve::lire(parametres, data, sizeInBytes);
     if (!lu) return;
     laComparaison.restaurer(parametres, separe.emplacement.get());
+    lEchelleSauvee.restaurer(separe.fenetre.get());
     chargeOublie = true;
 }
 

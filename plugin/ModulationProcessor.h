@@ -4,6 +4,7 @@
 #include "engine/Moteur.h"
 #include "engine/Transport.h"
 #include "plugin/Comparaison.h"
+#include "plugin/EchelleSauvee.h"
 #include "plugin/FichierPrereglage.h"
 #include "plugin/Releves.h"
 #include "plugin/ReglagesHote.h"
@@ -60,6 +61,7 @@ public:
     kerbane::reseau::Membre& membre() noexcept { return membreLien; }
     // A/B: the other slot, saved with the state while it differs from the one heard.
     Comparaison& comparaison() noexcept { return laComparaison; }
+    EchelleSauvee& echelleSauvee() noexcept { return lEchelleSauvee; }
     // The preset the window last loaded, to mark what changed since; kept while the window is
     // closed, forgotten once a state is restored. Message thread only.
     std::optional<PrereglageUtilisateur>& prereglageCharge()
@@ -87,6 +89,7 @@ private:
     Releves lesReleves;
     ValeursBrutes valeursBrutes{};
     Comparaison laComparaison;
+    EchelleSauvee lEchelleSauvee;
     std::optional<PrereglageUtilisateur> leCharge;
     std::atomic<bool> chargeOublie{false}; // set by a restored state, on the host's thread
     std::unique_ptr<FilReleves> filReleves;

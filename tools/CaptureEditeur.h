@@ -5,6 +5,6 @@
 class ModulationProcessor;
 
 // Builds the plug-in's window over the processor as it stands, lets it refresh once as its timer
-// would, paints it off-screen at a pixel scale of 1 or 2 and writes it as a PNG. Message thread
-// only; false when the file could not be written.
-bool capturerEditeur(ModulationProcessor& processeur, const juce::File& fichier, int echelle);
+// would, paints it off-screen at a scale from 0.75 to 2, whatever size a window would open at,
+// and writes it as a PNG. Message thread only; false when the file could not be written.
+bool capturerEditeur(ModulationProcessor& processeur, const juce::File& fichier, double echelle);

@@ -1,5 +1,7 @@
 #include "tools/OptionsRendu.h"
 
+#include "plugin/EchelleSauvee.h"
+
 #include "services/Protocole.h"
 
 #include <charconv>
@@ -69,7 +71,7 @@ const char* OptionsRendu::usage()
            "  --verbose               with --auto-only: add the analysis figures (\"empreinte\")\n"
            "  --at SECONDS ID=VALUE   change a parameter at that time (repeatable)\n"
            "  --capture-editor FILE   write a PNG of the plug-in's window as it stands when IN has played\n"
-           "  --scale 1|2             the picture's pixel scale (default 1)\n"
+           "  --scale S               the window's scale, 0.75 to 2 (default 1)\n"
            "  --version               print the renderer's name and version\n";
 }
 
@@ -204,8 +206,8 @@ bool lireSorties(const juce::String& a, Lecture& l, OptionsRendu& o, bool& echel
     else if (a == "--scale")
     {
         const auto e = l.valeur(a);
-        if (e != "1" && e != "2") erreur("--scale: expected 1 or 2, got '" + e + "'");
-        o.echelleCapture = e.getIntValue();
+        o.echelleCapture = EchelleSauvee::lireEchelle(e.toStdString());
+        if (o.echelleCapture <= 0.0) erreur("--scale: expected a number from 0.75 to 2, got '" + e + "'");
         echelleDonnee = true;
     }
     else

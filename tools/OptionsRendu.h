@@ -45,7 +45,7 @@ struct OptionsRendu
     bool autoSeul = false;    // Auto without rendering: one JSON line on stdout
     bool verbeux = false;     // the analysis figures in that JSON line
     juce::String captureEditeur; // a PNG of the plug-in's window, painted when the input has played
-    int echelleCapture = 1;      // its pixel scale, 1 or 2
+    double echelleCapture = 1.0; // the window's scale, 0.75 to 2
 
     // The command line's arguments after the program's name. Throws std::runtime_error for one that
     // is not UTF-8: the framework's conversion writes past the end of its copy of such text.

@@ -39,20 +39,22 @@ std::unique_ptr<ModulationProcessor> instanceJouee(float mode)
     return p;
 }
 
+// The first paint of a window at a scale in percent, 1:1 on the screen's pixels.
 void ouverture(benchmark::State& etat)
 {
-    const auto echelle = static_cast<float>(etat.range(0));
+    const double echelle = static_cast<double>(etat.range(0)) / 100;
     auto p = instanceJouee(0);
     for (auto _ : etat)
     {
         // Cold: the decoration is decoded again, as for a window opened a while after the last.
         juce::ImageCache::releaseUnusedImages();
-        std::unique_ptr<juce::AudioProcessorEditor> editeur(p->createEditor());
-        auto image = editeur->createComponentSnapshot(editeur->getLocalBounds(), true, echelle);
+        std::unique_ptr<ModulationEditor> editeur(dynamic_cast<ModulationEditor*>(p->createEditor()));
+        editeur->choisirEchelle(echelle);
+        auto image = editeur->createComponentSnapshot(editeur->getLocalBounds(), true, 1.0f);
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(ouverture)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ouverture)->Arg(75)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void ticSansChangement(benchmark::State& etat)
 {
@@ -77,6 +79,24 @@ void imageEcran(benchmark::State& etat)
     }
 }
 BENCHMARK(imageEcran)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The Chorus's display frame in a window at a scale in percent.
+void imageEcranEchelle(benchmark::State& etat)
+{
+    const auto echelle = static_cast<float>(etat.range(0)) / 100;
+    auto p = instanceJouee(0);
+    std::unique_ptr<ModulationEditor> editeur(dynamic_cast<ModulationEditor*>(p->createEditor()));
+    auto* ecran = editeur->findChildWithID("ecran");
+    juce::Image image(juce::Image::ARGB, juce::roundToInt(static_cast<float>(ecran->getWidth()) * echelle),
+                      juce::roundToInt(static_cast<float>(ecran->getHeight()) * echelle), true);
+    for (auto _ : etat)
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(echelle));
+        ecran->paintEntireComponent(g, true);
+    }
+}
+BENCHMARK(imageEcranEchelle)->Arg(75)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -24,4 +24,21 @@ float brut(const juce::AudioProcessorValueTreeState& etat, const char* id)
 {
     return etat.getRawParameterValue(id)->load();
 }
+juce::MemoryBlock sauver(juce::AudioProcessor& p)
+{
+    juce::MemoryBlock b;
+    p.getStateInformation(b);
+    return b;
+}
+
+void charger(juce::AudioProcessor& p, const juce::MemoryBlock& b)
+{
+    p.setStateInformation(b.getData(), static_cast<int>(b.getSize()));
+}
+
+juce::String texteEtat(const juce::MemoryBlock& b)
+{
+    return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8,
+                                  static_cast<int>(b.getSize()) - 9);
+}
 } // namespace essai

@@ -12,4 +12,10 @@ bool preparer(juce::AudioProcessor& p, double echantillonnage, int canaux, int b
 // Sets a parameter from its plain value as a host does, so listeners and the host are told.
 void poser(juce::AudioProcessorValueTreeState& etat, const char* id, float plain);
 float brut(const juce::AudioProcessorValueTreeState& etat, const char* id);
+
+// The state a host saves, and restores.
+juce::MemoryBlock sauver(juce::AudioProcessor& p);
+void charger(juce::AudioProcessor& p, const juce::MemoryBlock& b);
+// A state block's XML text, without the framework's binary envelope.
+juce::String texteEtat(const juce::MemoryBlock& b);
 } // namespace essai

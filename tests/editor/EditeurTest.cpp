@@ -34,7 +34,7 @@ TEST(Editeur, OpensAtItsSizeForMonoAndStereo)
         ASSERT_NE(f.editeur, nullptr);
         EXPECT_EQ(f.editeur->getWidth(), 1080) << canaux;
         EXPECT_EQ(f.editeur->getHeight(), 732) << canaux;
-        EXPECT_FALSE(f.editeur->isResizable());
+        EXPECT_EQ(f.editeur->echelleActuelle(), 1.0) << canaux;
         EXPECT_TRUE(f.processeur.hasEditor());
     }
 }

@@ -103,8 +103,8 @@ TEST(Mains, TheComponentUnderTheMouseCarriesTheHelpText)
             vus.insert(controle->getComponentID());
         }
     }
-    // The knobs, cards, display, Sync, Auto, presets and their arrows, A/B and its copy.
-    EXPECT_EQ(vus.size(), 21u);
+    // The knobs, cards, display, Sync, Auto, presets and their arrows, A/B and its copy, the size.
+    EXPECT_EQ(vus.size(), 22u);
 }
 
 TEST(Mains, MenusTakeTheWindowColours)
@@ -192,25 +192,136 @@ TEST(Mains, AHostStartingAtTheAssumedTempoRepaintsTheStatusLine)
     f.editeur->setCachedComponentImage(nullptr);
 }
 
-TEST(Mains, TheWindowKeepsItsSize)
+TEST(Mains, AHostsSizeIsTakenAtTheNearestOfTheRatio)
 {
     Fenetre f;
     auto* contraintes = f.editeur->getConstrainer();
     ASSERT_NE(contraintes, nullptr);
-    EXPECT_EQ(contraintes->getMinimumWidth(), 1080);
-    EXPECT_EQ(contraintes->getMaximumWidth(), 1080);
-    EXPECT_EQ(contraintes->getMinimumHeight(), 732);
-    EXPECT_EQ(contraintes->getMaximumHeight(), 732);
-    EXPECT_FALSE(f.editeur->isResizable());
+    EXPECT_EQ(contraintes->getMinimumWidth(), 810);
+    EXPECT_EQ(contraintes->getMaximumWidth(), 2160);
+    EXPECT_EQ(contraintes->getMinimumHeight(), 549);
+    EXPECT_EQ(contraintes->getMaximumHeight(), 1464);
+    EXPECT_TRUE(f.editeur->isResizable());
     // The LV2 wrapper hands a host's size through the constrainer, VST3's sets the bounds.
     juce::Component hote;
     hote.addAndMakeVisible(*f.editeur);
-    f.editeur->setBoundsConstrained({0, 0, 933, 644});
-    EXPECT_EQ(f.editeur->getBounds(), juce::Rectangle<int>(0, 0, 1080, 732));
-    f.editeur->setBounds(0, 0, 933, 644);
-    EXPECT_EQ(f.editeur->getBounds(), juce::Rectangle<int>(0, 0, 1080, 732));
-    EXPECT_EQ(f.enfant("mix").getBounds(), juce::Rectangle<int>(40, 392, 226, 236)) << "laid out again";
+    const struct
+    {
+        juce::Rectangle<int> demande, contrainte, directe;
+    } cas[] = {
+        {{0, 0, 933, 644}, {0, 0, 950, 644}, {0, 0, 933, 632}},
+        {{0, 0, 1620, 1098}, {0, 0, 1620, 1098}, {0, 0, 1620, 1098}},
+        {{0, 0, 1300, 740}, {0, 0, 1300, 881}, {0, 0, 1092, 740}},
+        {{0, 0, 400, 300}, {0, 0, 810, 549}, {0, 0, 810, 549}},
+        {{0, 0, 4000, 3000}, {0, 0, 2160, 1464}, {0, 0, 2160, 1464}},
+        {{0, 0, 1080, 732}, {0, 0, 1080, 732}, {0, 0, 1080, 732}},
+    };
+    for (const auto& c : cas)
+    {
+        f.editeur->setBoundsConstrained(c.demande);
+        EXPECT_EQ(f.editeur->getBounds(), c.contrainte) << "constrained " << c.demande.toString();
+        f.editeur->setBounds(c.demande);
+        EXPECT_EQ(f.editeur->getBounds(), c.directe) << "set " << c.demande.toString();
+        const double e = f.editeur->getWidth() / 1080.0;
+        EXPECT_DOUBLE_EQ(f.editeur->echelleActuelle(), e);
+        // Laid out in 1× pixels, shown at the scale.
+        auto& mix = f.enfant("mix");
+        EXPECT_EQ(mix.getBounds(), juce::Rectangle<int>(40, 392, 226, 236));
+        const auto montre = f.editeur->getLocalArea(&mix, mix.getLocalBounds().toFloat());
+        EXPECT_NEAR(montre.getX(), 40 * e, 0.01);
+        EXPECT_NEAR(montre.getBottom(), 628 * e, 0.01);
+    }
     hote.removeChildComponent(f.editeur.get());
+}
+
+TEST(Mains, TheCornerDragKeepsTheRatio)
+{
+    Fenetre f;
+    Mains mains(*f.editeur);
+    ASSERT_NE(f.editeur->resizableCorner, nullptr);
+    const struct
+    {
+        juce::Point<float> trajet;
+        juce::Point<int> taille;
+    } cas[] = {
+        {{540, 366}, {1620, 1098}}, // to 150 %
+        {{-3000, -3000}, {810, 549}},
+        {{2000, 2000}, {2160, 1464}},
+        {{-1080, -732}, {1080, 732}},
+    };
+    for (const auto& c : cas)
+    {
+        const auto coin = mains.centre(*f.editeur->resizableCorner);
+        mains.appuyer(coin);
+        mains.glisser(coin + c.trajet * 0.5f);
+        mains.glisser(coin + c.trajet);
+        mains.relacher(coin + c.trajet);
+        EXPECT_EQ(juce::Point<int>(f.editeur->getWidth(), f.editeur->getHeight()), c.taille)
+            << c.trajet.toString();
+    }
+    // A drag off the ratio lands on a size of it.
+    const auto coin = mains.centre(*f.editeur->resizableCorner);
+    mains.appuyer(coin);
+    mains.glisser(coin + juce::Point<float>(300, 20));
+    mains.relacher(coin + juce::Point<float>(300, 20));
+    EXPECT_GT(f.editeur->getWidth(), 1080);
+    EXPECT_EQ(f.editeur->getHeight(), juce::roundToInt(732.0 * f.editeur->getWidth() / 1080));
+}
+
+// The same gestures at 75 % and 150 %, each the window's scale times as long, do what they do at 1×.
+TEST(Mains, EveryControlAnswersItsGesturesAtEveryScale)
+{
+    const auto essayer = [](double e, float mode)
+    {
+        Fenetre f;
+        f.editeur->choisirEchelle(e);
+        EXPECT_DOUBLE_EQ(f.editeur->echelleActuelle(), e);
+        Mains mains(*f.editeur);
+        std::vector<double> changements;
+        f.poser("mode", mode);
+        tic(f);
+        for (auto* c : f.editeur->getChildren())
+        {
+            auto* bouton = dynamic_cast<ModulationEditor::Bouton*>(c);
+            if (bouton == nullptr || !bouton->isVisible()) continue;
+            const auto id = bouton->getComponentID().toRawUTF8();
+            f.processeur.arbre().getParameter(id)->setValueNotifyingHost(0.5f); // room both ways
+            essai::pomper(10);
+            const double avant = proportion(f, id);
+            const auto centre = mains.centre(bouton->reglage);
+            const auto fin = centre.translated(0, static_cast<float>(-60 * e));
+            mains.appuyer(centre);
+            mains.glisser(centre.translated(0, static_cast<float>(-30 * e)));
+            mains.glisser(fin);
+            mains.relacher(fin);
+            changements.push_back(proportion(f, id) - avant);
+        }
+        // Each mode card takes its click.
+        auto& modes = f.enfant<ModulationEditor::Modes>("modes");
+        for (int m : {3, 1, 2, 0})
+        {
+            const auto carte = modes.carte(m).getCentre();
+            mains.cliquer(f.editeur->getLocalPoint(&modes, carte));
+            essai::pomper(20);
+            changements.push_back(brut(f, "mode") + 1.0);
+        }
+        return changements;
+    };
+    for (float mode : {0.0f, 3.0f})
+    {
+        const auto unite = essayer(1.0, mode);
+        ASSERT_GT(unite.size(), 8u);
+        for (double e : {0.75, 1.5})
+        {
+            const auto vus = essayer(e, mode);
+            ASSERT_EQ(vus.size(), unite.size()) << e;
+            for (std::size_t k = 0; k < vus.size(); ++k)
+            {
+                EXPECT_NEAR(vus[k], unite[k], 0.004) << "scale " << e << ", mode " << mode << ", control " << k;
+                EXPECT_NE(vus[k], 0.0) << "scale " << e << ", control " << k;
+            }
+        }
+    }
 }
 
 TEST(Mains, ShiftDragsAndWheelsAtATenthOfTheSpeed)

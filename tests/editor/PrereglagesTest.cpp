@@ -14,6 +14,7 @@
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Processeur.h"
 #include "tests/editor/Fenetre.h"
+#include "tests/editor/Menus.h"
 #include "tests/editor/ToleranceX11.h"
 
 #include <gtest/gtest.h>
@@ -28,44 +29,10 @@ namespace
 {
 namespace P = modulation::parametre;
 
-// What the platform does for a pointer at that point of a window: the pointer moves there, the
-// button state changes, and the window's peer receives the event.
-void evenement(juce::Component& fenetre, juce::Point<int> point, bool appuye)
-{
-    auto* pair = fenetre.getPeer();
-    ASSERT_NE(pair, nullptr);
-    juce::Desktop::setMousePosition(fenetre.localPointToGlobal(point));
-    juce::ModifierKeys::currentModifiers =
-        appuye ? juce::ModifierKeys::currentModifiers.withFlags(juce::ModifierKeys::leftButtonModifier)
-               : juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-    pair->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, point.toFloat(),
-                           juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
-                           juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-}
-
-void cliquer(juce::Component& fenetre, juce::Point<int> point)
-{
-    evenement(fenetre, point, false);
-    evenement(fenetre, point, true);
-    evenement(fenetre, point, false);
-}
-
-// The menu's rows as shown, by their text: section headers, presets, separators (empty).
-struct Ligne
-{
-    juce::String texte;
-    bool coche;
-    juce::Component* composant;
-};
-
-std::vector<Ligne> lignes(juce::Component& menu)
-{
-    std::vector<Ligne> l;
-    for (auto* c : menu.getChildren())
-        if (auto* a = c->getAccessibilityHandler())
-            l.push_back({a->getTitle(), a->getCurrentState().isChecked(), c});
-    return l;
-}
+using essai::cliquer;
+using essai::evenement;
+using essai::Ligne;
+using essai::lignes;
 
 class FenetrePrereglages : public ::testing::Test
 {
@@ -702,7 +669,8 @@ TEST_F(FenetrePrereglages, TheArrowsAndABSitOnThePresetButtonsLineAndCoverNothin
     for (const char* id : {"copie", "ab", "precedent", "suivant"})
         nouveaux.push_back(&f.enfant<juce::Component>(id));
     const auto preset = bouton().getBounds();
-    EXPECT_EQ(preset, juce::Rectangle<int>(656, 18, 200, 24)) << "the preset button stays in place";
+    // Its left edge stays; the size pill took the right end of it.
+    EXPECT_EQ(preset, juce::Rectangle<int>(656, 18, 176, 24)) << "the preset button stays in place";
     int x = 0;
     for (auto* c : nouveaux)
     {
@@ -722,6 +690,19 @@ TEST_F(FenetrePrereglages, TheArrowsAndABSitOnThePresetButtonsLineAndCoverNothin
         }
     }
     EXPECT_LT(x, preset.getX());
+    // The size pill, between the preset button and Auto, on their line.
+    const auto taille = f.enfant<juce::Component>("taille").getBounds();
+    EXPECT_EQ(taille.getY(), preset.getY());
+    EXPECT_GT(taille.getX(), preset.getRight());
+    EXPECT_LT(taille.getRight(), f.enfant<juce::Component>("auto").getX());
+    for (auto* autre : f.editeur->getChildren())
+    {
+        if (autre->getComponentID() != "taille" && autre->isVisible() &&
+            dynamic_cast<juce::TooltipWindow*>(autre) == nullptr)
+        {
+            EXPECT_FALSE(autre->getBounds().intersects(taille)) << autre->getComponentID();
+        }
+    }
     const auto sousTitre =
         juce::String::fromUTF8("chorus, flanger, phaser et doubler : épaissir, élargir, faire bouger");
     EXPECT_LT(16 + 144 + largeurTexte(police(12, false), sousTitre), static_cast<float>(nouveaux[0]->getX()))

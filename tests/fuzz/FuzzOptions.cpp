@@ -20,7 +20,7 @@ void verifier(const OptionsRendu& o)
     if (o.numerateur < 1 || o.numerateur > 999 || o.denominateur < 1 || o.denominateur > 999)
         echec("signature %d/%d", o.numerateur, o.denominateur);
     if (o.queue && !(*o.queue >= 0.0 && *o.queue <= 3600.0)) echec("tail %g", *o.queue);
-    if (o.echelleCapture != 1 && o.echelleCapture != 2) echec("scale %d", o.echelleCapture);
+    if (!(o.echelleCapture >= 0.75 && o.echelleCapture <= 2.0)) echec("scale %g", o.echelleCapture);
     // Names and values are checked against the processor later, an empty one included.
     for (const auto& a : o.automations)
         if (!std::isfinite(a.temps) || a.temps < 0.0) echec("automation at %g", a.temps);

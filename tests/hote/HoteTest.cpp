@@ -781,6 +781,56 @@ TEST_P(HostedPlugin, TheABSlotNotHeardTravelsWithTheStateAndEqualSlotsKeepTheByt
     EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), etatB));
 }
 
+// The size the editor a host opens has, once its view has attached and settled.
+juce::Point<int> tailleEditeur(juce::AudioPluginInstance& p)
+{
+    juce::AudioProcessorEditor* editeur = nullptr;
+    juce::Point<int> taille;
+    EXPECT_TRUE(essai::surMessages(
+        [&]
+        {
+            editeur = p.createEditorIfNeeded();
+            if (editeur == nullptr) return;
+            editeur->addToDesktop(0);
+            editeur->setVisible(true);
+        }));
+    if (editeur == nullptr) return {};
+    essai::pomper(200);
+    EXPECT_TRUE(essai::entreMessages(
+        [&]
+        {
+            taille = {editeur->getWidth(), editeur->getHeight()};
+            editeur->setVisible(false);
+            essai::pomper(20);
+            essai::vider();
+            delete editeur;
+        }));
+    return taille;
+}
+
+TEST_P(HostedPlugin, TheWindowsSizeTravelsWithTheStateAndTheDefaultKeepsTheBytes)
+{
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(hote::preparer(*instance, 48000.0, 256, 2));
+    const auto defaut = hote::sauver(*instance);
+    EXPECT_EQ(tailleEditeur(*instance), juce::Point<int>(1080, 732));
+    EXPECT_EQ(notreTexte(format(), hote::sauver(*instance)), notreTexte(format(), defaut))
+        << "a window opened at 100 %";
+
+    const auto petite = avecNotreTexte(
+        format(), defaut,
+        notreTexte(format(), defaut).replace("</ONDEVAL>", "<FENETRE echelle=\"0.75\"/></ONDEVAL>"));
+    auto autre = nouvelle();
+    ASSERT_NE(autre, nullptr);
+    ASSERT_TRUE(hote::preparer(*autre, 48000.0, 256, 2));
+    hote::restaurer(*autre, petite);
+    EXPECT_EQ(tailleEditeur(*autre), juce::Point<int>(810, 549));
+    EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), petite));
+    hote::restaurer(*autre, defaut);
+    EXPECT_EQ(tailleEditeur(*autre), juce::Point<int>(1080, 732)) << "a state without a size";
+    EXPECT_EQ(notreTexte(format(), hote::sauver(*autre)), notreTexte(format(), defaut));
+}
+
 // The renderer as a user runs it, in the run's home; its exit status.
 int rendre(const juce::StringArray& arguments)
 {

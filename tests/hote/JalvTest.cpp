@@ -200,3 +200,37 @@ TEST_F(Jalv, KeysForAnOpenFieldNeverReachAKnob)
     EXPECT_EQ(ecart(avant, champDe(DEPTH).withHeight(1), false), 0) << "Escape left the field open";
 }
 } // namespace
+
+namespace
+{
+// Whether the host's window has the desktop of its session to itself: why a session test is
+// skipped, or fails, else empty.
+juce::String ouvrirSeul(SessionJalv& session)
+{
+    if (const auto pourquoi = SessionJalv::manquants(); pourquoi.isNotEmpty()) return "skip: " + pourquoi;
+    juce::String erreur;
+    if (!session.ouvrir(erreur, false)) return "the session did not open: " + erreur;
+    return {};
+}
+} // namespace
+
+// On a laptop's screen the host's window opens wholly on it, frame and title bar included.
+TEST(JalvBureau, OnA1366By768ScreenTheHostsWindowLiesWhollyOnIt)
+{
+    SessionJalv session("1366x768x24");
+    const auto raison = ouvrirSeul(session);
+    if (raison.startsWith("skip: ")) GTEST_SKIP() << raison;
+    ASSERT_TRUE(raison.isEmpty()) << raison;
+    std::optional<essai::FenetreX> hote;
+    // Once the window manager has framed and placed it.
+    essai::attendreQue(
+        [&]
+        {
+            hote = essai::chercherFenetre("\"Ondeval\":");
+            return hote && hote->zone.getY() > 0;
+        },
+        20000);
+    ASSERT_TRUE(hote.has_value());
+    EXPECT_TRUE(juce::Rectangle<int>(0, 1, 1366, 767).contains(hote->zone)) << hote->zone.toString();
+    EXPECT_LT(hote->zone.getWidth(), 1080) << "the editor below 100 %";
+}

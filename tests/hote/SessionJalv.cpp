@@ -39,8 +39,8 @@ juce::String SessionJalv::manquants()
 #endif
 }
 
-SessionJalv::SessionJalv()
-    : dossier(juce::File::createTempFile("ondeval-jalv")),
+SessionJalv::SessionJalv(juce::String e)
+    : ecran(std::move(e)), dossier(juce::File::createTempFile("ondeval-jalv")),
       serveurJack("ondeval" + juce::String(static_cast<int>(::getpid())))
 {
     dossier.createDirectory();
@@ -63,13 +63,13 @@ juce::StringArray SessionJalv::environnement() const
             "NO_AT_BRIDGE=1"};
 }
 
-bool SessionJalv::ouvrir(juce::String& erreur)
+bool SessionJalv::ouvrir(juce::String& erreur, bool a1x)
 {
     int tube[2];
     if (::pipe(tube) != 0) return (erreur = "no pipe"), false;
     x = std::make_unique<essai::Processus>(
         juce::StringArray{essai::outil("Xvfb"), "-displayfd", juce::String(tube[1]), "-screen", "0",
-                          "1600x1000x24", "-nolisten", "tcp", "-noreset"},
+                          ecran, "-nolisten", "tcp", "-noreset"},
         juce::StringArray{}, dossier.getChildFile("xvfb.log"));
     ::close(tube[1]);
     affichage = lireAffichage(tube[0], 20000);
@@ -97,7 +97,7 @@ bool SessionJalv::ouvrir(juce::String& erreur)
             [&]
             {
                 return !hote->enVie() || ((fenetre = essai::chercherFenetre("\"Ondeval\":")).has_value() &&
-                                          fenetre->zone.getWidth() >= 1080);
+                                          fenetre->zone.getWidth() >= (a1x ? 1080 : 2));
             },
             60000) ||
         !hote->enVie())
@@ -106,6 +106,7 @@ bool SessionJalv::ouvrir(juce::String& erreur)
                false;
     // The pointer off the window: a tooltip would hide what the editor is found by.
     moi.x({"mousemove", "--sync", "0", "0"});
+    if (!a1x) return true;
     std::optional<juce::Point<int>> origine;
     // The window manager may still move the window it has just framed: looked for again each time.
     if (!essai::attendreQue(

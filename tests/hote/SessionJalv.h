@@ -15,11 +15,13 @@ public:
     // Empty when the session can run here; else why not (a program missing).
     static juce::String manquants();
 
-    SessionJalv();
+    // On a screen of that size (Xvfb's WxHxD).
+    explicit SessionJalv(juce::String ecran = "1600x1000x24");
     ~SessionJalv();
 
-    // The plug-in's window, painted; null with the reason in `erreur`.
-    bool ouvrir(juce::String& erreur);
+    // The plug-in's window, painted; null with the reason in `erreur`. Without `a1x`, the host's
+    // window only: the editor is not looked for by its 1x layout.
+    bool ouvrir(juce::String& erreur, bool a1x = true);
 
     // The person at this desktop, with the editor's origin once `ouvrir` found it.
     essai::Personne moi;
@@ -28,6 +30,7 @@ public:
 private:
     juce::StringArray environnement() const;
 
+    juce::String ecran;
     juce::File dossier;
     juce::String affichage, serveurJack;
     std::unique_ptr<essai::Processus> x, gestionnaire, jack, hote;

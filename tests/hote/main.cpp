@@ -51,6 +51,8 @@ int main(int argc, char** argv)
     setenv("HOME", modele, 1);
     // The user's presets too: the renderer the tests run writes them there.
     setenv("XDG_DATA_HOME", (maison / ".local" / "share").c_str(), 1);
+    // And the user's settings, which the window reads.
+    setenv("XDG_CONFIG_HOME", (maison / ".config").c_str(), 1);
 
     ::testing::AddGlobalTestEnvironment(new Formats);
     const int statut = essai::executerAvecBoucle(argc, argv);

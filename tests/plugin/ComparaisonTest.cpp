@@ -12,23 +12,9 @@ namespace
 {
 namespace P = modulation::parametre;
 
-juce::MemoryBlock sauver(ModulationProcessor& p)
-{
-    juce::MemoryBlock b;
-    p.getStateInformation(b);
-    return b;
-}
-
-void charger(ModulationProcessor& p, const juce::MemoryBlock& b)
-{
-    p.setStateInformation(b.getData(), static_cast<int>(b.getSize()));
-}
-
-juce::String texte(const juce::MemoryBlock& b)
-{
-    return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8,
-                                  static_cast<int>(b.getSize()) - 9);
-}
+using essai::charger;
+using essai::sauver;
+using essai::texteEtat;
 
 juce::MemoryBlock bloc(const juce::String& xml)
 {
@@ -72,7 +58,7 @@ TEST(Comparaison, SlotsThatAreEqualKeepTheStateBytesWhateverWasSwitchedOrCopied)
     p.comparaison().copier(p.arbre(), Comparaison::b);
     p.comparaison().basculer(p.arbre());
     EXPECT_EQ(sauver(p), avant);
-    EXPECT_FALSE(texte(sauver(p)).contains(Comparaison::ELEMENT));
+    EXPECT_FALSE(texteEtat(sauver(p)).contains(Comparaison::ELEMENT));
 }
 
 TEST(Comparaison, TheSlotNotHeardIsSavedAndRestoredWithTheProject)
@@ -84,7 +70,7 @@ TEST(Comparaison, TheSlotNotHeardIsSavedAndRestoredWithTheProject)
     essai::poser(p.arbre(), "mix", 70.0f);
     essai::poser(p.arbre(), "mode", 2.0f);
     const auto etat = sauver(p);
-    EXPECT_TRUE(texte(etat).contains("<EMPLACEMENT nom=\"A\">")) << texte(etat);
+    EXPECT_TRUE(texteEtat(etat).contains("<EMPLACEMENT nom=\"A\">")) << texteEtat(etat);
 
     ModulationProcessor q;
     charger(q, etat);
@@ -103,7 +89,7 @@ TEST(Comparaison, TheSlotNotHeardIsSavedAndRestoredWithTheProject)
     EXPECT_EQ(gestes.poses.joinIntoString(","), "mix,mode");
     EXPECT_EQ(gestes.ouverts, 2);
     EXPECT_EQ(gestes.fermes, 2);
-    EXPECT_TRUE(texte(sauver(q)).contains("<EMPLACEMENT nom=\"B\">"));
+    EXPECT_TRUE(texteEtat(sauver(q)).contains("<EMPLACEMENT nom=\"B\">"));
     q.comparaison().basculer(q.arbre());
     EXPECT_EQ(sauver(q), etat);
 }
@@ -137,7 +123,7 @@ TEST(Comparaison, TheOtherSlotsValuesAreCheckedAndHeldToTheirRanges)
     ModulationProcessor p;
     essai::poser(p.arbre(), "mix", 40.0f);
     essai::poser(p.arbre(), "feedback", -20.0f);
-    auto xml = texte(sauver(p)).replace(
+    auto xml = texteEtat(sauver(p)).replace(
         "</ONDEVAL>", "<EMPLACEMENT nom=\"B\"><PARAM id=\"mix\" value=\"nan\"/>"
                       "<PARAM id=\"feedback\" value=\"300\"/><PARAM id=\"depth\" value=\"1e99999\"/>"
                       "<PARAM id=\"mode\" value=\"3\"/><PARAM id=\"inconnu\" value=\"1\"/>"
@@ -155,7 +141,7 @@ TEST(Comparaison, TheOtherSlotsValuesAreCheckedAndHeldToTheirRanges)
     EXPECT_EQ((*b)[P::mode], 3.0f);
     // No slot element is left in the parameters' tree to be saved again.
     q.comparaison().copier(q.arbre(), Comparaison::a);
-    EXPECT_FALSE(texte(sauver(q)).contains(Comparaison::ELEMENT)) << texte(sauver(q));
+    EXPECT_FALSE(texteEtat(sauver(q)).contains(Comparaison::ELEMENT)) << texteEtat(sauver(q));
 }
 
 TEST(Comparaison, CopyingIntoTheSlotHeardSetsWhatDiffersAndIntoTheOtherSetsNothing)

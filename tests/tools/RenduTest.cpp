@@ -165,6 +165,8 @@ TEST_F(Rendu, BadInputFailsWithOneLineAndNoFile)
         {{"--capture-editor", dossier.getChildFile("absent/w.png").getFullPathName(), stereo, sortie},
          "no such directory"},
         {{"--capture-editor", "w.png", "--scale", "3", stereo, sortie}, "--scale"},
+        {{"--capture-editor", "w.png", "--scale", "0.7", stereo, sortie}, "--scale"},
+        {{"--capture-editor", "w.png", "--scale", "1,5", stereo, sortie}, "--scale"},
         {{"--scale", "2", stereo, sortie}, "--scale only goes with --capture-editor"},
     };
     for (const auto& c : cas)
@@ -391,7 +393,10 @@ TEST_F(Rendu, CapturesTheWindowAfterTheInputHasPlayed)
         int carte;
         const char* echelle;
         bool rangeeDeQuatre; // Chorus and Doubler fill the second row from x = 362
-    } cas[] = {{"Chorus", 0, "1", true}, {"Flanger", 1, "2", false}, {"Doubler", 3, "1", true}};
+    } cas[] = {{"Chorus", 0, "1", true},
+               {"Flanger", 1, "2", false},
+               {"Doubler", 3, "0.75", true},
+               {"Phaser", 2, "1.5", false}};
     for (const auto& c : cas)
     {
         const auto image = dossier.getChildFile(juce::String(c.mode) + ".png");
@@ -401,10 +406,10 @@ TEST_F(Rendu, CapturesTheWindowAfterTheInputHasPlayed)
         ASSERT_EQ(r.statut, 0) << r.sortie;
         const auto png = juce::ImageFileFormat::loadFrom(image);
         ASSERT_TRUE(png.isValid()) << c.mode;
-        const int k = juce::String(c.echelle).getIntValue();
+        const double k = juce::String(c.echelle).getDoubleValue();
         const auto f = static_cast<float>(k);
-        ASSERT_EQ(png.getWidth(), 1080 * k) << c.mode;
-        ASSERT_EQ(png.getHeight(), 732 * k) << c.mode;
+        ASSERT_EQ(png.getWidth(), juce::roundToInt(1080 * k)) << c.mode;
+        ASSERT_EQ(png.getHeight(), juce::roundToInt(732 * k)) << c.mode;
         const auto px = [&](float x, float y)
         { return png.getPixelAt(juce::roundToInt(x * f), juce::roundToInt(y * f)); };
 
@@ -427,19 +432,21 @@ TEST_F(Rendu, CapturesTheWindowAfterTheInputHasPlayed)
         const auto colores = [&](juce::Rectangle<int> zone, float saturation)
         {
             int n = 0;
-            for (int y = zone.getY() * k; y < zone.getBottom() * k; ++y)
-                for (int x = zone.getX() * k; x < zone.getRight() * k; ++x)
+            const auto z = (zone.toDouble() * k).toNearestInt();
+            for (int y = z.getY(); y < z.getBottom(); ++y)
+                for (int x = z.getX(); x < z.getRight(); ++x)
                     if (png.getPixelAt(x, y).getSaturation() > saturation) ++n;
-            return n / (k * k);
+            return static_cast<int>(n / (k * k));
         };
         EXPECT_GT(colores({68, 158, 606, 168}, 0.3f), 1200) << c.mode << " curves";
         EXPECT_GT(colores({710, 158, 178, 178}, 0.15f), 300) << c.mode << " goniometer";
         EXPECT_GT(colores({902, 170, 140, 120}, 0.4f), 60) << c.mode << " readouts";
-        // The status line's light text over the dark band.
-        int clairs = 0;
-        for (int y = 672 * k; y < 688 * k; ++y)
-            for (int x = 22 * k; x < 400 * k; ++x)
-                if (png.getPixelAt(x, y).getPerceivedBrightness() > 0.5f) ++clairs;
-        EXPECT_GT(clairs, 100 * k * k) << c.mode << " status line";
+        // The status line's light text over the dark band: its ink, which a smaller text spreads
+        // over fewer pixels of partial brightness.
+        double encre = 0;
+        for (int y = juce::roundToInt(672 * k); y < juce::roundToInt(688 * k); ++y)
+            for (int x = juce::roundToInt(22 * k); x < juce::roundToInt(400 * k); ++x)
+                encre += std::max(0.0f, png.getPixelAt(x, y).getPerceivedBrightness() - 0.25f);
+        EXPECT_GT(encre, 100 * k * k) << c.mode << " status line";
     }
 }
