@@ -25,6 +25,23 @@ namespace
 {
 using namespace essai;
 
+// The editor's corner in the Standalone's window once painted, the pointer put off the window so
+// that no tooltip hides what it is found by; the window is looked for again each time, as it may
+// still be taking its size. The last screen goes to `ecran`.
+std::optional<juce::Point<int>> origineAuRepos(const Personne& moi, juce::Image& ecran)
+{
+    moi.x({"mousemove", "--sync", "0", "0"});
+    std::optional<juce::Point<int>> origine;
+    essai::attendreQue(
+        [&]
+        {
+            const auto f = chercherFenetre("\"Ondeval\":");
+            return f && (origine = origineEditeur(ecran = moi.ecran(), f->zone)).has_value();
+        },
+        60000);
+    return origine;
+}
+
 // The Standalone started as a user starts it, with a home of its own so that its settings file
 // lands in a scratch folder; stopped as a terminal's ^C does.
 struct Application
@@ -151,9 +168,9 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
     std::optional<juce::Point<int>> origine;
     juce::Image avant;
-    essai::attendreQue([&]
-                       { return (origine = origineEditeur(avant = moi.ecran(), fenetre->zone)).has_value(); },
-                       60000); // an instrumented build starts slowly
+    // The pointer off the window: a tooltip would hide what the editor is found by. An instrumented
+    // build starts slowly.
+    origine = origineAuRepos(moi, avant);
     ASSERT_TRUE(origine.has_value()) << "the window was never painted";
     moi.origine = *origine;
     moi.x({"windowfocus", "--sync", fenetre->id});
@@ -396,8 +413,7 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
     ASSERT_TRUE(fenetre.has_value()) << "no window named Ondeval appeared";
     std::optional<juce::Point<int>> origine;
     juce::Image ecran;
-    essai::attendreQue(
-        [&] { return (origine = origineEditeur(ecran = moi.ecran(), fenetre->zone)).has_value(); }, 60000);
+    origine = origineAuRepos(moi, ecran);
     ASSERT_TRUE(origine.has_value()) << "the window was never painted";
     essai::pomper(500); // the texts are put in French once the window is up
     ecran = moi.ecran();
