@@ -107,19 +107,24 @@ TEST(FenetreReelle, TheStandaloneShowsTheWindowAndClosesCleanly)
     Application application;
     ASSERT_TRUE(application.lance);
     // The window appears small, then takes the editor's size.
-    const auto fenetre = application.attendreFenetre();
+    auto fenetre = application.attendreFenetre();
     bool capturee = false;
     juce::Image image;
     if (fenetre)
     {
-        // The window is mapped before its first paint lands: give it that paint.
+        // The window is mapped before its first paint lands, and may still settle its frame (a
+        // resizable one takes a border): give it that paint, at the size it has when captured.
         const auto fichier = application.maison.getChildFile("fenetre.xwd");
         essai::attendreQue(
             [&]
             {
+                if (auto f = chercherFenetre("\"Ondeval\":")) fenetre = f;
                 essai::lancer(xwd, {"-silent", "-id", fenetre->id, "-out", fichier.getFullPathName()},
                               essai::Erreurs::aPart, 10000);
                 image = lireXwd(fichier);
+                if (image.getBounds().getWidth() != fenetre->zone.getWidth() ||
+                    image.getBounds().getHeight() != fenetre->zone.getHeight())
+                    return false;
                 int clairs = 0;
                 for (int y = 0; image.isValid() && y < image.getHeight(); y += 4)
                     for (int x = 0; x < image.getWidth(); x += 4)
