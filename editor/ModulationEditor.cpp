@@ -181,11 +181,14 @@ void ModulationEditor::creerPrereglages()
     taille->setTitle(utf8("Taille de la fenêtre"));
     taille->surClic = [this]
     {
-        menuTaille().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(taille.get()),
-                                   [sur = juce::Component::SafePointer<ModulationEditor>(this)](int choix)
-                                   {
-                                       if (sur != nullptr) sur->choisirDansMenuTaille(choix);
-                                   });
+        auto m = menuTaille();
+        // A menu takes its own look-and-feel, not its target's: the window's colours are given to it.
+        m.setLookAndFeel(&getLookAndFeel());
+        m.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(taille.get()),
+                        [sur = juce::Component::SafePointer<ModulationEditor>(this)](int choix)
+                        {
+                            if (sur != nullptr) sur->choisirDansMenuTaille(choix);
+                        });
     };
     for (auto* c : std::initializer_list<juce::Component*>{precedent.get(), suivant.get(), ab.get(), copie.get(),
                                                             taille.get()})

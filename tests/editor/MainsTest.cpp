@@ -115,7 +115,7 @@ TEST(Mains, MenusTakeTheWindowColours)
     juce::PopupMenu::dismissAllActiveMenus();
     // Checked within the click, before the loop runs: a menu under a pointer that is elsewhere may
     // close itself on its first timer tick.
-    for (const char* id : {"synchro", "rate"})
+    for (const char* id : {"synchro", "rate", "taille"})
     {
         auto& controle = *f.editeur->findChildWithID(id);
         const bool droit = std::string(id) == "rate";
