@@ -127,9 +127,17 @@ void Personne::x(const juce::StringArray& arguments) const
     lancer(outil("xdotool"), arguments, Erreurs::aPart, 10000);
 }
 
+void Personne::pointer(juce::Point<int> ecran) const
+{
+    const auto ici = juce::StringArray::fromTokens(
+        lancer(outil("xdotool"), {"getmouselocation", "--shell"}, Erreurs::aPart, 10000).sortie, "\n", "");
+    if (ici.contains("X=" + juce::String(ecran.x)) && ici.contains("Y=" + juce::String(ecran.y))) return;
+    x({"mousemove", "--sync", juce::String(ecran.x), juce::String(ecran.y)});
+}
+
 void Personne::survoler(juce::Point<int> p) const
 {
-    x({"mousemove", "--sync", juce::String(origine.x + p.x), juce::String(origine.y + p.y)});
+    pointer(origine + p);
 }
 
 void Personne::cliquer(juce::Point<int> p, int bouton) const

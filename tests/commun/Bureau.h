@@ -38,6 +38,9 @@ struct Personne
 
     bool disponible() const; // xdotool, xwd and xwininfo are installed
     void x(const juce::StringArray& arguments) const;
+    // Moves the pointer to a screen position and waits until it is there. xdotool's --sync alone
+    // waits for a move, so a pointer already there would keep it waiting for its timeout.
+    void pointer(juce::Point<int> ecran) const;
     // Positions in the editor's coordinates.
     void survoler(juce::Point<int> p) const;
     void cliquer(juce::Point<int> p, int bouton = 1) const;

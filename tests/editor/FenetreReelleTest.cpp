@@ -30,7 +30,7 @@ using namespace essai;
 // still be taking its size. The last screen goes to `ecran`.
 std::optional<juce::Point<int>> origineAuRepos(const Personne& moi, juce::Image& ecran)
 {
-    moi.x({"mousemove", "--sync", "0", "0"});
+    moi.pointer({0, 0});
     std::optional<juce::Point<int>> origine;
     essai::attendreQue(
         [&]
@@ -225,8 +225,7 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     const auto lignes = lignesDeTexte(avecMenu, menu);
     ASSERT_EQ(lignes.size(), 12u) << "menu lines";
     const auto avantChoix = moi.ecran();
-    moi.x({"mousemove", "--sync", juce::String(menu.getCentreX()),
-           juce::String(lignes[7].getStart() + lignes[7].getLength() / 2)});
+    moi.pointer({menu.getCentreX(), lignes[7].getStart() + lignes[7].getLength() / 2});
     essai::pomper(200);
     moi.x({"click", "1"});
     essai::pomper(600);
@@ -269,8 +268,7 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
     const auto menuBouton = menus2.back();
     const auto lignesBouton = lignesDeTexte(moi.ecran(), menuBouton);
     ASSERT_EQ(lignesBouton.size(), 2u) << "the knob's menu lines";
-    moi.x({"mousemove", "--sync", juce::String(menuBouton.getCentreX()),
-           juce::String(lignesBouton[1].getStart() + lignesBouton[1].getLength() / 2)});
+    moi.pointer({menuBouton.getCentreX(), lignesBouton[1].getStart() + lignesBouton[1].getLength() / 2});
     essai::pomper(200);
     moi.x({"click", "1"});
     essai::pomper(400);
@@ -442,12 +440,19 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
     const auto menus = [&]
     {
         const auto presentes = fenetresPresentes();
-        moi.x({"windowfocus", "--sync", fenetre->id});
-        moi.x({"mousemove", "--sync", juce::String(fenetre->zone.getX() + 30),
-               juce::String((fenetre->zone.getY() + avis.getY()) / 2)});
-        moi.x({"click", "1"});
         std::vector<juce::Rectangle<int>> m;
-        essai::attendreQue([&] { return !(m = fenetresEnPlus(presentes)).empty(); }, 8000);
+        // A loaded machine (the sanitizer trees) may drop a click that lands while the window is
+        // still settling; a person clicks again, and so does this, only while no menu is up.
+        for (int tentative = 0; tentative < 3 && m.empty(); ++tentative)
+        {
+            moi.x({"windowfocus", "--sync", fenetre->id});
+            moi.pointer({fenetre->zone.getX() + 30, (fenetre->zone.getY() + avis.getY()) / 2});
+            essai::pomper(200);
+            if (!(m = fenetresEnPlus(presentes)).empty())
+                break;
+            moi.x({"click", "1"});
+            essai::attendreQue([&] { return !(m = fenetresEnPlus(presentes)).empty(); }, 5000);
+        }
         return std::make_pair(m, presentes);
     }();
     ASSERT_FALSE(menus.first.empty()) << "no Options menu";
@@ -470,8 +475,7 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
 
     // Its first line opens the audio settings dialog, titled in French.
     const auto avantDialogue = fenetresPresentes();
-    moi.x(
-        {"mousemove", "--sync", juce::String(lignes[0].getCentreX()), juce::String(lignes[0].getCentreY())});
+    moi.pointer(lignes[0].getCentre());
     essai::pomper(300);
     moi.x({"click", "1"});
     juce::StringArray titres;

@@ -102,7 +102,7 @@ protected:
     // The screen with the pointer off the window, so that no tooltip lies over what is compared.
     static juce::Image auRepos()
     {
-        session->moi.x({"mousemove", "--sync", "0", "0"});
+        session->moi.pointer({0, 0});
         essai::pomper(300);
         return session->moi.ecran();
     }
@@ -116,7 +116,7 @@ protected:
                 n = differents(reference, auRepos(), zone, session->moi.origine);
                 return change ? n > 20 : n == 0;
             },
-            10000);
+            20000);
         return n;
     }
 
@@ -133,8 +133,7 @@ protected:
         essai::pomper(300);
         const auto lignes = essai::lignesDeTexte(moi.ecran(), menus.back());
         if (lignes.size() != 2) return false;
-        moi.x({"mousemove", "--sync", juce::String(menus.back().getCentreX()),
-               juce::String(lignes[1].getStart() + lignes[1].getLength() / 2)});
+        moi.pointer({menus.back().getCentreX(), lignes[1].getStart() + lignes[1].getLength() / 2});
         essai::pomper(200);
         moi.x({"click", "1"});
         essai::pomper(500);

@@ -105,7 +105,7 @@ bool SessionJalv::ouvrir(juce::String& erreur, bool a1x)
                          dossier.getChildFile("jalv.log").loadFileAsString().trim()),
                false;
     // The pointer off the window: a tooltip would hide what the editor is found by.
-    moi.x({"mousemove", "--sync", "0", "0"});
+    moi.pointer({0, 0});
     if (!a1x) return true;
     std::optional<juce::Point<int>> origine;
     // The window manager may still move the window it has just framed: looked for again each time.
