@@ -25,9 +25,13 @@ double ModulationEditor::echelleAOuvrir() const
     return tenirALEcran(e);
 }
 
-double ModulationEditor::tenirALEcran(double e)
+double ModulationEditor::tenirALEcran(double e) const
 {
-    if (const auto* affichage = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    // The screen the window is on once it is shown, else the main one.
+    const auto& ecrans = juce::Desktop::getInstance().getDisplays();
+    const auto* affichage = isShowing() ? ecrans.getDisplayForRect(getScreenBounds()) : nullptr;
+    if (affichage == nullptr) affichage = ecrans.getPrimaryDisplay();
+    if (affichage != nullptr)
     {
         const auto zone = affichage->userArea;
         e = std::min(e, tailleFenetre::pour(zone.getWidth() - CADRE_LARGEUR, zone.getHeight() - CADRE_HAUTEUR));
@@ -51,11 +55,14 @@ void ModulationEditor::setScaleFactor(float echelleHote)
 juce::PopupMenu ModulationEditor::menuTaille() const
 {
     juce::PopupMenu m;
+    // A size larger than the screen would put the window's own controls out of reach: offered
+    // greyed; the smallest always fits.
+    const double plusGrande = tenirALEcran(tailleFenetre::MAXIMUM);
     for (std::size_t i = 0; i < std::size(gabarit::ECHELLES); ++i)
     {
         const double e = gabarit::ECHELLES[i];
-        m.addItem(TAILLE_PREMIERE + static_cast<int>(i), juce::String(juce::roundToInt(e * 100)) + " %", true,
-                  tailleFenetre::taille(e) == juce::Point<int>(getWidth(), getHeight()));
+        m.addItem(TAILLE_PREMIERE + static_cast<int>(i), juce::String(juce::roundToInt(e * 100)) + " %",
+                  i == 0 || e <= plusGrande + 1e-9, tailleFenetre::taille(e) == juce::Point<int>(getWidth(), getHeight()));
     }
     m.addSeparator();
     m.addItem(TOUJOURS, utf8("Toujours ouvrir à cette taille"), true,

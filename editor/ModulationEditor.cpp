@@ -230,6 +230,12 @@ void ModulationEditor::appliquerTheme(bool)
     repaint();
 }
 
+void ModulationEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    tailleIncrustee.suivre();
+}
+
 void ModulationEditor::resized()
 {
     // Wrappers that set the bounds without the constrainer (VST3's view) are put right at once.
@@ -357,6 +363,7 @@ void ModulationEditor::placerBoutons(int m)
 
 void ModulationEditor::paint(juce::Graphics& g)
 {
+    tailleIncrustee.peinte();
     const Palette& c = *paletteActuelle;
     // The header and the status line lie on the decoration's dark bands.
     const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
@@ -385,6 +392,7 @@ void ModulationEditor::timerCallback()
 
 void ModulationEditor::rafraichir()
 {
+    tailleIncrustee.suivre();
     if (compteurTheme++ >= 29)
     {
         compteurTheme = 0;

@@ -4,6 +4,7 @@
 #include "editor/TailleFenetre.h"
 #include "plugin/ReglagesUtilisateur.h"
 #include "editor/GardeClavier.h"
+#include "editor/TailleIncrustee.h"
 #include "editor/Suivi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +49,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void appliquerTheme(bool sombre);
 
     // What the status line shows, as `paint` draws it.
@@ -97,7 +99,7 @@ private:
     // The scale a new window takes: its instance's, else the user's, else the desktop's, then
     // limited so that the window and a frame fit the screen's work area.
     double echelleAOuvrir() const;
-    static double tenirALEcran(double e);
+    double tenirALEcran(double e) const;
 
     ModulationProcessor& processeur;
     tailleFenetre::Contrainte contrainte;
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<kerbane::decor::Fond> fond;
     std::unique_ptr<kerbane::theme::Autonome> autonome; // in the Standalone only
     GardeClavier gardeClavier{*this};
+    TailleIncrustee tailleIncrustee{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulationEditor)
 };

@@ -94,8 +94,25 @@ TEST_F(FenetreTaille, TheSizeMenuOffersTheSizesAndTheThemesAndTicksTheCurrentOne
     juce::PopupMenu::dismissAllActiveMenus();
     essai::pomper(50);
 
-    for (const auto& [texte, attendue] : {std::pair<const char*, juce::Point<int>>{"150 %", {1620, 1098}},
-                                          {"75 %", {810, 549}}, {"125 %", {1350, 915}}})
+    // On this screen (xvfb-run's 1280 × 1024) the window and a frame fit up to 100 %: the larger
+    // sizes are greyed, and a click on one leaves the size.
+    ASSERT_EQ(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getWidth(), 1280)
+        << "a screen other than xvfb-run's";
+    menu = ouvrirMenu();
+    ASSERT_NE(menu, nullptr);
+    juce::StringArray actives;
+    for (const auto& l : essai::lignes(*menu))
+        if (l.texte.endsWith(" %") && l.actif) actives.add(l.texte);
+    EXPECT_EQ(actives.joinIntoString("|"), "75 %|100 %");
+    juce::PopupMenu::dismissAllActiveMenus();
+    essai::pomper(50);
+    choisir("150 %");
+    EXPECT_EQ(taille(), juce::Point<int>(1080, 732)) << "a greyed size was taken";
+    juce::PopupMenu::dismissAllActiveMenus();
+    essai::pomper(50);
+
+    for (const auto& [texte, attendue] :
+         {std::pair<const char*, juce::Point<int>>{"75 %", {810, 549}}, {"100 %", {1080, 732}}})
     {
         choisir(texte);
         EXPECT_EQ(taille(), attendue) << texte;

@@ -33,7 +33,8 @@ std::vector<Ligne> lignes(juce::Component& menu)
     std::vector<Ligne> l;
     for (auto* c : menu.getChildren())
         if (auto* a = c->getAccessibilityHandler())
-            l.push_back({a->getTitle(), a->getCurrentState().isChecked(), c});
+            l.push_back({a->getTitle(), a->getCurrentState().isChecked(), c,
+                         a->getActions().contains(juce::AccessibilityActionType::press)});
     return l;
 }
 } // namespace essai

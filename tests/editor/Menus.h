@@ -17,6 +17,7 @@ struct Ligne
     juce::String texte;
     bool coche;
     juce::Component* composant;
+    bool actif; // it can be chosen
 };
 std::vector<Ligne> lignes(juce::Component& menu);
 } // namespace essai

@@ -5,6 +5,7 @@
 #include "editor/Palette.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/FauxAnalyseur.h"
+#include "tests/commun/Lanceur.h"
 #include "tests/hote/SessionJalv.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +233,80 @@ TEST(JalvBureau, OnA1366By768ScreenTheHostsWindowLiesWhollyOnIt)
     ASSERT_TRUE(hote.has_value());
     EXPECT_TRUE(juce::Rectangle<int>(0, 1, 1366, 767).contains(hote->zone)) << hote->zone.toString();
     EXPECT_LT(hote->zone.getWidth(), 1080) << "the editor below 100 %";
+}
+
+namespace
+{
+// The header's size pill, in the editor's 1× coordinates: left of the Auto button.
+const juce::Point<int> TAILLE{846, 30};
+
+// The plug-in's own window: the innermost of the host's, on the screen.
+juce::Rectangle<int> fenetreGreffon(const essai::FenetreX& hote)
+{
+    const auto arbre = essai::lancer(essai::outil("xwininfo"), {"-tree", "-id", hote.id}, essai::Erreurs::aPart, 10000);
+    juce::Rectangle<int> interieure;
+    int profondeur = -1;
+    for (const auto& l : juce::StringArray::fromLines(arbre.sortie))
+        if (const int retrait = l.indexOf("0x"); retrait > profondeur && l.trim().startsWith("0x"))
+        {
+            profondeur = retrait;
+            interieure = essai::geometrie(l);
+        }
+    return interieure;
+}
+
+// Opens the size menu from the pill of the window at `greffon` (drawn at `echelle`) and chooses
+// its `rang`th line; false when no menu opened.
+bool choisirTaille(essai::Personne& moi, juce::Rectangle<int> greffon, double echelle, size_t rang)
+{
+    const auto presentes = essai::fenetresPresentes();
+    moi.pointer(greffon.getPosition() + (TAILLE.toDouble() * echelle).roundToInt());
+    moi.x({"click", "1"});
+    std::vector<juce::Rectangle<int>> menus;
+    if (!essai::attendreQue([&] { return !(menus = essai::fenetresEnPlus(presentes)).empty(); }, 10000))
+        return false;
+    essai::pomper(300);
+    const auto lignes = essai::lignesDeTexte(moi.ecran(), menus.back());
+    if (lignes.size() <= rang) return false;
+    moi.pointer({menus.back().getCentreX(), lignes[rang].getStart() + lignes[rang].getLength() / 2});
+    essai::pomper(200);
+    moi.x({"click", "1"});
+    return true;
+}
+} // namespace
+
+// A host's window grows with a larger size but does not shrink with a smaller one: the size chosen
+// still holds, the window centred in the host's area, and it stays so.
+TEST(JalvBureau, ASmallerSizeChosenInTheMenuHoldsInTheHostsLargerWindow)
+{
+    SessionJalv session("2560x1600x24");
+    const auto raison = ouvrirSeul(session);
+    if (raison.startsWith("skip: ")) GTEST_SKIP() << raison;
+    ASSERT_TRUE(raison.isEmpty()) << raison;
+    auto& moi = session.moi;
+    const auto hote = [] { return essai::chercherFenetre("\"Ondeval\":"); };
+    juce::Rectangle<int> greffon;
+    const auto attendreTaille = [&](int largeur, int hauteur)
+    {
+        essai::attendreQue(
+            [&]
+            {
+                const auto h = hote();
+                greffon = h ? fenetreGreffon(*h) : juce::Rectangle<int>();
+                return greffon.getWidth() == largeur && greffon.getHeight() == hauteur;
+            },
+            10000);
+        return greffon;
+    };
+    ASSERT_EQ(attendreTaille(1080, 732).getWidth(), 1080) << greffon.toString();
+
+    ASSERT_TRUE(choisirTaille(moi, greffon, 1.0, 3)) << "no size menu"; // 150 %
+    EXPECT_EQ(attendreTaille(1620, 1098).getWidth(), 1620) << greffon.toString();
+    ASSERT_TRUE(choisirTaille(moi, greffon, 1.5, 0)) << "no size menu at 150 %"; // 75 %
+    EXPECT_EQ(attendreTaille(810, 549).getWidth(), 810) << greffon.toString();
+    essai::pomper(1000);
+    const auto h = hote();
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(fenetreGreffon(*h).getWidth(), 810) << "the host's size was taken back";
+    EXPECT_TRUE(h->zone.contains(greffon)) << h->zone.toString() << " " << greffon.toString();
 }
