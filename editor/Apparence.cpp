@@ -28,15 +28,15 @@ juce::TextLayout mise(const juce::String& texte, juce::Colour couleur)
 // it, under it, over it; level with the control's middle beside it, centred on the pointer above
 // and below.
 juce::Rectangle<int> placer(juce::Rectangle<int> carte, juce::Rectangle<int> controle,
-                            juce::Point<int> pointeur, juce::Rectangle<int> fenetre)
+                            juce::Point<int> pointeur, juce::Rectangle<int> fenetre, int ecart)
 {
     const int w = carte.getWidth(), h = carte.getHeight();
     const int y = controle.getCentreY() - h / 2, x = pointeur.x - w / 2;
     const juce::Rectangle<int> essais[] = {
-        {controle.getRight() + ECART, y, w, h},
-        {controle.getX() - ECART - w, y, w, h},
-        {x, controle.getBottom() + ECART, w, h},
-        {x, controle.getY() - ECART - h, w, h},
+        {controle.getRight() + ecart, y, w, h},
+        {controle.getX() - ecart - w, y, w, h},
+        {x, controle.getBottom() + ecart, w, h},
+        {x, controle.getY() - ecart - h, w, h},
     };
     for (auto e : essais)
     {
@@ -69,15 +69,19 @@ juce::Rectangle<int> Apparence::getTooltipBounds(const juce::String& texte, juce
                                                  juce::Rectangle<int> fenetre)
 {
     const auto l = mise(texte, findColour(juce::TooltipWindow::textColourId));
-    const juce::Rectangle<int> carte(juce::roundToInt(l.getWidth()) + 2 * MARGE_TEXTE,
-                                     juce::roundToInt(l.getHeight()) + 2 * MARGE_TEXTE);
+    const auto a = [this](float longueur) { return juce::roundToInt(longueur * echelle); };
+    const juce::Rectangle<int> carte(a(std::round(l.getWidth()) + 2 * MARGE_TEXTE),
+                                     a(std::round(l.getHeight()) + 2 * MARGE_TEXTE));
     const auto controle = controleSous ? controleSous(pointeur) : juce::Rectangle<int>(pointeur, pointeur);
-    return placer(carte, controle, pointeur, fenetre).expanded(MARGE_OMBRE);
+    return placer(carte, controle, pointeur, fenetre, a(ECART)).expanded(a(MARGE_OMBRE));
 }
 
 void Apparence::drawTooltip(juce::Graphics& g, const juce::String& texte, int largeur, int hauteur)
 {
-    const auto carte = juce::Rectangle<int>(largeur, hauteur).reduced(MARGE_OMBRE).toFloat();
+    g.addTransform(juce::AffineTransform::scale(echelle));
+    const auto carte = juce::Rectangle<float>(static_cast<float>(largeur) / echelle,
+                                              static_cast<float>(hauteur) / echelle)
+                           .reduced(static_cast<float>(MARGE_OMBRE));
     juce::Path forme;
     forme.addRoundedRectangle(carte, gabarit::RAYON_INFOBULLE);
     juce::DropShadow(decor::COULEUR_OMBRE, decor::RAYON_OMBRE, decor::DECALAGE_OMBRE).drawForPath(g, forme);

@@ -19,8 +19,12 @@ public:
                                           juce::Rectangle<int> fenetre) override;
     void drawTooltip(juce::Graphics& g, const juce::String& texte, int largeur, int hauteur) override;
 
-    // The control under a point of the window, which a tip keeps clear of; the window sets it.
+    // The control under a point of the window, in the window's coordinates, which a tip keeps
+    // clear of; the window sets it.
     std::function<juce::Rectangle<int>(juce::Point<int>)> controleSous;
+    // The window's scale: a tip lies in the window's own coordinates, outside the transform its
+    // controls are drawn through, and is drawn at that scale itself.
+    float echelle = 1.0f;
 
     // Around a tip's card, room for its shadow.
     static constexpr int MARGE_OMBRE = 26;

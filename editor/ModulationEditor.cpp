@@ -92,7 +92,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     lookAndFeel.controleSous = [this](juce::Point<int> point)
     {
         for (auto* c = getComponentAt(point); c != nullptr && c != this; c = c->getParentComponent())
-            if (c->getParentComponent() == this) return c->getBoundsInParent();
+            if (c->getParentComponent() == this) return c->getBoundsInParent(); // transformed: as drawn
         return juce::Rectangle<int>(point, point);
     };
     appliquerTheme(suivi.sombre);
@@ -252,6 +252,7 @@ void ModulationEditor::resized()
         depuisBureau = false;
     }
     const auto transformation = juce::AffineTransform::scale(static_cast<float>(facteurEchelle));
+    lookAndFeel.echelle = static_cast<float>(facteurEchelle);
     for (auto* c : getChildren())
         if (c != &infobulles && c != resizableCorner.get()) c->setTransform(transformation);
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 #include <typeinfo>
 #include <set>
@@ -743,56 +745,69 @@ TEST(Mains, TooltipsAreCardsBesideTheirControl)
     struct Cas
     {
         const char* id;
-        float y; // where the pointer rests, from the control's top; < 0 from its bottom
+        float y; // where the pointer rests, from the control's top (1× pixels); < 0 from its bottom
     };
     // Knobs on their label and on their value, in both rows, the large one, and the Sync button.
     const Cas cas[] = {{"rate", 8}, {"rate", -24}, {"largeur", 8}, {"sortie", -24},
                        {"mix", 10}, {"mix", -44},  {"synchro", 10}};
-    for (const auto& c : cas)
+    std::map<std::pair<const char*, float>, juce::Point<int>> aUn; // each card's size at 1×
+    // At any scale the tip is drawn at the window's scale and beside the control as drawn.
+    for (const double echelle : {1.0, 1.15, 0.75}) // the sizes that fit xvfb-run's screen
     {
-        auto& controle = *f.editeur->findChildWithID(c.id);
-        const auto b = controle.getBounds().toFloat();
-        // The pointer itself moves there (the tooltip window reads it), then its motion arrives.
-        const juce::Point<float> p{b.getCentreX(), c.y >= 0 ? b.getY() + c.y : b.getBottom() + c.y};
-        juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(p).roundToInt());
-        mains.deplacer(p.translated(-3, 0));
-        mains.deplacer(p);
-        ASSERT_TRUE(essai::attendreQue([&] { return bulle->isVisible(); }, 3000)) << c.id;
+        f.editeur->choisirEchelle(echelle);
         essai::pomper(50);
-
-        // The card is where the tip's own colour is; around it, the shadow lets the window show.
-        const auto image = bulle->createComponentSnapshot(bulle->getLocalBounds(), true, 1.0f);
-        juce::Rectangle<int> carte;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt(x, y) == CLAIR.carte)
-                    carte = carte.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : carte.getUnion({x, y, 1, 1});
-        ASSERT_FALSE(carte.isEmpty()) << c.id << ": no card colour";
-        EXPECT_FALSE(bulle->isOpaque()) << c.id;
-        EXPECT_LT(image.getPixelAt(carte.getX(), carte.getY()).getAlpha(), 0xFF) << c.id << ": square corner";
-        ASSERT_LT(carte.getBottom() + 4, image.getHeight()) << c.id << ": no room for a shadow";
-        const auto ombre = image.getPixelAt(carte.getCentreX(), carte.getBottom() + 4);
-        EXPECT_TRUE(ombre.getAlpha() > 0 && ombre.getAlpha() < 0xFF) << c.id << ": no shadow";
-
-        // Beside the control: its label and value stay in view.
-        const auto surFenetre = carte + bulle->getPosition();
-        if (auto* bouton = dynamic_cast<ModulationEditor::Bouton*>(&controle))
+        const auto e = static_cast<float>(echelle);
+        const auto dansFenetre = [&](const juce::Component& c, juce::Rectangle<float> r)
+        { return (r + c.getPosition().toFloat()).transformedBy(c.getTransform()); };
+        for (const auto& c : cas)
         {
-            const auto nom = juce::Rectangle<int>(0, 0, bouton->getWidth(), 16) + bouton->getPosition();
-            const auto valeur =
-                juce::Rectangle<int>(20, bouton->getHeight() - 34, bouton->getWidth() - 40, 16) +
-                bouton->getPosition();
-            EXPECT_FALSE(surFenetre.intersects(nom)) << c.id << " label, tip " << surFenetre.toString();
-            EXPECT_FALSE(surFenetre.intersects(valeur)) << c.id << " value, tip " << surFenetre.toString();
-        }
-        else
-            EXPECT_FALSE(surFenetre.intersects(controle.getBounds()))
-                << c.id << ", tip " << surFenetre.toString();
-        EXPECT_TRUE(f.editeur->getLocalBounds().contains(surFenetre)) << c.id;
+            const auto quoi = c.id + juce::String(" at ") + juce::String(echelle);
+            auto& controle = *f.editeur->findChildWithID(c.id);
+            const auto b = dansFenetre(controle, controle.getLocalBounds().toFloat());
+            // The pointer itself moves there (the tooltip window reads it), then its motion arrives.
+            const juce::Point<float> p{b.getCentreX(), c.y >= 0 ? b.getY() + c.y * e : b.getBottom() + c.y * e};
+            juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(p).roundToInt());
+            mains.deplacer(p.translated(-3, 0));
+            mains.deplacer(p);
+            ASSERT_TRUE(essai::attendreQue([&] { return bulle->isVisible(); }, 3000)) << quoi;
+            essai::pomper(50);
 
-        // Away, and it goes.
-        juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(juce::Point<int>(1070, 700)));
-        mains.deplacer({1070, 700});
-        EXPECT_TRUE(essai::attendreQue([&] { return !bulle->isVisible(); }, 3000)) << c.id;
+            // The card is where the tip's own colour is; around it, the shadow lets the window show.
+            const auto image = bulle->createComponentSnapshot(bulle->getLocalBounds(), true, 1.0f);
+            juce::Rectangle<int> carte;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt(x, y) == CLAIR.carte)
+                        carte = carte.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : carte.getUnion({x, y, 1, 1});
+            ASSERT_FALSE(carte.isEmpty()) << quoi << ": no card colour";
+            EXPECT_FALSE(bulle->isOpaque()) << quoi;
+            EXPECT_LT(image.getPixelAt(carte.getX(), carte.getY()).getAlpha(), 0xFF) << quoi << ": square corner";
+            ASSERT_LT(carte.getBottom() + 4, image.getHeight()) << quoi << ": no room for a shadow";
+            const auto ombre = image.getPixelAt(carte.getCentreX(), carte.getBottom() + 4);
+            EXPECT_TRUE(ombre.getAlpha() > 0 && ombre.getAlpha() < 0xFF) << quoi << ": no shadow";
+            const auto taille = aUn.try_emplace({c.id, c.y}, carte.getWidth(), carte.getHeight()).first->second;
+            EXPECT_NEAR(carte.getWidth(), taille.x * e, 3) << quoi << ": a card not at the window's scale";
+            EXPECT_NEAR(carte.getHeight(), taille.y * e, 3) << quoi << ": a card not at the window's scale";
+
+            // Beside the control: its label and value stay in view.
+            const auto surFenetre = (carte + bulle->getPosition()).toFloat();
+            if (auto* bouton = dynamic_cast<ModulationEditor::Bouton*>(&controle))
+            {
+                const float l = static_cast<float>(bouton->getWidth()), h = static_cast<float>(bouton->getHeight());
+                const auto nom = dansFenetre(controle, {0, 0, l, 16});
+                const auto valeur = dansFenetre(controle, {20, h - 34, l - 40, 16});
+                EXPECT_FALSE(surFenetre.intersects(nom)) << quoi << " label, tip " << surFenetre.toString();
+                EXPECT_FALSE(surFenetre.intersects(valeur)) << quoi << " value, tip " << surFenetre.toString();
+            }
+            else
+                EXPECT_FALSE(surFenetre.intersects(b)) << quoi << ", tip " << surFenetre.toString();
+            EXPECT_TRUE(f.editeur->getLocalBounds().toFloat().contains(surFenetre)) << quoi;
+
+            // Away, and it goes.
+            const auto loin = (juce::Point<float>(1070, 700) * e).roundToInt();
+            juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(loin));
+            mains.deplacer(loin.toFloat());
+            EXPECT_TRUE(essai::attendreQue([&] { return !bulle->isVisible(); }, 3000)) << quoi;
+        }
     }
 }
