@@ -35,6 +35,25 @@ juce::Rectangle<int> champDe(juce::Rectangle<int> bouton)
     return juce::Rectangle<int>(110, 20).withCentre({bouton.getCentreX(), bouton.getY() + 104});
 }
 
+// Opens a menu with a click of `bouton` at a point of the screen and chooses its `rang`th line;
+// false when no menu opened or it has not `lignes` lines (0: any number).
+bool choisirDansMenu(essai::Personne& moi, juce::Point<int> ou, const char* bouton, size_t rang, size_t lignes = 0)
+{
+    const auto presentes = essai::fenetresPresentes();
+    moi.pointer(ou);
+    moi.x({"click", bouton});
+    std::vector<juce::Rectangle<int>> menus;
+    if (!essai::attendreQue([&] { return !(menus = essai::fenetresEnPlus(presentes)).empty(); }, 10000))
+        return false;
+    essai::pomper(300);
+    const auto trouvees = essai::lignesDeTexte(moi.ecran(), menus.back());
+    if (trouvees.size() <= rang || (lignes != 0 && trouvees.size() != lignes)) return false;
+    moi.pointer({menus.back().getCentreX(), trouvees[rang].getStart() + trouvees[rang].getLength() / 2});
+    essai::pomper(200);
+    moi.x({"click", "1"});
+    return true;
+}
+
 class Jalv : public ::testing::Test
 {
 protected:
@@ -125,18 +144,7 @@ protected:
     static bool ouvrirSaisie(juce::Rectangle<int> bouton)
     {
         auto& moi = session->moi;
-        const auto presentes = essai::fenetresPresentes();
-        moi.survoler(bouton.getCentre().translated(0, -12));
-        moi.x({"click", "3"});
-        std::vector<juce::Rectangle<int>> menus;
-        if (!essai::attendreQue([&] { return !(menus = essai::fenetresEnPlus(presentes)).empty(); }, 10000))
-            return false;
-        essai::pomper(300);
-        const auto lignes = essai::lignesDeTexte(moi.ecran(), menus.back());
-        if (lignes.size() != 2) return false;
-        moi.pointer({menus.back().getCentreX(), lignes[1].getStart() + lignes[1].getLength() / 2});
-        essai::pomper(200);
-        moi.x({"click", "1"});
+        if (!choisirDansMenu(moi, moi.origine + bouton.getCentre().translated(0, -12), "3", 1, 2)) return false;
         essai::pomper(500);
         return true;
     }
@@ -256,22 +264,10 @@ juce::Rectangle<int> fenetreGreffon(const essai::FenetreX& hote)
 }
 
 // Opens the size menu from the pill of the window at `greffon` (drawn at `echelle`) and chooses
-// its `rang`th line; false when no menu opened.
+// its `rang`th line.
 bool choisirTaille(essai::Personne& moi, juce::Rectangle<int> greffon, double echelle, size_t rang)
 {
-    const auto presentes = essai::fenetresPresentes();
-    moi.pointer(greffon.getPosition() + (TAILLE.toDouble() * echelle).roundToInt());
-    moi.x({"click", "1"});
-    std::vector<juce::Rectangle<int>> menus;
-    if (!essai::attendreQue([&] { return !(menus = essai::fenetresEnPlus(presentes)).empty(); }, 10000))
-        return false;
-    essai::pomper(300);
-    const auto lignes = essai::lignesDeTexte(moi.ecran(), menus.back());
-    if (lignes.size() <= rang) return false;
-    moi.pointer({menus.back().getCentreX(), lignes[rang].getStart() + lignes[rang].getLength() / 2});
-    essai::pomper(200);
-    moi.x({"click", "1"});
-    return true;
+    return choisirDansMenu(moi, greffon.getPosition() + (TAILLE.toDouble() * echelle).roundToInt(), "1", rang);
 }
 } // namespace
 
