@@ -146,13 +146,43 @@ std::vector<Repere> reperes(const juce::Image& im, double s, const Fenetre& f)
     tache(im, zone({700, 130, 70, 16}), fonce, "display title", true, r);
     return r;
 }
+
+// A one-pixel line across a scan line, between two points of it (1x pixels), and a point of the
+// light fill beside it.
+struct Trait
+{
+    const char* nom;
+    bool horizontale; // the scan runs along x
+    int ligne, de, a, fond;
+};
+const Trait TRAITS[] = {
+    {"the panel's vertical separator", true, 500, 290, 295, 284},
+    {"the panel's horizontal separator", false, 700, 522, 527, 517},
+    {"the display's separator", true, 240, 690, 695, 684},
+    {"the panel's top border", false, 700, 364, 366, 372},
+    {"the display's top border", false, 1000, 124, 126, 130},
+    {"a mode card's top border", false, 500, 56, 58, 62},
+};
+
+// How much darker than its fill the line's darkest pixel is.
+float contraste(const juce::Image& im, double s, const Trait& t)
+{
+    const auto px = [&](int le_long, int ligne)
+    { return luminance(t.horizontale ? im.getPixelAt(le_long, ligne) : im.getPixelAt(ligne, le_long)); };
+    const int ligne = static_cast<int>(std::floor((t.ligne + 0.5) * s));
+    float plusSombre = 1.0f;
+    for (int i = static_cast<int>(std::floor(t.de * s)); i < static_cast<int>(std::ceil(t.a * s)); ++i)
+        plusSombre = std::min(plusSombre, px(i, ligne));
+    return px(static_cast<int>(std::floor((t.fond + 0.5) * s)), ligne) - plusSombre;
+}
 } // namespace
 
 TEST(ImageEchelle, TheScaledWindowIsThe1xLayoutScaled)
 {
     Fenetre f;
     f.laisserTourner();
-    const auto reference = reperes(fenetreA(f, 1.0), 1.0, f);
+    const auto un = fenetreA(f, 1.0);
+    const auto reference = reperes(un, 1.0, f);
     for (const double s : {0.75, 1.5, 2.0})
     {
         const auto image = fenetreA(f, s);
@@ -173,6 +203,14 @@ TEST(ImageEchelle, TheScaledWindowIsThe1xLayoutScaled)
             // other scale as outlines: its 1x position is itself only good to half a pixel.
             const double tolerance = attendu.texte ? 1.0 + 0.5 * s : 1.0;
             EXPECT_NEAR(t->position, s * attendu.position, tolerance) << attendu.nom << ", scale " << s;
+        }
+        // A one-pixel line keeps at least one physical pixel at its full colour, not a faint
+        // smear over two.
+        for (const auto& t : TRAITS)
+        {
+            const float plein = contraste(un, 1.0, t);
+            ASSERT_GT(plein, 0.05f) << t.nom << " at 1x";
+            EXPECT_GT(contraste(image, s, t), 0.85f * plein) << t.nom << ", scale " << s;
         }
     }
 }
