@@ -93,9 +93,9 @@ void ModulationEditor::Ecran::paint(juce::Graphics& g)
 
     const auto r = reglagesActuels();
     if (const auto m = mouvement(r))
-        VueMouvement::peindre(g, *m, zoneLfo);
+        VueMouvement::peindre(g, filet, *m, zoneLfo);
     else
-        VuePrises::peindre(g, *prises(r), zoneLfo);
+        VuePrises::peindre(g, filet, *prises(r), zoneLfo);
 
     // The goniometer's scale decays from one paint to the next.
     const auto s = stereo();

@@ -162,6 +162,8 @@ const Trait TRAITS[] = {
     {"the panel's top border", false, 700, 364, 366, 372},
     {"the display's top border", false, 1000, 124, 126, 130},
     {"a mode card's top border", false, 500, 56, 58, 62},
+    {"a grid line of the display", false, 400, 174, 181, 170},
+    {"the Sync button's top border", false, 396, 501, 505, 497},
 };
 
 // How much darker than its fill the line's darkest pixel is.
