@@ -1,6 +1,7 @@
 // The scaled window's picture against the 1× one: the same features, found in both pictures by
 // the same detectors, lie at scale × their 1× positions, within a physical pixel; and its
-// one-pixel lines keep a physical pixel of their own.
+// one-pixel lines keep a physical pixel of their own. For the window at that size and for the
+// 1× window painted through the scale (the renderer's picture).
 #include "editor/Bouton.h"
 #include "tests/editor/Fenetre.h"
 
@@ -185,34 +186,49 @@ TEST(ImageEchelle, TheScaledWindowIsThe1xLayoutScaled)
     f.laisserTourner();
     const auto un = fenetreA(f, 1.0);
     const auto reference = reperes(un, 1.0, f);
-    for (const double s : {0.75, 1.5, 2.0})
+    // The window at that size, and the 1x window painted through the scale, as the renderer's
+    // picture is.
+    const struct
     {
-        const auto image = fenetreA(f, s);
-        ASSERT_EQ(image.getWidth(), juce::roundToInt(1080 * s));
-        ASSERT_EQ(image.getHeight(), juce::roundToInt(732 * s));
-        const auto trouves = reperes(image, s, f);
-        EXPECT_EQ(trouves.size(), reference.size()) << "scale " << s;
-        for (const auto& attendu : reference)
+        const char* nom;
+        std::function<juce::Image(double)> capture;
+    } voies[] = {{"the window", [&](double s) { return fenetreA(f, s); }},
+                 {"the 1x window painted", [&](double s)
+                  {
+                      fenetreA(f, 1.0);
+                      return f.editeur->createComponentSnapshot(f.editeur->getLocalBounds(), true,
+                                                                static_cast<float>(s));
+                  }}};
+    for (const auto& voie : voies)
+        for (const double s : {0.75, 1.5, 2.0})
         {
-            const auto t = std::find_if(trouves.begin(), trouves.end(),
-                                        [&](const Repere& r) { return r.nom == attendu.nom; });
-            if (t == trouves.end())
+            const auto image = voie.capture(s);
+            const auto ou = voie.nom + juce::String(" at ") + juce::String(s);
+            ASSERT_EQ(image.getWidth(), juce::roundToInt(1080 * s)) << ou;
+            ASSERT_EQ(image.getHeight(), juce::roundToInt(732 * s)) << ou;
+            const auto trouves = reperes(image, s, f);
+            EXPECT_EQ(trouves.size(), reference.size()) << ou;
+            for (const auto& attendu : reference)
             {
-                ADD_FAILURE() << attendu.nom << " not found, scale " << s;
-                continue;
+                const auto t = std::find_if(trouves.begin(), trouves.end(),
+                                            [&](const Repere& r) { return r.nom == attendu.nom; });
+                if (t == trouves.end())
+                {
+                    ADD_FAILURE() << attendu.nom << " not found, " << ou;
+                    continue;
+                }
+                // A text at 1x is drawn from the framework's glyph cache on a whole pixel row, at
+                // any other scale as outlines: its 1x position is itself only good to half a pixel.
+                const double tolerance = attendu.texte ? 1.0 + 0.5 * s : 1.0;
+                EXPECT_NEAR(t->position, s * attendu.position, tolerance) << attendu.nom << ", " << ou;
             }
-            // A text at 1x is drawn from the framework's glyph cache on a whole pixel row, at any
-            // other scale as outlines: its 1x position is itself only good to half a pixel.
-            const double tolerance = attendu.texte ? 1.0 + 0.5 * s : 1.0;
-            EXPECT_NEAR(t->position, s * attendu.position, tolerance) << attendu.nom << ", scale " << s;
+            // A one-pixel line keeps at least one physical pixel at its full colour, not a faint
+            // smear over two.
+            for (const auto& t : TRAITS)
+            {
+                const float plein = contraste(un, 1.0, t);
+                ASSERT_GT(plein, 0.05f) << t.nom << " at 1x";
+                EXPECT_GT(contraste(image, s, t), 0.85f * plein) << t.nom << ", " << ou;
+            }
         }
-        // A one-pixel line keeps at least one physical pixel at its full colour, not a faint
-        // smear over two.
-        for (const auto& t : TRAITS)
-        {
-            const float plein = contraste(un, 1.0, t);
-            ASSERT_GT(plein, 0.05f) << t.nom << " at 1x";
-            EXPECT_GT(contraste(image, s, t), 0.85f * plein) << t.nom << ", scale " << s;
-        }
-    }
 }
