@@ -1,5 +1,6 @@
 #include "editor/BoutonAuto.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -99,7 +100,9 @@ void ModulationEditor::BoutonAuto::paint(juce::Graphics& g)
             g.setColour(p.ambre.withAlpha(static_cast<juce::uint8>(0xCC)));
         else
             g.setColour(alphaDe(p.accent, anime(etatAffiche) ? 0.4 * pouls + 0.55 : 0.7));
-        g.drawRoundedRectangle(corps, gabarit::RAYON_AUTO, 1.0f);
+        const Filet filet(g, getPosition().toFloat());
+        g.drawRoundedRectangle(filet.bord(getLocalBounds().toFloat()), gabarit::RAYON_AUTO,
+                               filet.epaisseur());
     }
 
     const juce::Point<float> centre{18.5f, (h - 1) / 2 + 0.5f};

@@ -1,6 +1,7 @@
 #include "editor/BoutonPrereglages.h"
 
 #include "editor/CataloguePrereglages.h"
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -368,7 +369,8 @@ void ModulationEditor::BoutonPrereglages::paint(juce::Graphics& g)
     g.setColour(actif ? p.syncActif : survol ? p.survol : p.carte);
     g.fillRoundedRectangle(b, rayon);
     g.setColour(actif ? p.accent : survol ? p.accent.withAlpha(static_cast<juce::uint8>(0x99)) : p.contour);
-    g.drawRoundedRectangle(b, rayon, 1.0f);
+    const Filet filet(g, getPosition().toFloat());
+    g.drawRoundedRectangle(filet.bord(getLocalBounds().toFloat()), rayon, filet.epaisseur());
 
     const auto font = espacee(police(gabarit::TEXTE_PILULE, true));
     const auto texte = libelle() + "  ";

@@ -1,5 +1,6 @@
 #include "editor/Ecran.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "plugin/ModulationProcessor.h"
@@ -77,22 +78,24 @@ void ModulationEditor::Ecran::paint(juce::Graphics& g)
     const float H = b.getHeight();
     g.setGradientFill(juce::ColourGradient(p.ecranHaut, 0, 0, p.ecranBas, 0, H, false));
     g.fillRoundedRectangle(b, gabarit::RAYON_ECRAN);
+    const Filet filet(g, getPosition().toFloat());
     g.setColour(p.bordCarte);
-    g.drawRoundedRectangle(b.reduced(0.5f), gabarit::RAYON_ECRAN, 1.0f);
+    g.drawRoundedRectangle(filet.bord(b), gabarit::RAYON_ECRAN, filet.epaisseur());
     if (H - 14 > 14)
     {
-        const float x = zoneStereo.getX() - 18;
+        const auto separateur =
+            filet.bande({static_cast<float>(zoneStereo.getX() - 18), 14.0f, 1.0f, H - 28});
         g.setColour(p.ecranSeparateur);
-        g.fillRect(x, 14.0f, 1.0f, H - 28);
+        g.fillRect(separateur);
         g.setColour(p.ecranLisere);
-        g.fillRect(x + 1, 14.0f, 1.0f, H - 28);
+        g.fillRect(filet.bande(separateur.withX(separateur.getRight()).withWidth(1.0f)));
     }
 
     const auto r = reglagesActuels();
     if (const auto m = mouvement(r))
-        VueMouvement::peindre(g, *m, zoneLfo);
+        VueMouvement::peindre(g, filet, *m, zoneLfo);
     else
-        VuePrises::peindre(g, *prises(r), zoneLfo);
+        VuePrises::peindre(g, filet, *prises(r), zoneLfo);
 
     // The goniometer's scale decays from one paint to the next.
     const auto s = stereo();

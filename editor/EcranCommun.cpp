@@ -1,5 +1,6 @@
 #include "editor/EcranCommun.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -54,16 +55,16 @@ void traitCourbe(juce::Graphics& g, const juce::Path& p, juce::Colour c)
     g.strokePath(p, juce::PathStrokeType(1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void ligneH(juce::Graphics& g, juce::Colour c, juce::Rectangle<float> z, float y)
+void ligneH(juce::Graphics& g, const Filet& filet, juce::Colour c, juce::Rectangle<float> z, float y)
 {
     g.setColour(c);
-    g.fillRect(z.getX(), std::round(y), z.getWidth(), 1.0f);
+    g.fillRect(filet.bande({z.getX(), std::round(y), z.getWidth(), 1.0f}));
 }
 
-void ligneV(juce::Graphics& g, juce::Colour c, float x, float haut, float bas)
+void ligneV(juce::Graphics& g, const Filet& filet, juce::Colour c, float x, float haut, float bas)
 {
     g.setColour(c);
-    g.fillRect(std::round(x), haut, 1.0f, bas - haut);
+    g.fillRect(filet.bande({std::round(x), haut, 1.0f, bas - haut}));
 }
 
 juce::Colour couleurPosition(const Palette& p, double position)

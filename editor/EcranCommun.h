@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+class Filet;
 struct Palette;
 
 // What the display's views share: their legend rows, section titles, curve strokes, grid lines and
@@ -25,8 +26,9 @@ juce::Colour alpha(juce::Colour c, int a);
 void titre(juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone);
 // A soft wide stroke under a thin one, for the curves and the takes' traces.
 void traitCourbe(juce::Graphics& g, const juce::Path& p, juce::Colour c);
-void ligneH(juce::Graphics& g, juce::Colour c, juce::Rectangle<float> z, float y);
-void ligneV(juce::Graphics& g, juce::Colour c, float x, float haut, float bas);
+// The grid's one-pixel lines, on whole physical pixels.
+void ligneH(juce::Graphics& g, const Filet& filet, juce::Colour c, juce::Rectangle<float> z, float y);
+void ligneV(juce::Graphics& g, const Filet& filet, juce::Colour c, float x, float haut, float bas);
 
 // Voice or take colour by its stereo position: indigo on the left, mint on the right, both
 // fading towards the neutral ink near the centre.

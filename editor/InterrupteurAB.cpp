@@ -1,5 +1,6 @@
 #include "editor/InterrupteurAB.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -43,7 +44,8 @@ void ModulationEditor::InterrupteurAB::paint(juce::Graphics& g)
     g.setColour(p.syncActif);
     g.fillRoundedRectangle(moitie.reduced(2.0f), (moitie.getHeight() - 4.0f) / 2);
     g.setColour(p.contour);
-    g.drawRoundedRectangle(b, rayon, 1.0f);
+    const Filet filet(g, getPosition().toFloat());
+    g.drawRoundedRectangle(filet.bord(getLocalBounds().toFloat()), rayon, filet.epaisseur());
 
     g.setFont(police(gabarit::TEXTE_PASTILLE, true));
     const auto zone = getLocalBounds();
@@ -56,5 +58,6 @@ void ModulationEditor::InterrupteurAB::paint(juce::Graphics& g)
                    juce::Justification::centred, false);
     }
     g.setColour(p.contour);
-    g.drawVerticalLine(zone.getCentreX(), 5.0f, static_cast<float>(zone.getHeight()) - 5.0f);
+    g.fillRect(filet.bande(
+        {static_cast<float>(zone.getCentreX()), 5.0f, 1.0f, static_cast<float>(zone.getHeight()) - 10.0f}));
 }

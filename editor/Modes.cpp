@@ -1,5 +1,6 @@
 #include "editor/Modes.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -190,6 +191,7 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
 {
     const Palette& p = *paletteActuelle;
     const float h = static_cast<float>(getHeight());
+    const Filet filet(g, getPosition().toFloat());
     for (int i = 0; i < modulation::NOMBRE_MODES; ++i)
     {
         const auto zone = carte(i);
@@ -204,9 +206,7 @@ void ModulationEditor::Modes::paint(juce::Graphics& g)
         if (!choisie)
         {
             g.setColour(survolee ? alpha(p.accent, 0xB2) : p.contour);
-            const auto bord = juce::Rectangle<float>(
-                zone.getX() + 0.5f, 0.5f, std::max(0.0f, zone.getWidth() - 1), std::max(0.0f, h - 1));
-            g.drawRoundedRectangle(bord, gabarit::RAYON_MODE, 1.0f);
+            g.drawRoundedRectangle(filet.bord(zone.withHeight(h)), gabarit::RAYON_MODE, filet.epaisseur());
         }
 
         const juce::Colour k1 = choisie ? p.modeActifTexte : p.accent;

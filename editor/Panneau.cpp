@@ -2,6 +2,7 @@
 #include "editor/ModulationEditor.h"
 
 #include "editor/Bouton.h"
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -27,28 +28,31 @@ void ModulationEditor::peindrePanneau(juce::Graphics& g, const Palette& c)
         g.fillEllipse(juce::Rectangle<float>(260.0f, 260.0f).withCentre(centre));
     }
 
+    const Filet filet(g);
     g.setColour(c.bordCarte);
-    g.drawRoundedRectangle(z.getX() + 0.5f, z.getY() + 0.5f, std::max(0.0f, z.getWidth() - 1),
-                           std::max(0.0f, z.getHeight() - 1), gabarit::RAYON_PANNEAU, 1.0f);
+    g.drawRoundedRectangle(filet.bord(z), gabarit::RAYON_PANNEAU, filet.epaisseur());
 
-    const auto bande = [&g](juce::Colour couleur, float x, float y, float l, float h)
+    // Each strip on whole pixels; the light one of a pair starts where the dark one ends.
+    const auto bande = [&g, &filet](juce::Colour couleur, float x, float y, float l, float h)
     {
-        if (l <= 0 || h <= 0) return;
+        if (l <= 0 || h <= 0) return juce::Rectangle<float>();
+        const auto r = filet.bande({x, y, l, h});
         g.setColour(couleur);
-        g.fillRect(x, y, l, h);
+        g.fillRect(r);
+        return r;
     };
     const float yHaut = std::floor(z.getY()) + 1;
     bande(c.lisere, z.getX() + 10, yHaut, z.getWidth() - 20, 1);
 
     constexpr float marge = gabarit::SEPARATEUR_MARGE;
     const float xs = std::floor(z.getX() + gabarit::SEPARATEUR_X);
-    bande(c.separateur, xs, z.getY() + marge, 1, z.getHeight() - 2 * marge);
-    bande(c.separateurClair, xs + 1, z.getY() + marge, 1, z.getHeight() - 2 * marge);
+    const auto vertical = bande(c.separateur, xs, z.getY() + marge, 1, z.getHeight() - 2 * marge);
+    bande(c.separateurClair, vertical.getRight(), z.getY() + marge, 1, z.getHeight() - 2 * marge);
 
     const float ys = std::floor(z.getY() + gabarit::SEPARATEUR_Y);
     const float x1 = z.getX() + gabarit::RANGEES_X;
-    bande(c.separateurHorizontal, x1, ys, z.getRight() - 24 - x1, 1);
-    bande(c.separateurClair, x1, ys + 1, z.getRight() - 24 - x1, 1);
+    const auto horizontal = bande(c.separateurHorizontal, x1, ys, z.getRight() - 24 - x1, 1);
+    bande(c.separateurClair, x1, horizontal.getBottom(), z.getRight() - 24 - x1, 1);
 
     g.setColour(c.titre);
     g.setFont(espacee(police(gabarit::TEXTE_TITRE_PANNEAU, true)));

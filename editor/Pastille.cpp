@@ -1,5 +1,6 @@
 #include "editor/Pastille.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -33,7 +34,8 @@ void ModulationEditor::Pastille::paint(juce::Graphics& g)
     g.setColour(survol ? p.survol : p.carte);
     g.fillRoundedRectangle(b, rayon);
     g.setColour(survol ? p.accent.withAlpha(static_cast<juce::uint8>(0x99)) : p.contour);
-    g.drawRoundedRectangle(b, rayon, 1.0f);
+    const Filet filet(g, getPosition().toFloat());
+    g.drawRoundedRectangle(filet.bord(getLocalBounds().toFloat()), rayon, filet.epaisseur());
     g.setColour(p.texteSecondaire);
     if (fleche != 0)
     {

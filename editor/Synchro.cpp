@@ -1,5 +1,6 @@
 #include "editor/Synchro.h"
 
+#include "editor/Filet.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
 #include "editor/Polices.h"
@@ -99,7 +100,13 @@ void ModulationEditor::Synchro::paint(juce::Graphics& g)
     g.setColour(actif || anneau() ? p.accent
                 : survol          ? p.accent.withAlpha(static_cast<juce::uint8>(0x99))
                                   : p.contour);
-    g.drawRoundedRectangle(b, rayon, anneau() ? 2.0f : 1.0f);
+    if (anneau())
+        g.drawRoundedRectangle(b, rayon, 2.0f);
+    else
+    {
+        const Filet filet(g, getPosition().toFloat());
+        g.drawRoundedRectangle(filet.bord(getLocalBounds().toFloat()), rayon, filet.epaisseur());
+    }
     // The small down triangle is drawn, not typed: not every default face has the glyph.
     const auto couleur = actif ? p.syncActifTexte : p.texteSecondaire;
     const auto font = espacee(police(gabarit::TEXTE_PILULE, true));

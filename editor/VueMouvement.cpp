@@ -219,7 +219,8 @@ ModulationEditor::VueMouvement::calculer(const modulation::Reglages& r, bool ste
     return m;
 }
 
-void ModulationEditor::VueMouvement::peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> Z)
+void ModulationEditor::VueMouvement::peindre(juce::Graphics& g, const Filet& filet, const Modele& m,
+                                             juce::Rectangle<float> Z)
 {
     const Palette& p = *paletteActuelle;
     const auto yDe = [&](double v)
@@ -237,7 +238,7 @@ void ModulationEditor::VueMouvement::peindre(juce::Graphics& g, const Modele& m,
     for (const auto& [valeur, texte] : m.grille)
     {
         const float y = std::round(yDe(valeur));
-        ligneH(g, p.grille, Z, y);
+        ligneH(g, filet, p.grille, Z, y);
         g.setColour(p.titre);
         g.drawText(texte, juce::Rectangle<float>(Z.getX() - 52, y - 7, 46, 13),
                    juce::Justification::centredRight, false);
@@ -245,7 +246,7 @@ void ModulationEditor::VueMouvement::peindre(juce::Graphics& g, const Modele& m,
 
     // Vertical grid: strong lines at cycle boundaries.
     for (int i = 0; i <= 4; ++i)
-        ligneV(g, i % 2 == 0 ? p.grilleForte : p.grille,
+        ligneV(g, filet, i % 2 == 0 ? p.grilleForte : p.grille,
                Z.getX() + Z.getWidth() * static_cast<float>(i) * 0.25f, Z.getY(), Z.getBottom());
 
     g.setColour(p.texteDiscret2);

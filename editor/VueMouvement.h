@@ -50,5 +50,5 @@ public:
     static Modele calculer(const modulation::Reglages& r, bool stereo, double echantillonnage,
                            double tempsParMesure, double phase);
 
-    static void peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> zone);
+    static void peindre(juce::Graphics& g, const Filet& filet, const Modele& m, juce::Rectangle<float> zone);
 };

@@ -85,7 +85,8 @@ ModulationEditor::VuePrises::Modele ModulationEditor::VuePrises::calculer(const 
     return m;
 }
 
-void ModulationEditor::VuePrises::peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> Z)
+void ModulationEditor::VuePrises::peindre(juce::Graphics& g, const Filet& filet, const Modele& m,
+                                          juce::Rectangle<float> Z)
 {
     const Palette& p = *paletteActuelle;
     titre(g, m.titre, Z);
@@ -102,21 +103,21 @@ void ModulationEditor::VuePrises::peindre(juce::Graphics& g, const Modele& m, ju
     for (double v = m.bas; v <= m.haut + 1e-9; v += m.pas)
     {
         const float y = std::round(yDe(v));
-        ligneH(g, p.grille, Z, y);
+        ligneH(g, filet, p.grille, Z, y);
         g.setColour(p.titre);
         g.drawText(millisecondes(v), juce::Rectangle<float>(Z.getX() - 52, y - 7, 46, 13),
                    juce::Justification::centredRight, false);
     }
 
     // Time axis: 100 pixels a second, the present at the right edge.
-    ligneV(g, p.grilleForte, Z.getRight(), Z.getY(), Z.getBottom());
+    ligneV(g, filet, p.grilleForte, Z.getRight(), Z.getY(), Z.getBottom());
     g.setColour(p.texteDiscret2);
     g.drawText("maintenant", juce::Rectangle<float>(Z.getRight() - 80, Z.getBottom() + 5, 80, 12),
                juce::Justification::centredRight, false);
     for (int s = 2; s <= 6; s += 2)
     {
         const float x = Z.getRight() - 100.0f * static_cast<float>(s);
-        ligneV(g, p.grille, x, Z.getY(), Z.getBottom());
+        ligneV(g, filet, p.grille, x, Z.getY(), Z.getBottom());
         g.setColour(p.texteDiscret2);
         g.drawText(utf8("−") + juce::String(s) + " s",
                    juce::Rectangle<float>(x - 40, Z.getBottom() + 5, 80, 12), juce::Justification::centred,

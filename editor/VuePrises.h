@@ -42,5 +42,5 @@ public:
     // From the settings and the history rings the processor publishes.
     static Modele calculer(const modulation::Reglages& r, bool stereo, const Releves& releves);
 
-    static void peindre(juce::Graphics& g, const Modele& m, juce::Rectangle<float> zone);
+    static void peindre(juce::Graphics& g, const Filet& filet, const Modele& m, juce::Rectangle<float> zone);
 };
