@@ -1,5 +1,6 @@
 #include "editor/Apparence.h"
 
+#include "editor/Filet.h"
 #include "editor/Fond.h"
 #include "editor/Gabarit.h"
 #include "editor/Palette.h"
@@ -88,7 +89,8 @@ void Apparence::drawTooltip(juce::Graphics& g, const juce::String& texte, int la
     g.setColour(findColour(juce::TooltipWindow::backgroundColourId));
     g.fillPath(forme);
     g.setColour(findColour(juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle(carte.reduced(0.5f), gabarit::RAYON_INFOBULLE, 1.0f);
+    const Filet filet(g);
+    g.drawRoundedRectangle(filet.bord(carte), gabarit::RAYON_INFOBULLE, filet.epaisseur());
     mise(texte, findColour(juce::TooltipWindow::textColourId))
         .draw(g, carte.reduced(static_cast<float>(MARGE_TEXTE)));
 }

@@ -5,6 +5,8 @@
 // One-pixel lines of the 1× layout (separators, card borders) on whole physical pixels: at any
 // scale such a line covers one physical pixel or more at its full colour, never a faint smear over
 // two. It assumes that the window's origin lies on a whole pixel, as a window's and a picture's do.
+// At a whole scale (1×, 2×) the lines already fall on pixels and are drawn exactly as given, so
+// those pictures keep every pixel they had.
 class Filet
 {
 public:
@@ -27,4 +29,5 @@ private:
     float physique;
     juce::Point<float> origine;
     float epaisseurLigne;
+    bool entiere; // a whole number of physical pixels per unit
 };
