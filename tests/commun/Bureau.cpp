@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "tests/commun/Lanceur.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -79,8 +80,8 @@ juce::Rectangle<int> geometrie(const juce::String& ligne)
 {
     // The first corner is relative to the parent (a window manager's frame), the second absolute.
     int l = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
-    const int n = std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d %d%d", &l,
-                              &h, &x, &y, &ax, &ay);
+    const int n = std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d %d%d",
+                              &l, &h, &x, &y, &ax, &ay);
     if (n == 6) return {ax, ay, l, h};
     if (n != 4) return {};
     return {x, y, l, h};
@@ -94,6 +95,45 @@ std::optional<FenetreX> chercherFenetre(const juce::String& motif)
             FenetreX f{juce::StringArray::fromTokens(l.trim(), true)[0], geometrie(l)};
             if (f.zone.getWidth() > 1 && f.zone.getHeight() > 1) return f;
         }
+    return std::nullopt;
+}
+
+std::optional<juce::Rectangle<int>> cadre(const juce::String& id)
+{
+    auto courante = id;
+    for (int niveau = 0; niveau < 20; ++niveau)
+    {
+        const auto lignes = juce::StringArray::fromLines(
+            lancer(outil("xwininfo"), {"-id", courante, "-tree"}, Erreurs::aPart, 10000).sortie);
+        juce::String racine, parent;
+        for (const auto& l : lignes)
+        {
+            if (l.contains("Root window id:"))
+                racine = l.fromFirstOccurrenceOf("id:", false, false)
+                             .trim()
+                             .upToFirstOccurrenceOf(" ", false, false);
+            if (l.contains("Parent window id:"))
+                parent = l.fromFirstOccurrenceOf("id:", false, false)
+                             .trim()
+                             .upToFirstOccurrenceOf(" ", false, false);
+        }
+        if (parent.isEmpty()) return std::nullopt;
+        if (parent == racine)
+        {
+            int ax = 0, ay = 0, l = 0, h = 0;
+            for (const auto& ligne : juce::StringArray::fromLines(
+                     lancer(outil("xwininfo"), {"-id", courante}, Erreurs::aPart, 10000).sortie))
+            {
+                const auto valeur = ligne.fromLastOccurrenceOf(":", false, false).trim().getIntValue();
+                if (ligne.contains("Absolute upper-left X:")) ax = valeur;
+                if (ligne.contains("Absolute upper-left Y:")) ay = valeur;
+                if (ligne.contains("Width:")) l = valeur;
+                if (ligne.contains("Height:")) h = valeur;
+            }
+            return juce::Rectangle<int>(ax, ay, l, h);
+        }
+        courante = parent;
+    }
     return std::nullopt;
 }
 
@@ -174,6 +214,41 @@ std::optional<juce::Point<int>> origineEditeur(const juce::Image& ecran, juce::R
                 ecran.getPixelAt(x + 291, y + 400) != separateur)
                 return juce::Point<int>(x, y);
     return std::nullopt;
+}
+
+std::optional<EditeurVu> editeurAEchelle(const juce::Image& ecran, juce::Rectangle<int> fenetre)
+{
+    // A card's light, neutral pixels: not the dark decoration, nor a notice's yellow.
+    const auto clair = [](juce::Colour c)
+    {
+        const int bas = std::min({c.getRed(), c.getGreen(), c.getBlue()}),
+                  haut = std::max({c.getRed(), c.getGreen(), c.getBlue()});
+        return bas >= 200 && haut - bas <= 24;
+    };
+    // Rows crossed by a light run as long as a card at 75 % less its corners: the longest gives
+    // the cards' width, the first and the last their height.
+    const auto zone = fenetre.getIntersection(ecran.getBounds());
+    const int longue = juce::roundToInt(1048 * 0.75) - 20;
+    juce::Range<int> cartes;
+    int haut = -1, bas = -1;
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+    {
+        juce::Range<int> plusLongue, run;
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+        {
+            if (!clair(ecran.getPixelAt(x, y))) continue;
+            run = run.getEnd() == x && !run.isEmpty() ? run.withEnd(x + 1) : juce::Range<int>(x, x + 1);
+            if (run.getLength() > plusLongue.getLength()) plusLongue = run;
+        }
+        if (plusLongue.getLength() < longue) continue;
+        if (haut < 0) haut = y;
+        bas = y;
+        if (plusLongue.getLength() > cartes.getLength()) cartes = plusLongue;
+    }
+    if (haut < 0) return std::nullopt;
+    const double e = cartes.getLength() / 1048.0;
+    if (std::abs((bas - haut + 1) - 540.0 * e) > 3.0) return std::nullopt;
+    return EditeurVu{{juce::roundToInt(cartes.getStart() - 16 * e), juce::roundToInt(haut - 124 * e)}, e};
 }
 
 int differents(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> zone, juce::Point<int> o)
