@@ -57,6 +57,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
 
     ecran = std::make_unique<Ecran>(processeur);
     ecran->setTooltip(utf8(aides::ECRAN));
+    ecran->dessous = [this](juce::Graphics& g) { peindreFond(g); };
     addAndMakeVisible(*ecran);
 
     modes = std::make_unique<Modes>(parametre(P::mode));
@@ -293,6 +294,7 @@ void ModulationEditor::resized()
     {
         fond->cartes = std::move(cartes);
         fond->oublier();
+        ecran->oublier();
     }
 }
 
@@ -355,6 +357,14 @@ void ModulationEditor::placerBoutons(int m)
     }
 }
 
+void ModulationEditor::peindreFond(juce::Graphics& g)
+{
+    if (paletteActuelle == &CLAIR)
+        fond->peindre(g, gabarit::LARGEUR, gabarit::HAUTEUR);
+    else
+        g.fillAll(paletteActuelle->fond);
+}
+
 void ModulationEditor::paint(juce::Graphics& g)
 {
     const Palette& c = *paletteActuelle;
@@ -362,10 +372,7 @@ void ModulationEditor::paint(juce::Graphics& g)
     const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
 
     g.addTransform(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)));
-    if (paletteActuelle == &CLAIR)
-        fond->peindre(g, gabarit::LARGEUR, gabarit::HAUTEUR);
-    else
-        g.fillAll(c.fond);
+    peindreFond(g);
 
     modulation::dessinerLogo(
         g, {static_cast<float>(zoneEntete.getX()), static_cast<float>(zoneEntete.getCentreY())}, 15.0f,
