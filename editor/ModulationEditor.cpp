@@ -371,7 +371,17 @@ void ModulationEditor::paint(juce::Graphics& g)
     // The header and the status line lie on the decoration's dark bands.
     const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
 
-    g.addTransform(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)));
+    // The display is opaque, but the framework paints a parent under a scaled child all the same:
+    // the whole pixels it covers are left out, so that its frames cost the window nothing.
+    const auto e = static_cast<float>(facteurEchelle);
+    const auto sousEcran = zoneEcran.toFloat() * e;
+    const juce::Rectangle<int> couverte(
+        juce::Point<int>(static_cast<int>(std::ceil(sousEcran.getX())), static_cast<int>(std::ceil(sousEcran.getY()))),
+        juce::Point<int>(static_cast<int>(std::floor(sousEcran.getRight())),
+                         static_cast<int>(std::floor(sousEcran.getBottom()))));
+    if (ecran->isVisible() && !couverte.isEmpty()) g.excludeClipRegion(couverte);
+
+    g.addTransform(juce::AffineTransform::scale(e));
     peindreFond(g);
 
     modulation::dessinerLogo(
