@@ -100,6 +100,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     // The wrappers read the constrainer: a host's size is answered with the nearest of the ratio.
     setConstrainer(&contrainte);
     setResizable(true, true);
+    // The background covers every pixel: a host's holder is not painted under the window.
+    setOpaque(true);
     setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
     echelleVue = processeur.echelleSauvee().valeur();
     depuisBureau = echelleVue <= 0 && reglages.echelle <= 0;
