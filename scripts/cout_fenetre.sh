@@ -5,7 +5,7 @@
 # run, the host process's CPU (utime + stime from /proc) over SECONDS_MESURE seconds (default 20),
 # as a percentage of one core; the window's cost is the difference with console jalv.
 #   scripts/cout_fenetre.sh [BUILD_DIR]   (default: build; needs the LV2 and ondeval-exemple built)
-#   ECHELLES="0.75 1 1.5 2" SECONDS_MESURE=20
+#   ECHELLES="0.75 1 1.5 2" SECONDS_MESURE=20 TOURS=1 (rounds of every run; the median is shown)
 #   PROFILS=DIR: each run also sampled by perf (perf-SCALE.data in DIR; the figures then include
 #   perf's own cost): `perf report -i DIR/perf-2.data --no-children` says where the time goes.
 set -euo pipefail
@@ -16,6 +16,7 @@ exemple=$build/tools/ondeval-exemple
 URI=urn:kerbane:ondeval
 ECHELLES=${ECHELLES:-0.75 1 1.5 2}
 SECONDS_MESURE=${SECONDS_MESURE:-20}
+TOURS=${TOURS:-1}
 [[ -d $lv2/Ondeval.lv2 && -x $exemple ]] ||
   { echo "cout_fenetre.sh: build Ondeval_LV2 and ondeval-exemple in $build first" >&2; exit 2; }
 
@@ -111,11 +112,23 @@ mesurer() {
 }
 
 exec {garde}<>"$tmp/commandes"
-mesurer jalv ""
-console=$cpu
-printf '%-8s %-12s %8s %8s\n' scale window host% window%
+# Rounds of every run, in turn, so that a busy moment of the machine weighs on one round only:
+# the median of each.
+declare -A mesures tailles
+for ((tour = 1; tour <= TOURS; tour++)); do
+  mesurer jalv ""
+  mesures[console]+="$cpu "
+  for e in $ECHELLES; do
+    mesurer jalv.gtk3 "$e"
+    mesures[$e]+="$cpu "
+    tailles[$e]=$taille
+  done
+done
+mediane() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+console=$(mediane "${mesures[console]}")
+printf '%-8s %-12s %8s %8s   (median of %d rounds of %d s)\n' scale window host% window% "$TOURS" "$SECONDS_MESURE"
 printf '%-8s %-12s %8.2f %8s\n' none console "$console" -
 for e in $ECHELLES; do
-  mesurer jalv.gtk3 "$e"
-  printf '%-8s %-12s %8.2f %8.2f\n' "$e" "$taille" "$cpu" "$(awk -v a="$cpu" -v b="$console" 'BEGIN { print a - b }')"
+  cpu=$(mediane "${mesures[$e]}")
+  printf '%-8s %-12s %8.2f %8.2f\n' "$e" "${tailles[$e]}" "$cpu" "$(awk -v a="$cpu" -v b="$console" 'BEGIN { print a - b }')"
 done
