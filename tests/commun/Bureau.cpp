@@ -80,8 +80,8 @@ juce::Rectangle<int> geometrie(const juce::String& ligne)
 {
     // The first corner is relative to the parent (a window manager's frame), the second absolute.
     int l = 0, h = 0, x = 0, y = 0, ax = 0, ay = 0;
-    const int n = std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d %d%d",
-                              &l, &h, &x, &y, &ax, &ay);
+    const int n = std::sscanf(ligne.fromLastOccurrenceOf(")", false, false).toRawUTF8(), " %dx%d%d%d %d%d", &l,
+                              &h, &x, &y, &ax, &ay);
     if (n == 6) return {ax, ay, l, h};
     if (n != 4) return {};
     return {x, y, l, h};
@@ -105,18 +105,15 @@ std::optional<juce::Rectangle<int>> cadre(const juce::String& id)
     {
         const auto lignes = juce::StringArray::fromLines(
             lancer(outil("xwininfo"), {"-id", courante, "-tree"}, Erreurs::aPart, 10000).sortie);
-        juce::String racine, parent;
-        for (const auto& l : lignes)
+        // "  Root window id: 0x… (the root window) …", "  Parent window id: 0x… …".
+        const auto idDe = [&](const char* quoi)
         {
-            if (l.contains("Root window id:"))
-                racine = l.fromFirstOccurrenceOf("id:", false, false)
-                             .trim()
-                             .upToFirstOccurrenceOf(" ", false, false);
-            if (l.contains("Parent window id:"))
-                parent = l.fromFirstOccurrenceOf("id:", false, false)
-                             .trim()
-                             .upToFirstOccurrenceOf(" ", false, false);
-        }
+            for (const auto& l : lignes)
+                if (l.contains(quoi))
+                    return l.fromFirstOccurrenceOf("id:", false, false).trim().upToFirstOccurrenceOf(" ", false, false);
+            return juce::String();
+        };
+        const auto racine = idDe("Root window id:"), parent = idDe("Parent window id:");
         if (parent.isEmpty()) return std::nullopt;
         if (parent == racine)
         {
@@ -233,13 +230,32 @@ std::optional<EditeurVu> editeurAEchelle(const juce::Image& ecran, juce::Rectang
     int haut = -1, bas = -1;
     for (int y = zone.getY(); y < zone.getBottom(); ++y)
     {
+        // Runs with the dark decoration a few pixels past both ends: not a host's light bar across
+        // its window.
+        const auto sombre = [&](int x)
+        {
+            const auto c = ecran.getPixelAt(x, y);
+            return x >= zone.getX() && x < zone.getRight() &&
+                   std::max({c.getRed(), c.getGreen(), c.getBlue()}) < 128;
+        };
         juce::Range<int> plusLongue, run;
+        const auto fermer = [&]
+        {
+            if (run.getLength() > plusLongue.getLength() && sombre(run.getStart() - 3) && sombre(run.getEnd() + 2))
+                plusLongue = run;
+        };
         for (int x = zone.getX(); x < zone.getRight(); ++x)
         {
             if (!clair(ecran.getPixelAt(x, y))) continue;
-            run = run.getEnd() == x && !run.isEmpty() ? run.withEnd(x + 1) : juce::Range<int>(x, x + 1);
-            if (run.getLength() > plusLongue.getLength()) plusLongue = run;
+            if (run.isEmpty() || run.getEnd() != x)
+            {
+                fermer();
+                run = {x, x + 1};
+            }
+            else
+                run.setEnd(x + 1);
         }
+        fermer();
         if (plusLongue.getLength() < longue) continue;
         if (haut < 0) haut = y;
         bas = y;

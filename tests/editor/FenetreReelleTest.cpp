@@ -534,7 +534,7 @@ TEST(FenetrePortable, OnA1366By768ScreenTheStandalonesWindowLiesWhollyOnIt)
     ASSERT_TRUE(application.lance);
     Personne moi;
     moi.dossier = application.maison;
-    ASSERT_TRUE(application.attendreFenetre(810).has_value()) << "no window named Ondeval appeared";
+    ASSERT_TRUE(application.attendreFenetre(810).has_value()) << "no window named Ondeval of a window's size";
     // Once the window manager has placed it and the editor has painted, the pointer off it.
     moi.pointer({0, 0});
     std::optional<FenetreX> fenetre;
