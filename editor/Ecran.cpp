@@ -13,6 +13,8 @@ ModulationEditor::Ecran::Ecran(ModulationProcessor& p) : processeur(p)
     // It takes the mouse for its help text only.
     setInterceptsMouseClicks(true, false);
     setComponentID("ecran");
+    // Its layer covers the background under its rounded corners: the window is not painted under it.
+    setOpaque(true);
     setTitle("Mouvement et stéréo");
 }
 
@@ -71,9 +73,8 @@ ModulationEditor::VueStereo::Modele ModulationEditor::Ecran::stereo() const
     return VueStereo::calculer(processeur.releves(), sortieStereo(), echelle);
 }
 
-void ModulationEditor::Ecran::paint(juce::Graphics& g)
+void ModulationEditor::Ecran::peindreCarte(juce::Graphics& g, const Palette& p) const
 {
-    const Palette& p = *paletteActuelle;
     const auto b = getLocalBounds().toFloat();
     const float H = b.getHeight();
     g.setGradientFill(juce::ColourGradient(p.ecranHaut, 0, 0, p.ecranBas, 0, H, false));
@@ -90,6 +91,46 @@ void ModulationEditor::Ecran::paint(juce::Graphics& g)
         g.setColour(p.ecranLisere);
         g.fillRect(filet.bande(separateur.withX(separateur.getRight()).withWidth(1.0f)));
     }
+}
+
+void ModulationEditor::Ecran::peindreCarteEnCache(juce::Graphics& g, const Palette& p)
+{
+    // Repainted on every frame while the display moves: the card's gradient and the background
+    // under its corners, the largest fills, are rendered once per pixel scale and copied. The
+    // layer starts on the pixel the display's corner falls in, so that the copy is a plain one.
+    const float s = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Point<float> coin{static_cast<float>(getX()) * s, static_cast<float>(getY()) * s};
+    const juce::Point<float> d{coin.x - std::floor(coin.x + 0.001f), coin.y - std::floor(coin.y + 0.001f)};
+    const int l = static_cast<int>(std::ceil(static_cast<float>(getWidth()) * s + d.x - 0.001f));
+    const int h = static_cast<int>(std::ceil(static_cast<float>(getHeight()) * s + d.y - 0.001f));
+    if (l < 1 || h < 1) return;
+    if (!carte.isValid() || s != echelleCarte || d != decalage || &p != paletteCarte ||
+        carte.getWidth() != l || carte.getHeight() != h)
+    {
+        carte = juce::Image(juce::Image::RGB, l, h, true);
+        juce::Graphics gc(carte);
+        gc.addTransform(juce::AffineTransform::scale(s).translated(d));
+        if (dessous)
+        {
+            juce::Graphics::ScopedSaveState etat(gc);
+            gc.addTransform(
+                juce::AffineTransform::translation(static_cast<float>(-getX()), static_cast<float>(-getY())));
+            dessous(gc);
+        }
+        peindreCarte(gc, p);
+        echelleCarte = s;
+        decalage = d;
+        paletteCarte = &p;
+    }
+    juce::Graphics::ScopedSaveState etat(g);
+    // At its own pixels: nothing to resample, and a rounding error never blurs it.
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(carte, juce::AffineTransform::translation(-decalage).scaled(1.0f / s));
+}
+
+void ModulationEditor::Ecran::paint(juce::Graphics& g)
+{
+    peindreCarteEnCache(g, *paletteActuelle);
 
     const auto r = reglagesActuels();
     if (const auto m = mouvement(r))

@@ -7,7 +7,10 @@
 #include "engine/Reglages.h"
 #include "plugin/ReglagesHote.h"
 
+#include <functional>
 #include <optional>
+
+struct Palette;
 
 // The wide display: what the modulation does over two LFO cycles (or, in Doubler, the takes'
 // last six seconds) and the stereo picture of the output. It reads the processor's published
@@ -31,7 +34,15 @@ public:
     std::optional<VuePrises::Modele> prises() const { return prises(reglagesActuels()); }
     VueStereo::Modele stereo() const;
 
+    // What lies under the display, painted in the window's 1x coordinates: its background.
+    std::function<void(juce::Graphics&)> dessous;
+    // The background changed: the card's layer is rendered again.
+    void oublier() { carte = {}; }
+
 private:
+    void peindreCarte(juce::Graphics& g, const Palette& p) const;
+    void peindreCarteEnCache(juce::Graphics& g, const Palette& p);
+
     std::optional<VueMouvement::Modele> mouvement(const modulation::Reglages& r) const;
     std::optional<VuePrises::Modele> prises(const modulation::Reglages& r) const;
     bool sortieStereo() const;
@@ -44,6 +55,12 @@ private:
     double phaseVue = -1.0;
     float echelle = 0.0f; // the goniometer's scale at the last paint
     juce::Rectangle<float> zoneLfo, zoneStereo;
+    // The card and what lies under its corners, on the physical pixel grid: `decalage` is where
+    // the display's corner falls within its first pixel.
+    juce::Image carte;
+    float echelleCarte = 0.0f;
+    juce::Point<float> decalage;
+    const Palette* paletteCarte = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Ecran)
 };

@@ -69,8 +69,10 @@ Fond::Fond(const void* d, std::size_t t) : donnees(d), taille(t) {}
 
 void Fond::peindre(juce::Graphics& g, int largeur, int hauteur)
 {
+    // Rendered at the pixels it lands on, below 1 too: a cache at another size would be resampled
+    // by every paint.
     const float physique = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float s = physique > 1.0f ? physique : 1.0f;
+    const float s = physique > 0.0f ? physique : 1.0f;
     const int cibleL = juce::roundToInt(static_cast<float>(largeur) * s);
     const int cibleH = juce::roundToInt(static_cast<float>(hauteur) * s);
     if (cibleL < 1 || cibleH < 1) return;

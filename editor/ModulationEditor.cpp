@@ -57,6 +57,7 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
 
     ecran = std::make_unique<Ecran>(processeur);
     ecran->setTooltip(utf8(aides::ECRAN));
+    ecran->dessous = [this](juce::Graphics& g) { peindreFond(g); };
     addAndMakeVisible(*ecran);
 
     modes = std::make_unique<Modes>(parametre(P::mode));
@@ -99,6 +100,8 @@ ModulationEditor::ModulationEditor(ModulationProcessor& p)
     // The wrappers read the constrainer: a host's size is answered with the nearest of the ratio.
     setConstrainer(&contrainte);
     setResizable(true, true);
+    // The background covers every pixel: a host's holder is not painted under the window.
+    setOpaque(true);
     setSize(gabarit::LARGEUR, gabarit::HAUTEUR);
     echelleVue = processeur.echelleSauvee().valeur();
     depuisBureau = echelleVue <= 0 && reglages.echelle <= 0;
@@ -300,6 +303,7 @@ void ModulationEditor::resized()
     {
         fond->cartes = std::move(cartes);
         fond->oublier();
+        ecran->oublier();
     }
 }
 
@@ -362,6 +366,14 @@ void ModulationEditor::placerBoutons(int m)
     }
 }
 
+void ModulationEditor::peindreFond(juce::Graphics& g)
+{
+    if (paletteActuelle == &CLAIR)
+        fond->peindre(g, gabarit::LARGEUR, gabarit::HAUTEUR);
+    else
+        g.fillAll(paletteActuelle->fond);
+}
+
 void ModulationEditor::paint(juce::Graphics& g)
 {
     tailleIncrustee.peinte();
@@ -369,11 +381,18 @@ void ModulationEditor::paint(juce::Graphics& g)
     // The header and the status line lie on the decoration's dark bands.
     const Palette& h = paletteActuelle == &CLAIR ? SOMBRE : c;
 
-    g.addTransform(juce::AffineTransform::scale(static_cast<float>(facteurEchelle)));
-    if (paletteActuelle == &CLAIR)
-        fond->peindre(g, gabarit::LARGEUR, gabarit::HAUTEUR);
-    else
-        g.fillAll(c.fond);
+    // The display is opaque, but the framework paints a parent under a scaled child all the same:
+    // the whole pixels it covers are left out, so that its frames cost the window nothing.
+    const auto e = static_cast<float>(facteurEchelle);
+    const auto sousEcran = zoneEcran.toFloat() * e;
+    const juce::Rectangle<int> couverte(
+        juce::Point<int>(static_cast<int>(std::ceil(sousEcran.getX())), static_cast<int>(std::ceil(sousEcran.getY()))),
+        juce::Point<int>(static_cast<int>(std::floor(sousEcran.getRight())),
+                         static_cast<int>(std::floor(sousEcran.getBottom()))));
+    if (ecran->isVisible() && !couverte.isEmpty()) g.excludeClipRegion(couverte);
+
+    g.addTransform(juce::AffineTransform::scale(e));
+    peindreFond(g);
 
     modulation::dessinerLogo(
         g, {static_cast<float>(zoneEntete.getX()), static_cast<float>(zoneEntete.getCentreY())}, 15.0f,

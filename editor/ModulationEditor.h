@@ -93,6 +93,8 @@ private:
     void creerPrereglages();
     int indiceMode() const;
     void placerBoutons(int mode);
+    // The background, over the window in 1× pixels: the decoration, or the dark palette's colour.
+    void peindreFond(juce::Graphics& g);
     void peindrePanneau(juce::Graphics& g, const Palette& c);
     void peindreStatut(juce::Graphics& g, const Palette& h);
     void repeindre(juce::Rectangle<int> zone); // a zone in 1× pixels

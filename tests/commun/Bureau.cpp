@@ -3,6 +3,7 @@
 #include "editor/Palette.h"
 #include "tests/commun/Lanceur.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,42 @@ std::optional<FenetreX> chercherFenetre(const juce::String& motif)
     return std::nullopt;
 }
 
+std::optional<juce::Rectangle<int>> cadre(const juce::String& id)
+{
+    auto courante = id;
+    for (int niveau = 0; niveau < 20; ++niveau)
+    {
+        const auto lignes = juce::StringArray::fromLines(
+            lancer(outil("xwininfo"), {"-id", courante, "-tree"}, Erreurs::aPart, 10000).sortie);
+        // "  Root window id: 0x… (the root window) …", "  Parent window id: 0x… …".
+        const auto idDe = [&](const char* quoi)
+        {
+            for (const auto& l : lignes)
+                if (l.contains(quoi))
+                    return l.fromFirstOccurrenceOf("id:", false, false).trim().upToFirstOccurrenceOf(" ", false, false);
+            return juce::String();
+        };
+        const auto racine = idDe("Root window id:"), parent = idDe("Parent window id:");
+        if (parent.isEmpty()) return std::nullopt;
+        if (parent == racine)
+        {
+            int ax = 0, ay = 0, l = 0, h = 0;
+            for (const auto& ligne : juce::StringArray::fromLines(
+                     lancer(outil("xwininfo"), {"-id", courante}, Erreurs::aPart, 10000).sortie))
+            {
+                const auto valeur = ligne.fromLastOccurrenceOf(":", false, false).trim().getIntValue();
+                if (ligne.contains("Absolute upper-left X:")) ax = valeur;
+                if (ligne.contains("Absolute upper-left Y:")) ay = valeur;
+                if (ligne.contains("Width:")) l = valeur;
+                if (ligne.contains("Height:")) h = valeur;
+            }
+            return juce::Rectangle<int>(ax, ay, l, h);
+        }
+        courante = parent;
+    }
+    return std::nullopt;
+}
+
 juce::StringArray fenetresPresentes()
 {
     juce::StringArray ids;
@@ -174,6 +211,60 @@ std::optional<juce::Point<int>> origineEditeur(const juce::Image& ecran, juce::R
                 ecran.getPixelAt(x + 291, y + 400) != separateur)
                 return juce::Point<int>(x, y);
     return std::nullopt;
+}
+
+std::optional<EditeurVu> editeurAEchelle(const juce::Image& ecran, juce::Rectangle<int> fenetre)
+{
+    // A card's light, neutral pixels: not the dark decoration, nor a notice's yellow.
+    const auto clair = [](juce::Colour c)
+    {
+        const int bas = std::min({c.getRed(), c.getGreen(), c.getBlue()}),
+                  haut = std::max({c.getRed(), c.getGreen(), c.getBlue()});
+        return bas >= 200 && haut - bas <= 24;
+    };
+    // Rows crossed by a light run as long as a card at 75 % less its corners: the longest gives
+    // the cards' width, the first and the last their height.
+    const auto zone = fenetre.getIntersection(ecran.getBounds());
+    const int longue = juce::roundToInt(1048 * 0.75) - 20;
+    juce::Range<int> cartes;
+    int haut = -1, bas = -1;
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+    {
+        // Runs with the dark decoration a few pixels past both ends: not a host's light bar across
+        // its window.
+        const auto sombre = [&](int x)
+        {
+            const auto c = ecran.getPixelAt(x, y);
+            return x >= zone.getX() && x < zone.getRight() &&
+                   std::max({c.getRed(), c.getGreen(), c.getBlue()}) < 128;
+        };
+        juce::Range<int> plusLongue, run;
+        const auto fermer = [&]
+        {
+            if (run.getLength() > plusLongue.getLength() && sombre(run.getStart() - 3) && sombre(run.getEnd() + 2))
+                plusLongue = run;
+        };
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+        {
+            if (!clair(ecran.getPixelAt(x, y))) continue;
+            if (run.isEmpty() || run.getEnd() != x)
+            {
+                fermer();
+                run = {x, x + 1};
+            }
+            else
+                run.setEnd(x + 1);
+        }
+        fermer();
+        if (plusLongue.getLength() < longue) continue;
+        if (haut < 0) haut = y;
+        bas = y;
+        if (plusLongue.getLength() > cartes.getLength()) cartes = plusLongue;
+    }
+    if (haut < 0) return std::nullopt;
+    const double e = cartes.getLength() / 1048.0;
+    if (std::abs((bas - haut + 1) - 540.0 * e) > 3.0) return std::nullopt;
+    return EditeurVu{{juce::roundToInt(cartes.getStart() - 16 * e), juce::roundToInt(haut - 124 * e)}, e};
 }
 
 int differents(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> zone, juce::Point<int> o)

@@ -27,6 +27,9 @@ struct FenetreX
 };
 // The first window of the tree whose line contains `motif` and that is larger than a pixel.
 std::optional<FenetreX> chercherFenetre(const juce::String& motif);
+// The bounds of the window's top-level ancestor: the window manager's frame, title bar included,
+// or the window itself when it is unframed.
+std::optional<juce::Rectangle<int>> cadre(const juce::String& id);
 // The ids of the root's children, and the bounds of those that were not in `avant` (a menu).
 juce::StringArray fenetresPresentes();
 std::vector<juce::Rectangle<int>> fenetresEnPlus(const juce::StringArray& avant);
@@ -52,6 +55,17 @@ struct Personne
 // The editor's top left corner on a screen, inside `fenetre`: found by the knob panel's vertical
 // separator, 292 pixels from the editor's left and 384 from its top.
 std::optional<juce::Point<int>> origineEditeur(const juce::Image& ecran, juce::Rectangle<int> fenetre);
+
+// The editor on a screen at any scale, inside `fenetre`: found by its display and knob panel, the
+// light cards that span the editor less 16 pixels a side at 1× (1048 wide) and run together from
+// 124 to 664 pixels down (540). Its origin and its scale (the cards' width / 1048); none when no
+// cards of the right ratio are found.
+struct EditeurVu
+{
+    juce::Point<int> origine;
+    double echelle = 0;
+};
+std::optional<EditeurVu> editeurAEchelle(const juce::Image& ecran, juce::Rectangle<int> fenetre);
 
 // Pixels of `zone` (editor coordinates) that differ between two screens.
 int differents(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> zone, juce::Point<int> o);

@@ -1,8 +1,10 @@
 // The Standalone application shows the window in a real X window: started as a user starts it,
 // found on the screen, captured with the X server's own dump, then closed as a terminal's ^C does.
 #include "editor/Palette.h"
+#include "editor/TailleFenetre.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/Bureau.h"
+#include "tests/commun/BureauPrive.h"
 #include "tests/commun/Lanceur.h"
 #include "tests/editor/Mains.h"
 
@@ -42,8 +44,9 @@ std::optional<juce::Point<int>> origineAuRepos(const Personne& moi, juce::Image&
     return origine;
 }
 
-// The Standalone started as a user starts it, with a home of its own so that its settings file
-// lands in a scratch folder; stopped as a terminal's ^C does.
+// The Standalone started as a user starts it, with a home and a configuration folder of its own so
+// that no saved setting is read and its settings file lands in a scratch folder; stopped as a
+// terminal's ^C does.
 struct Application
 {
     Application()
@@ -52,8 +55,11 @@ struct Application
         maison.createDirectory();
         std::vector<std::string> environnement;
         for (char** e = environ; *e != nullptr; ++e)
-            if (std::strncmp(*e, "HOME=", 5) != 0) environnement.emplace_back(*e);
+            if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0)
+                environnement.emplace_back(*e);
         environnement.push_back("HOME=" + maison.getFullPathName().toStdString());
+        environnement.push_back("XDG_CONFIG_HOME=" +
+                                maison.getChildFile(".config").getFullPathName().toStdString());
         std::vector<char*> envp;
         for (auto& e : environnement) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -62,12 +68,13 @@ struct Application
         lance = posix_spawn(&pid, programme.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
     }
 
-    // The window once it has taken the editor's size.
-    std::optional<FenetreX> attendreFenetre()
+    // The window once it has taken the editor's size, at least `largeur` wide.
+    std::optional<FenetreX> attendreFenetre(int largeur = 1080)
     {
         std::optional<FenetreX> f;
         essai::attendreQue(
-            [&] { return (f = chercherFenetre("\"Ondeval\":")).has_value() && f->zone.getWidth() >= 1080; },
+            [&]
+            { return (f = chercherFenetre("\"Ondeval\":")).has_value() && f->zone.getWidth() >= largeur; },
             30000);
         return f;
     }
@@ -206,8 +213,7 @@ TEST(FenetreReelle, APersonHoversChoosesAndTypes)
         {
             moi.x({"windowfocus", "--sync", fenetre->id});
             geste();
-            essai::attendreQue([&] { return !(menus = fenetresEnPlus(presentes)).empty(); },
-                               8000);
+            essai::attendreQue([&] { return !(menus = fenetresEnPlus(presentes)).empty(); }, 8000);
         }
         return menus;
     };
@@ -448,8 +454,7 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
             moi.x({"windowfocus", "--sync", fenetre->id});
             moi.pointer({fenetre->zone.getX() + 30, (fenetre->zone.getY() + avis.getY()) / 2});
             essai::pomper(200);
-            if (!(m = fenetresEnPlus(presentes)).empty())
-                break;
+            if (!(m = fenetresEnPlus(presentes)).empty()) break;
             moi.x({"click", "1"});
             essai::attendreQue([&] { return !(m = fenetresEnPlus(presentes)).empty(); }, 5000);
         }
@@ -485,8 +490,9 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
             titres.clear();
             for (const auto& id : fenetresPresentes())
                 if (!avantDialogue.contains(id))
-                    titres.add(essai::lancer(outil("xdotool"), {"getwindowname", id}, essai::Erreurs::aPart, 10000)
-                                   .sortie.trim());
+                    titres.add(
+                        essai::lancer(outil("xdotool"), {"getwindowname", id}, essai::Erreurs::aPart, 10000)
+                            .sortie.trim());
             return titres.contains(juce::String::fromUTF8("Réglages audio et MIDI"));
         },
         8000);
@@ -510,5 +516,52 @@ TEST(FenetreReelle, TheStandalonesOwnTextsAreFrench)
         << "the dialog stayed open";
 
     const int statut = application.arreter();
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
+}
+
+// On a laptop's screen the Standalone's window opens wholly on it, the window manager's frame and
+// the title bar included, with the editor at one of its sizes, below 100 %.
+TEST(FenetrePortable, OnA1366By768ScreenTheStandalonesWindowLiesWhollyOnIt)
+{
+    if (const auto pourquoi = BureauPrive::manquants(); pourquoi.isNotEmpty()) GTEST_SKIP() << pourquoi;
+    const auto journaux = juce::File::createTempFile("ondeval-portable");
+    journaux.createDirectory();
+    BureauPrive bureau("1366x768x24", journaux);
+    juce::String erreur;
+    ASSERT_TRUE(bureau.ouvrir(erreur)) << erreur;
+
+    Application application;
+    ASSERT_TRUE(application.lance);
+    Personne moi;
+    moi.dossier = application.maison;
+    ASSERT_TRUE(application.attendreFenetre(810).has_value()) << "no window named Ondeval of a window's size";
+    // Once the window manager has placed it and the editor has painted, the pointer off it.
+    moi.pointer({0, 0});
+    std::optional<FenetreX> fenetre;
+    std::optional<juce::Rectangle<int>> tout;
+    std::optional<EditeurVu> editeur;
+    essai::attendreQue(
+        [&]
+        {
+            fenetre = chercherFenetre("\"Ondeval\":");
+            return fenetre && (tout = cadre(fenetre->id)) &&
+                   (editeur = editeurAEchelle(moi.ecran(), fenetre->zone)).has_value();
+        },
+        30000);
+    const int statut = application.arreter();
+    bureau.fermer();
+    journaux.deleteRecursively();
+
+    ASSERT_TRUE(fenetre && tout) << "no window";
+    EXPECT_TRUE(juce::Rectangle<int>(0, 0, 1366, 768).contains(*tout)) << tout->toString();
+    EXPECT_TRUE(tout->contains(fenetre->zone)) << fenetre->zone.toString();
+    ASSERT_TRUE(editeur.has_value()) << "no editor of the right ratio in the window";
+    EXPECT_GE(editeur->echelle, tailleFenetre::MINIMUM - 0.002);
+    EXPECT_LE(editeur->echelle, 1.0 + 0.002);
+    const auto taille = tailleFenetre::taille(editeur->echelle);
+    EXPECT_TRUE(fenetre->zone.contains(
+        juce::Rectangle<int>(editeur->origine.x, editeur->origine.y, taille.x, taille.y)))
+        << "the editor " << taille.x << " x " << taille.y << " at " << editeur->origine.toString() << " in "
+        << fenetre->zone.toString();
     EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << "status " << statut;
 }

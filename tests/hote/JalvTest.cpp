@@ -3,6 +3,7 @@
 // it is open. What the knobs hold is read twice: on the screen, and as the plug-in publishes it to
 // the analyser (a fake one of our own).
 #include "editor/Palette.h"
+#include "editor/TailleFenetre.h"
 #include "tests/commun/BoucleMessages.h"
 #include "tests/commun/FauxAnalyseur.h"
 #include "tests/commun/Lanceur.h"
@@ -241,6 +242,15 @@ TEST(JalvBureau, OnA1366By768ScreenTheHostsWindowLiesWhollyOnIt)
     ASSERT_TRUE(hote.has_value());
     EXPECT_TRUE(juce::Rectangle<int>(0, 1, 1366, 767).contains(hote->zone)) << hote->zone.toString();
     EXPECT_LT(hote->zone.getWidth(), 1080) << "the editor below 100 %";
+    // The editor whole in the host's window, at one of its sizes.
+    std::optional<essai::EditeurVu> editeur;
+    essai::attendreQue([&] { return (editeur = essai::editeurAEchelle(session.moi.ecran(), hote->zone)).has_value(); },
+                       20000);
+    ASSERT_TRUE(editeur.has_value()) << "no editor of the right ratio in the host's window";
+    EXPECT_GE(editeur->echelle, tailleFenetre::MINIMUM - 0.002);
+    const auto t = tailleFenetre::taille(editeur->echelle);
+    EXPECT_TRUE(hote->zone.contains(juce::Rectangle<int>(editeur->origine.x, editeur->origine.y, t.x, t.y)))
+        << "the editor " << t.x << " x " << t.y << " at " << editeur->origine.toString();
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/commun/Bureau.h"
+#include "tests/commun/BureauPrive.h"
 #include "tests/commun/Processus.h"
 
 #include <memory>
@@ -30,8 +31,8 @@ public:
 private:
     juce::StringArray environnement() const;
 
-    juce::String ecran;
     juce::File dossier;
-    juce::String affichage, serveurJack;
-    std::unique_ptr<essai::Processus> x, gestionnaire, jack, hote;
+    essai::BureauPrive bureau;
+    juce::String serveurJack;
+    std::unique_ptr<essai::Processus> jack, hote;
 };
