@@ -133,6 +133,7 @@ void ModulationEditor::Ecran::paint(juce::Graphics& g)
     peindreCarteEnCache(g, *paletteActuelle);
 
     const auto r = reglagesActuels();
+    const Filet filet(g, getPosition().toFloat());
     if (const auto m = mouvement(r))
         VueMouvement::peindre(g, filet, *m, zoneLfo);
     else
