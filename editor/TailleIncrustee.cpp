@@ -66,5 +66,8 @@ void TailleIncrustee::annoncer()
     indices->height = indices->min_height = indices->max_height = indices->base_height = taille.getHeight();
     x->xSetWMNormalHints(systeme->getDisplay(), fenetreX, indices);
     x->xFree(indices);
+    // The host reads them through a connection of its own, when it next lays its window out:
+    // they must have reached the server by then, not wait in this connection's queue.
+    x->xSync(systeme->getDisplay(), False);
 #endif
 }

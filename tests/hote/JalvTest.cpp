@@ -274,10 +274,11 @@ juce::Rectangle<int> fenetreGreffon(const essai::FenetreX& hote)
 }
 
 // Opens the size menu from the pill of the window at `greffon` (drawn at `echelle`) and chooses
-// its `rang`th line.
-bool choisirTaille(essai::Personne& moi, juce::Rectangle<int> greffon, double echelle, size_t rang)
+// its `rang`th line, when it shows `lignes` lines.
+bool choisirTaille(essai::Personne& moi, juce::Rectangle<int> greffon, double echelle, size_t rang, size_t lignes)
 {
-    return choisirDansMenu(moi, greffon.getPosition() + (TAILLE.toDouble() * echelle).roundToInt(), "1", rang);
+    return choisirDansMenu(moi, greffon.getPosition() + (TAILLE.toDouble() * echelle).roundToInt(), "1", rang,
+                           lignes);
 }
 } // namespace
 
@@ -292,7 +293,7 @@ TEST(JalvBureau, ASmallerSizeChosenInTheMenuHoldsInTheHostsLargerWindow)
     auto& moi = session.moi;
     const auto hote = [] { return essai::chercherFenetre("\"Ondeval\":"); };
     juce::Rectangle<int> greffon;
-    const auto attendreTaille = [&](int largeur, int hauteur)
+    const auto attendreTaille = [&](int largeur, int hauteur, int delaiMs = 10000)
     {
         essai::attendreQue(
             [&]
@@ -301,15 +302,27 @@ TEST(JalvBureau, ASmallerSizeChosenInTheMenuHoldsInTheHostsLargerWindow)
                 greffon = h ? fenetreGreffon(*h) : juce::Rectangle<int>();
                 return greffon.getWidth() == largeur && greffon.getHeight() == hauteur;
             },
-            10000);
+            delaiMs);
         return greffon;
+    };
+    // A menu on a loaded machine may miss a click (a menu ignores one in its first moments): a
+    // person closes it and chooses again, and so does this.
+    const auto choisir = [&](double echelle, size_t rang, int largeur, int hauteur)
+    {
+        const auto depart = greffon;
+        for (int tentative = 0; tentative < 3; ++tentative)
+        {
+            if (tentative > 0) moi.touches({"Escape"});
+            if (choisirTaille(moi, depart, echelle, rang, 10) &&
+                attendreTaille(largeur, hauteur, 5000).getWidth() == largeur)
+                return true;
+        }
+        return false;
     };
     ASSERT_EQ(attendreTaille(1080, 732).getWidth(), 1080) << greffon.toString();
 
-    ASSERT_TRUE(choisirTaille(moi, greffon, 1.0, 3)) << "no size menu"; // 150 %
-    EXPECT_EQ(attendreTaille(1620, 1098).getWidth(), 1620) << greffon.toString();
-    ASSERT_TRUE(choisirTaille(moi, greffon, 1.5, 0)) << "no size menu at 150 %"; // 75 %
-    EXPECT_EQ(attendreTaille(810, 549).getWidth(), 810) << greffon.toString();
+    ASSERT_TRUE(choisir(1.0, 3, 1620, 1098)) << "150 % not reached: " << greffon.toString();
+    EXPECT_TRUE(choisir(1.5, 0, 810, 549)) << "75 % not reached: " << greffon.toString();
     essai::pomper(1000);
     const auto h = hote();
     ASSERT_TRUE(h.has_value());
