@@ -12,7 +12,10 @@ TailleIncrustee::~TailleIncrustee()
 void TailleIncrustee::suivre()
 {
     auto* nouveau = fenetre.getTopLevelComponent();
-    if (nouveau == &fenetre) nouveau = nullptr; // a window of its own: its frame is the system's
+    // A window of its own (the Standalone's, a test's) is sized through the window manager.
+    if (nouveau == &fenetre || dynamic_cast<juce::ResizableWindow*>(nouveau) != nullptr ||
+        juce::JUCEApplicationBase::isStandaloneApp())
+        nouveau = nullptr;
     if (nouveau != haut)
     {
         if (haut != nullptr) haut->removeComponentListener(this);
@@ -48,8 +51,6 @@ void TailleIncrustee::annoncer()
     auto* pair = haut != nullptr ? haut->getPeer() : nullptr;
     auto* systeme = juce::XWindowSystem::getInstanceWithoutCreating();
     if (pair == nullptr || systeme == nullptr || systeme->getDisplay() == nullptr) return;
-    // An embedded window has a parent of the host's; the Standalone's frame is the window manager's.
-    if ((pair->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar) != 0) return;
     const auto taille = (pair->getBounds().toDouble() * pair->getPlatformScaleFactor()).toNearestInt();
     if (taille.isEmpty() || (pair->getNativeHandle() == annonceA && taille == annoncee)) return;
     if (pair->getNativeHandle() != annonceA) peinteDepuis = false;
