@@ -757,6 +757,12 @@ TEST(Mains, TooltipsAreCardsBesideTheirControl)
         f.editeur->choisirEchelle(echelle);
         essai::pomper(50);
         const auto e = static_cast<float>(echelle);
+        // The window has grown or shrunk under the pointer: first on the status line, where no
+        // tip shows, until any tip shown for what lay there has gone.
+        const auto loin = (juce::Point<float>(1070, 700) * e).roundToInt();
+        juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(loin));
+        mains.deplacer(loin.toFloat());
+        ASSERT_TRUE(essai::attendreQue([&] { return !bulle->isVisible(); }, 3000)) << echelle;
         const auto dansFenetre = [&](const juce::Component& c, juce::Rectangle<float> r)
         { return (r + c.getPosition().toFloat()).transformedBy(c.getTransform()); };
         for (const auto& c : cas)
@@ -804,7 +810,6 @@ TEST(Mains, TooltipsAreCardsBesideTheirControl)
             EXPECT_TRUE(f.editeur->getLocalBounds().toFloat().contains(surFenetre)) << quoi;
 
             // Away, and it goes.
-            const auto loin = (juce::Point<float>(1070, 700) * e).roundToInt();
             juce::Desktop::setMousePosition(f.editeur->localPointToGlobal(loin));
             mains.deplacer(loin.toFloat());
             EXPECT_TRUE(essai::attendreQue([&] { return !bulle->isVisible(); }, 3000)) << quoi;
