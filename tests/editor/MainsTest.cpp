@@ -398,10 +398,23 @@ TEST(Mains, ShiftDragsAndWheelsAtATenthOfTheSpeed)
 
     // Notches a pause apart are two gestures: two undo steps in a host.
     Journal journal(f.processeur);
+    // (At least the pause, then until its end has come: a slow tree's timer may fire late.)
+    const auto pause = [&](int fins)
+    {
+        essai::pomper(ModulationEditor::Curseur::PAUSE_ROUE_MS + 150);
+        essai::attendreQue(
+            [&]
+            {
+                int n = 0;
+                for (const auto& l : journal.lignes) n += l == "end";
+                return n >= fins;
+            },
+            5000);
+    };
     mains.roue(centre, 1.0f);
-    essai::pomper(ModulationEditor::Curseur::PAUSE_ROUE_MS + 150);
+    pause(1);
     mains.roue(centre, 1.0f);
-    essai::pomper(ModulationEditor::Curseur::PAUSE_ROUE_MS + 150);
+    pause(2);
     EXPECT_EQ(journal.lignes.joinIntoString(","), "begin,set coupeHaut,end,begin,set coupeHaut,end");
 }
 
